@@ -1,0 +1,51 @@
+#pragma once
+// Files and folders. Paths are cp932 text as the system writes them: "\" and "/"
+// both separate. When the exact name is missing, each component is looked up
+// without regard to case. Names are converted to and from the file system's
+// UTF-8 names through the cp932 codec.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Api.h"
+
+namespace plat::fs {
+
+// The native (UTF-8, "/"-separated) path for a cp932 path, with case-insensitive
+// resolution of the components that exist.
+PLAT_API std::string toNative(std::string_view path);
+// The cp932 form of a native path.
+PLAT_API std::string fromNative(std::string_view native);
+
+PLAT_API bool exists(std::string_view path);
+PLAT_API bool isFile(std::string_view path);
+PLAT_API bool isDirectory(std::string_view path);
+// Size in bytes, or -1.
+PLAT_API int64_t fileSize(std::string_view path);
+
+// Whole-file read; false when the file cannot be opened or read.
+PLAT_API bool readFile(std::string_view path, std::string& bytes);
+// Writes a temporary file beside the target and renames it over the target, so
+// a failed write never destroys the old file.
+PLAT_API bool writeFileAtomic(std::string_view path, std::string_view bytes);
+// fopen over the resolved path; the caller closes it.
+PLAT_API std::FILE* openFile(std::string_view path, const char* mode);
+
+PLAT_API bool removeFile(std::string_view path);
+PLAT_API bool renameFile(std::string_view from, std::string_view to);
+PLAT_API bool makeDirectory(std::string_view path);
+
+struct DirEntry {
+    std::string name;  // cp932
+    bool isDirectory = false;
+    int64_t size = 0;
+};
+// Entries of a folder, sorted by name, without "." and "..".
+PLAT_API bool listDirectory(std::string_view path, std::vector<DirEntry>& entries);
+
+// The folder that holds the running program (cp932, no trailing separator).
+PLAT_API std::string moduleFolder();
+
+}  // namespace plat::fs

@@ -1,0 +1,44 @@
+#pragma once
+// The one cp932 codec. Program text is cp932 bytes in std::string; wide text is
+// std::wstring. Conversions never drop a byte: the single bytes that strict
+// converters refuse (0x80, 0xA0, 0xFD-0xFF) and unpaired lead bytes keep a
+// reversible mapping, so cp932 -> wide -> cp932 gives back the same bytes.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/Api.h"
+
+namespace plat::text {
+
+constexpr bool isLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+constexpr bool isTrailByte(unsigned char c) {
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+
+// Bytes taken by the character that starts at pos: 2 for a lead byte followed by
+// a trail byte, otherwise 1 (0 at or past the end).
+PLAT_API size_t charLength(std::string_view s, size_t pos);
+
+PLAT_API std::wstring toWide(std::string_view cp932);
+PLAT_API std::string fromWide(std::wstring_view wide);
+PLAT_API std::string toUtf8(std::string_view cp932);
+PLAT_API std::string fromUtf8(std::string_view utf8);
+PLAT_API std::string wideToUtf8(std::wstring_view wide);
+PLAT_API std::wstring utf8ToWide(std::string_view utf8);
+
+// Double-byte aware helpers: a trail byte is never taken for an ASCII character.
+PLAT_API std::string toLowerAscii(std::string_view s);
+PLAT_API std::string toUpperAscii(std::string_view s);
+PLAT_API int compareNoCase(std::string_view a, std::string_view b);
+PLAT_API bool equalsNoCase(std::string_view a, std::string_view b);
+// Position of the first / last single-byte character c at or after / before
+// from, or npos.
+PLAT_API size_t findChar(std::string_view s, char c, size_t from = 0);
+PLAT_API size_t findLastChar(std::string_view s, char c);
+// True when the last character of s is the single-byte character c.
+PLAT_API bool endsWithChar(std::string_view s, char c);
+
+}  // namespace plat::text
