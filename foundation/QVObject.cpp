@@ -1,0 +1,341 @@
+#include "foundation/QVObject.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "platform/text/Format.h"
+
+namespace {
+
+int parseDecimal(const std::string& text) { return std::atoi(text.c_str()); }
+
+}  // namespace
+
+QVObject::~QVObject() = default;
+
+bool QVObject::checkParams(const std::vector<std::string>& names, std::string* error) {
+    std::set<std::string> seen;
+    for (const std::string& name : names) {
+        if (!seen.insert(name).second) {
+            if (error) *error = plat::format("multiple set param. name=%s", name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool QVObject::checkParamName(const char* name, const char* value, std::string* error) {
+    if (name && hasParam(getParamId(name))) return true;
+    if (error) *error = std::string("invalid name. name=") + (name ? name : "");
+    return false;
+}
+
+int QVObject::getMaxTextLength() const { return kDefaultMaxTextLength; }
+
+bool QVObject::getText(int id, std::string& out) const {
+    auto it = values_.find(id);
+    if (it == values_.end()) return false;
+    out = it->second;
+    return true;
+}
+
+bool QVObject::getString(int id, std::string& out) const { return getText(id, out); }
+
+int QVObject::getIntValue(int id) const {
+    auto it = values_.find(id);
+    return it == values_.end() ? -1 : parseDecimal(it->second);
+}
+
+bool QVObject::getInt(int id, int& out) const {
+    auto it = values_.find(id);
+    if (it == values_.end()) return false;
+    out = parseDecimal(it->second);
+    return true;
+}
+
+bool QVObject::getValues(std::vector<QVParamEntry>& entries) const {
+    bool any = false;
+    for (const auto& [id, text] : values_) {
+        for (QVParamEntry& entry : entries) {
+            if (entry.id == id && textFits(entry.text.size())) {
+                entry.text = text;
+                any = true;
+                break;
+            }
+        }
+    }
+    return any;
+}
+
+bool QVObject::getAllValues(std::vector<QVParamEntry>& out) const {
+    for (const auto& [id, text] : values_) out.emplace_back(id, text);
+    return !out.empty();
+}
+
+bool QVObject::hasParam(int id) const { return values_.count(id) != 0; }
+
+bool QVObject::setInt(int id, int value) { return setString(id, plat::format("%d", value)); }
+
+bool QVObject::setString(int id, const std::string& text) { return setText(id, text.c_str()); }
+
+bool QVObject::setText(int id, const char* text) {
+    return text && storeText(id, text, false);
+}
+
+bool QVObject::setIntByName(const char* name, int value) {
+    return setString(name ? getParamId(name) : 0, plat::format("%d", value));
+}
+
+bool QVObject::setTextByName(const char* name, const char* text) {
+    return setText(name ? getParamId(name) : 0, text);
+}
+
+bool QVObject::setValues(const std::vector<QVParamEntry>& entries) {
+    bool any = false;
+    for (auto& [id, text] : values_) {
+        for (const QVParamEntry& entry : entries) {
+            if (entry.id == id && textFits(std::strlen(entry.text.c_str()))) {
+                text = entry.text.c_str();
+                any = true;
+                break;
+            }
+        }
+    }
+    return any;
+}
+
+bool QVObject::addIntByName(const char* name, int value) {
+    return addInt(name ? getParamId(name) : 0, value);
+}
+
+bool QVObject::addTextByName(const char* name, const char* text) {
+    return addText(name ? getParamId(name) : 0, text);
+}
+
+bool QVObject::addInt(int id, int value) {
+    std::string text = plat::format("%d", value);
+    if (hasParam(id)) return setString(id, text);
+    values_[id] = text;
+    return true;
+}
+
+bool QVObject::addText(int id, const char* text) { return text && storeText(id, text, true); }
+
+void QVObject::copyTo(QVObject& target) const {
+    if (&target == this) return;
+    target.values_ = values_;
+}
+
+bool QVObject::storeText(int id, const std::string& text, bool insert) {
+    if (!textFits(text.size())) return false;
+    auto it = values_.find(id);
+    if (it != values_.end()) {
+        it->second = text;
+        return true;
+    }
+    if (!insert) return false;
+    values_.emplace(id, text);
+    return true;
+}
+
+bool QVObject::textFits(size_t length) const {
+    int max = getMaxTextLength();
+    return max > 0 && length < static_cast<size_t>(max);
+}
+
+void QVObject::storeRead(int id, const char* data, size_t length) {
+    if (!acceptsStoredId(id)) return;
+    const void* zero = std::memchr(data, 0, length);
+    if (zero) length = static_cast<size_t>(static_cast<const char*>(zero) - data);
+    storeText(id, std::string(data, length), false);
+}
+
+int QVObject::getKind() const { return 1; }
+
+int QVObject::getTypeId() const { return 0; }
+
+const char* QVObject::getTag() const { return ""; }
+
+bool QVObject::acceptsStoredId(int id) const { return hasParam(id); }
+
+// ---- text form ----
+
+bool QVObject::serializeText(bool write, std::string& text, int form, std::string* error) {
+    if (write) return writeTextForm(text, form);
+    if (form == kTextFormByName) return readTextByName(text, error);
+    if (form == kTextFormById) return readTextById(text);
+    return false;
+}
+
+bool QVObject::writeTextForm(std::string& text, int form) {
+    text.clear();
+    if (form != kTextFormById && form != kTextFormByName) return true;
+    bool first = true;
+    for (const auto& [id, value] : values_) {
+        if (value.empty()) continue;
+        if (!first) text += ',';
+        first = false;
+        text += form == kTextFormByName ? getParamName(id) : plat::format("%8d", id);
+        text += '=';
+        text += value;
+    }
+    return true;
+}
+
+// FIXME: the text readers wait for the shared double-byte splitters; until they
+// land, reading a text form fails.
+bool QVObject::readTextByName(const std::string& text, std::string* error) { return false; }
+
+bool QVObject::readTextById(const std::string& text) { return false; }
+
+// ---- memory form ----
+//   count u32, then per value: id i32, length i32, text + zero when
+//   0 < length < max; one spare byte after the last value.
+
+bool QVObject::serializeBuffer(bool write, uint8_t* buffer, uint32_t& position, uint32_t size) {
+    if (write) return writeBuffer(buffer, position, size);
+    if (!buffer) return false;
+    return readBuffer(buffer, position, size);
+}
+
+bool QVObject::writeBuffer(uint8_t* buffer, uint32_t& position, uint32_t size) const {
+    // A bag the readers would refuse is not written: it could never be read back.
+    if (values_.size() >= kMaxValueCount) return false;
+    uint64_t length = 4 + 1;
+    for (const auto& [id, text] : values_) {
+        length += 8;
+        if (!text.empty() && textFits(text.size())) length += text.size() + 1;
+    }
+    if (length > UINT32_MAX - static_cast<uint64_t>(position)) return false;
+    if (!buffer) {
+        position += static_cast<uint32_t>(length);
+        return true;
+    }
+    if (!fits(position, static_cast<uint32_t>(length), size)) return false;
+    uint8_t* at = buffer + position;
+    putU32(at, static_cast<uint32_t>(values_.size()));
+    at += 4;
+    for (const auto& [id, text] : values_) {
+        putU32(at, static_cast<uint32_t>(id));
+        putU32(at + 4, static_cast<uint32_t>(text.size()));
+        at += 8;
+        if (!text.empty() && textFits(text.size())) {
+            std::memcpy(at, text.data(), text.size());
+            at[text.size()] = 0;
+            at += text.size() + 1;
+        }
+    }
+    *at = 0;  // the spare byte
+    position += static_cast<uint32_t>(length);
+    return true;
+}
+
+bool QVObject::readBuffer(const uint8_t* buffer, uint32_t& position, uint32_t size) {
+    // Every 4-byte field must leave at least one byte behind it (the spare byte
+    // at the latest), which is what "position + 4 below the size" means.
+    auto readField = [&](uint32_t& out) {
+        if (!fits(position, 5, size)) return false;
+        out = getU32(buffer + position);
+        position += 4;
+        return true;
+    };
+    uint32_t count = 0;
+    if (!readField(count)) return false;
+    if (count >= kMaxValueCount) return false;
+    bool ok = true;
+    for (uint32_t i = 0; i < count && ok; ++i) {
+        uint32_t id = 0, length = 0;
+        if (!readField(id) || !readField(length)) {
+            ok = false;
+            break;
+        }
+        int32_t signedLength = static_cast<int32_t>(length);
+        if (signedLength <= 0 || !textFits(length)) continue;  // written without text
+        // The text and its zero must end inside the buffer; a text that runs
+        // past it is a damaged record, never a reason to parse on inside it.
+        if (!fits(position, length + 1, size)) {
+            ok = false;
+            break;
+        }
+        storeRead(static_cast<int32_t>(id), reinterpret_cast<const char*>(buffer + position),
+                  length);
+        position += length + 1;
+    }
+    // The spare byte must be there too.
+    if (ok && !fits(position, 1, size)) ok = false;
+    if (position < UINT32_MAX) ++position;
+    return ok;
+}
+
+// ---- file form ----
+//   count u32, then per value: id i32, length i32, text bytes when 0 < length < max.
+
+bool QVObject::serializeFile(bool write, std::FILE* file) {
+    if (!file) return false;
+    return write ? writeFile(file) : readFile(file);
+}
+
+bool QVObject::writeFile(std::FILE* file) const {
+    if (values_.size() >= kMaxValueCount) return false;
+    if (!writeU32(file, static_cast<uint32_t>(values_.size()))) return false;
+    for (const auto& [id, text] : values_) {
+        if (!writeU32(file, static_cast<uint32_t>(id)) ||
+            !writeU32(file, static_cast<uint32_t>(text.size())))
+            return false;
+        if (!text.empty() && textFits(text.size()) && !writeBytes(file, text.data(), text.size()))
+            return false;
+    }
+    return true;
+}
+
+bool QVObject::readFile(std::FILE* file) {
+    uint32_t count = 0;
+    if (!readU32(file, count) || count >= kMaxValueCount) return false;
+    std::string text;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t id = 0, length = 0;
+        if (!readU32(file, id) || !readU32(file, length)) return false;
+        int32_t signedLength = static_cast<int32_t>(length);
+        if (signedLength <= 0 || !textFits(length)) continue;
+        text.resize(length);
+        if (!readBytes(file, text.data(), length)) return false;
+        storeRead(static_cast<int32_t>(id), text.data(), length);
+    }
+    return true;
+}
+
+// ---- little-endian fields ----
+
+void QVObject::putU32(uint8_t* at, uint32_t value) {
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+    at[2] = static_cast<uint8_t>(value >> 16);
+    at[3] = static_cast<uint8_t>(value >> 24);
+}
+
+uint32_t QVObject::getU32(const uint8_t* at) {
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+}
+
+bool QVObject::writeU32(std::FILE* file, uint32_t value) {
+    uint8_t bytes[4];
+    putU32(bytes, value);
+    return writeBytes(file, bytes, 4);
+}
+
+bool QVObject::readU32(std::FILE* file, uint32_t& value) {
+    uint8_t bytes[4];
+    if (!readBytes(file, bytes, 4)) return false;
+    value = getU32(bytes);
+    return true;
+}
+
+bool QVObject::writeBytes(std::FILE* file, const void* data, size_t length) {
+    return length == 0 || std::fwrite(data, 1, length, file) == length;
+}
+
+bool QVObject::readBytes(std::FILE* file, void* data, size_t length) {
+    return length == 0 || std::fread(data, 1, length, file) == length;
+}

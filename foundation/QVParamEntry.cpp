@@ -1,0 +1,3 @@
+#include "foundation/QVParamEntry.h"
+
+QVParamEntry::~QVParamEntry() = default;
