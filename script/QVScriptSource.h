@@ -1,0 +1,81 @@
+#pragma once
+// Reads a script text into line records (comments removed, continued lines
+// joined, every "{" and "}" a record of its own) and compiles them into a
+// statement tree under a @ROOT statement: braces become @BLOCK statements, a
+// record with a parenthesis a condition with the next record as its body, a
+// record beginning with "@" the statement its keyword names, and other text is
+// gathered into message statements. Also reads and writes the compiled game
+// file (QVCompiledFile.cpp).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "script/QVLineRecord.h"
+#include "script/QVStatement.h"
+
+class QVScriptSource {
+public:
+    // Parenthesis state of the lines read so far: the depth of the current
+    // logical line, and whether a brace was ever seen inside parentheses.
+    struct ParenState {
+        int depth = 0;
+        bool braceInside = false;
+    };
+    // Blocks and conditions nest at most this deep.
+    static constexpr int kMaxNesting = 128;
+
+    // keyword: the statement keyword that plain message text is compiled under.
+    explicit QVScriptSource(const char* keyword);
+    QVScriptSource(const QVScriptSource&) = delete;
+    QVScriptSource& operator=(const QVScriptSource&) = delete;
+    virtual ~QVScriptSource();
+
+    virtual bool recordText(int index, std::string& out) const;
+    virtual int recordCount() const;
+    virtual bool startsWith(int index, char c) const;
+    // Index of the "}" that closes a block whose contents start at index; -1.
+    virtual int findBlockEnd(int index) const;
+    // Makes one statement from keyword and parameter text for the record at
+    // index, adds it to parent and links it after previous.
+    virtual bool compileStatement(int index, const char* keyword, std::string& paramText,
+                                  QVStatement* parent, QVStatement*& previous, std::string* error,
+                                  QVStatement** out);
+    // Reads and compiles a script file; the caller owns the root. Null on
+    // failure, with the reason in error.
+    virtual QVStatement* loadScript(const char* path, const char* key, QVKeywordFactory factory,
+                                    std::string* error);
+    // Writes the tree under *root, or reads one into *root, as a compiled game
+    // file. header: the 56-byte file header, written from or read into.
+    virtual bool compiledFile(bool write, QVStatement** root, const char* path,
+                              const uint8_t* key, int keyLength, uint8_t* header,
+                              QVStatementFactory factory);
+    // Compiles records from..to-1 into parent; last receives the extent end
+    // of the last record compiled.
+    virtual bool compileRange(int from, int to, QVStatement* parent, std::string* error,
+                              int* last);
+    // Tracks parentheses over one physical line; true while some are open.
+    virtual bool parenState(const std::string& text, ParenState& state) const;
+    // Splits a logical line into records at "{" and "}".
+    virtual bool addText(int line, const std::string& text);
+    // Whether the message goes on after this text line.
+    virtual bool continueMessage(int linesSoFar, std::string& text);
+
+    const std::vector<QVLineRecord>& records() const { return records_; }
+
+private:
+    bool readLines(const char* path, const char* key, std::string* error);
+    // Compiles the body of the container at index into it; bodyEnd receives
+    // the body's extent end.
+    bool compileBody(int index, QVStatement* container, std::string* error, int& bodyEnd);
+    bool flushMessage(int index, std::string& message, QVStatement* parent,
+                      QVStatement*& previous, std::string* error);
+    bool compileBlock(int index, QVStatement* parent, QVStatement*& previous,
+                      std::string* error, int& end);
+    bool compileCondition(int index, QVStatement* parent, QVStatement*& previous,
+                          std::string* error, int& end);
+
+    std::vector<QVLineRecord> records_;
+    std::string keyword_;
+    QVKeywordFactory factory_ = nullptr;
+    int nesting_ = 0;
+};
