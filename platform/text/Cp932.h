@@ -3,6 +3,12 @@
 // std::wstring. Conversions never drop a byte: the single bytes that strict
 // converters refuse (0x80, 0xA0, 0xFD-0xFF) and unpaired lead bytes keep a
 // reversible mapping, so cp932 -> wide -> cp932 gives back the same bytes.
+// Such a byte b becomes the private-use code point rawByteBase + b; so does the
+// trail byte of a lead/trail pair that cp932 leaves undefined, so a scan never
+// takes that trail for an ASCII character. The few characters cp932 encodes
+// twice (NEC and IBM extensions) come back in cp932's preferred form.
+// Wide characters cp932 lacks become '?'; invalid UTF-8 bytes b >= 0x80 become
+// rawByteBase + b, so they reach cp932 as the same bytes.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,6 +16,8 @@
 #include "platform/Api.h"
 
 namespace plat::text {
+
+constexpr wchar_t rawByteBase = 0xF700;
 
 constexpr bool isLeadByte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text/Cp932.h"
+
+using namespace plat::text;
+
+namespace {
+
+struct Mapping {
+    const char* cp932;
+    std::wstring wide;
+    const char* utf8;
+};
+
+std::string bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s += static_cast<char>(b);
+    return s;
+}
+
+}  // namespace
+
+TEST(TextCp932, MapsExactlyLikeCp932) {
+    const Mapping cases[] = {
+        {"\x5C", L"\\", "\\"},
+        {"\x7E", L"~", "~"},
+        {"\x81\x5F", L"\xFF3C", "\xEF\xBC\xBC"},       // fullwidth reverse solidus
+        {"\x81\x60", L"\xFF5E", "\xEF\xBD\x9E"},       // fullwidth tilde
+        {"\x81\x7C", L"\xFF0D", "\xEF\xBC\x8D"},       // fullwidth hyphen-minus
+        {"\x83\x5C", L"\x30BD", "\xE3\x82\xBD"},       // katakana so: trail 0x5C
+        {"\x95\x5C", L"\x8868", "\xE8\xA1\xA8"},       // kanji hyo: trail 0x5C
+        {"\x83\x7C", L"\x30DD", "\xE3\x83\x9D"},       // katakana po: trail 0x7C
+        {"\xB1", L"\xFF71", "\xEF\xBD\xB1"},           // half-width katakana a
+        {"\x87\x40", L"\x2460", "\xE2\x91\xA0"},       // NEC circled one
+        {"\xF0\x40", L"\xE000", "\xEE\x80\x80"},       // user-defined area
+    };
+    for (const Mapping& m : cases) {
+        SCOPED_TRACE(m.utf8);
+        EXPECT_EQ(toWide(m.cp932), m.wide);
+        EXPECT_EQ(fromWide(m.wide), m.cp932);
+        EXPECT_EQ(toUtf8(m.cp932), m.utf8);
+        EXPECT_EQ(fromUtf8(m.utf8), m.cp932);
+    }
+    // Source literals are compiled to cp932.
+    EXPECT_EQ(std::string("＼ソポ"), "\x81\x5F\x83\x5C\x83\x7C");
+}
+
+TEST(TextCp932, DuplicateCodesComeBackInPreferredForm) {
+    // NEC-selected IBM extension and NEC row 13 duplicates.
+    EXPECT_EQ(fromWide(toWide("\xED\x40")), "\xFA\x5C");
+    EXPECT_EQ(fromWide(toWide("\x87\x90")), "\x81\xE0");
+    EXPECT_EQ(fromWide(L"\xFFE2"), "\x81\xCA");
+}
+
+TEST(TextCp932, OddBytesRoundTripThroughWideAndUtf8) {
+    const std::string cases[] = {
+        bytes({0x80}),
+        bytes({0xA0}),
+        bytes({0xFD, 0xFE, 0xFF}),
+        bytes({'a', 0x81}),                   // lead byte at the end
+        bytes({0x81, ' ', 'b'}),              // lead byte before a non-trail byte
+        bytes({0x85, 0x5C, 0x85, 0x7C}),      // undefined pairs with '\' and '|' trails
+        bytes({0x81, 0xAD, 'x'}),             // undefined pair in a used row
+        bytes({0x80, 0x83, 0x5C, 0xA0, 0xFF, 0x83, 0x7C, 0xFD}),
+    };
+    for (const std::string& s : cases) {
+        SCOPED_TRACE(testing::PrintToString(s));
+        const std::wstring w = toWide(s);
+        EXPECT_EQ(fromWide(w), s);
+        const std::string u = toUtf8(s);
+        EXPECT_EQ(fromUtf8(u), s);
+        // What reaches the file system is valid UTF-8.
+        EXPECT_EQ(wideToUtf8(utf8ToWide(u)), u);
+    }
+    EXPECT_EQ(toWide(bytes({0x80})), std::wstring(1, static_cast<wchar_t>(rawByteBase + 0x80)));
+    // The trail of an undefined pair is never seen as '\'.
+    EXPECT_EQ(toWide(bytes({0x85, 0x5C})).find(L'\\'), std::wstring::npos);
+}
+
+TEST(TextCp932, Utf8EdgeCases) {
+    // Invalid UTF-8 bytes reach cp932 as the same bytes.
+    EXPECT_EQ(fromUtf8(bytes({'a', 0xC0, 0xAF, 'b'})), bytes({'a', 0xC0, 0xAF, 'b'}));
+    EXPECT_EQ(fromUtf8(bytes({0xE3, 0x82})), bytes({0xE3, 0x82}));  // cut sequence
+    // Characters cp932 lacks become '?', and four-byte UTF-8 decodes whole.
+    EXPECT_EQ(utf8ToWide("\xF0\x9F\x98\x80"), std::wstring(1, static_cast<wchar_t>(0x1F600)));
+    EXPECT_EQ(fromUtf8("\xF0\x9F\x98\x80x"), "?x");
+    EXPECT_EQ(wideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
+}
+
+TEST(TextCp932, CharLength) {
+    const std::string s = bytes({'a', 0x83, 0x5C, 0x81, 0x20, 0x81});
+    EXPECT_EQ(charLength(s, 0), 1u);
+    EXPECT_EQ(charLength(s, 1), 2u);
+    EXPECT_EQ(charLength(s, 3), 1u);  // 0x20 is no trail byte
+    EXPECT_EQ(charLength(s, 5), 1u);  // lead byte at the end
+    EXPECT_EQ(charLength(s, 6), 0u);
+}
+
+TEST(TextCp932, CaseFoldingLeavesTrailBytesAlone) {
+    // 0x82 0x60 is a fullwidth 'A' whose trail byte is '`'; 0x83 0x41 has trail 'A'.
+    EXPECT_EQ(toLowerAscii("AbC\x83\x41Z"), "abc\x83\x41z");
+    EXPECT_EQ(toUpperAscii("ab\x83\x61z"), "AB\x83\x61Z");
+    EXPECT_TRUE(equalsNoCase("Data\\File.TXT", "data\\file.txt"));
+    EXPECT_FALSE(equalsNoCase("\x83\x41", "\x83\x61"));
+    EXPECT_FALSE(equalsNoCase("abc", "abcd"));
+    EXPECT_LT(compareNoCase("abc", "ABD"), 0);
+    EXPECT_GT(compareNoCase("abcd", "ABC"), 0);
+    EXPECT_EQ(compareNoCase("", ""), 0);
+}
+
+TEST(TextCp932, FindsOnlySingleByteCharacters) {
+    const std::string path = "ソフト\\dir\\表ポ";
+    EXPECT_EQ(findChar(path, '\\'), 6u);
+    EXPECT_EQ(findChar(path, '\\', 7), 10u);
+    EXPECT_EQ(findChar(path, '|'), std::string::npos);
+    EXPECT_EQ(findChar(path, '\\', 11), std::string::npos);
+    EXPECT_EQ(findLastChar(path, '\\'), 10u);
+    EXPECT_EQ(findLastChar("\x83\x5C", '\\'), std::string::npos);
+    EXPECT_FALSE(endsWithChar("\x83\x5C", '\\'));
+    EXPECT_TRUE(endsWithChar("a\\", '\\'));
+    EXPECT_FALSE(endsWithChar("", '\\'));
+    EXPECT_EQ(findChar("\x83", '\x83'), 0u);  // an unpaired lead byte is a character
+}

@@ -1,0 +1,282 @@
+#include "platform/text/Cp932.h"
+
+#include <iconv.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace plat::text {
+namespace {
+
+constexpr uint16_t kNone = 0xFFFF;
+
+bool isRawByteCode(uint32_t u) { return u >= rawByteBase + 0x40u && u <= rawByteBase + 0xFFu; }
+
+// Both directions of cp932, taken once from the C library's CP932 converter so
+// the mapping is exactly cp932's, including its choice among duplicate codes.
+class Tables {
+public:
+    Tables() : decode_(0x10000, kNone), encode_(0x10000, kNone) {
+        for (unsigned b = 0; b < 0x80; ++b) setBoth(b, b);
+        for (unsigned b = 0xA1; b <= 0xDF; ++b) setBoth(b, 0xFF61 + (b - 0xA1));
+        iconv_t dec = iconv_open("UTF-32LE", "CP932");
+        iconv_t enc = iconv_open("CP932", "UTF-32LE");
+        if (dec == reinterpret_cast<iconv_t>(-1) || enc == reinterpret_cast<iconv_t>(-1)) {
+            if (dec != reinterpret_cast<iconv_t>(-1)) iconv_close(dec);
+            if (enc != reinterpret_cast<iconv_t>(-1)) iconv_close(enc);
+            return;
+        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!isLeadByte(static_cast<unsigned char>(lead))) continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                if (!isTrailByte(static_cast<unsigned char>(trail))) continue;
+                const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                uint32_t u = 0;
+                if (!convert(dec, in, 2, &u, 4) || u > 0xFFFF || isRawByteCode(u)) continue;
+                const unsigned code = (lead << 8) | trail;
+                decode_[code] = static_cast<uint16_t>(u);
+                if (encode_[u] != kNone) continue;
+                // Ask for cp932's preferred code of a character it encodes twice.
+                unsigned char out[2] = {0, 0};
+                encode_[u] = convert(enc, &u, 4, out, 2) ? static_cast<uint16_t>((out[0] << 8) | out[1])
+                                                         : static_cast<uint16_t>(code);
+            }
+        }
+        iconv_close(dec);
+        iconv_close(enc);
+    }
+
+    // Wide character of a single byte or of a pair (lead << 8 | trail); kNone when undefined.
+    uint16_t decode(unsigned code) const { return decode_[code]; }
+    // cp932 code of a BMP character (below 0x100: one byte); kNone when cp932 lacks it.
+    uint16_t encode(uint32_t u) const { return u <= 0xFFFF ? encode_[u] : kNone; }
+
+private:
+    void setBoth(unsigned code, unsigned u) {
+        decode_[code] = static_cast<uint16_t>(u);
+        encode_[u] = static_cast<uint16_t>(code);
+    }
+
+    static bool convert(iconv_t cd, const void* in, size_t inLen, void* out, size_t outLen) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(static_cast<const char*>(in));
+        char* dst = static_cast<char*>(out);
+        size_t srcLeft = inLen, dstLeft = outLen;
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) return false;
+        return srcLeft == 0 && dstLeft == 0;
+    }
+
+    std::vector<uint16_t> decode_;
+    std::vector<uint16_t> encode_;
+};
+
+const Tables& tables() {
+    static const Tables t;
+    return t;
+}
+
+wchar_t rawByte(unsigned char b) { return static_cast<wchar_t>(rawByteBase + b); }
+
+void appendUtf8(std::string& out, uint32_t u) {
+    if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) u = 0xFFFD;
+    if (u < 0x80) {
+        out += static_cast<char>(u);
+    } else if (u < 0x800) {
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += static_cast<char>(0xE0 | (u >> 12));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (u >> 18));
+        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+// Length of the well-formed UTF-8 sequence at pos (0 when it is not one) and its code point.
+size_t decodeUtf8(std::string_view s, size_t pos, uint32_t& u) {
+    const unsigned char c = static_cast<unsigned char>(s[pos]);
+    size_t len = 0;
+    uint32_t min = 0;
+    if (c < 0x80) {
+        u = c;
+        return 1;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+        len = 2, u = c & 0x1F, min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3, u = c & 0x0F, min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4, u = c & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (s.size() - pos < len) return 0;
+    for (size_t i = 1; i < len; ++i) {
+        const unsigned char t = static_cast<unsigned char>(s[pos + i]);
+        if ((t & 0xC0) != 0x80) return 0;
+        u = (u << 6) | (t & 0x3F);
+    }
+    if (u < min || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return 0;
+    return len;
+}
+
+unsigned char foldLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+template <typename Fold>
+std::string mapAscii(std::string_view s, Fold fold) {
+    std::string out(s);
+    for (size_t i = 0; i < out.size();) {
+        const size_t n = charLength(out, i);
+        if (n == 1) out[i] = static_cast<char>(fold(static_cast<unsigned char>(out[i])));
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace
+
+size_t charLength(std::string_view s, size_t pos) {
+    if (pos >= s.size()) return 0;
+    if (isLeadByte(static_cast<unsigned char>(s[pos])) && pos + 1 < s.size() &&
+        isTrailByte(static_cast<unsigned char>(s[pos + 1])))
+        return 2;
+    return 1;
+}
+
+std::wstring toWide(std::string_view cp932) {
+    const Tables& t = tables();
+    std::wstring out;
+    out.reserve(cp932.size());
+    for (size_t i = 0; i < cp932.size();) {
+        const unsigned char c = static_cast<unsigned char>(cp932[i]);
+        if (charLength(cp932, i) == 2) {
+            const unsigned char trail = static_cast<unsigned char>(cp932[i + 1]);
+            const uint16_t u = t.decode((static_cast<unsigned>(c) << 8) | trail);
+            if (u != kNone) {
+                out += static_cast<wchar_t>(u);
+            } else {
+                // Undefined pair: both bytes kept raw, and the trail stays hidden from scans.
+                out += rawByte(c);
+                out += rawByte(trail);
+            }
+            i += 2;
+            continue;
+        }
+        const uint16_t u = t.decode(c);
+        out += u != kNone ? static_cast<wchar_t>(u) : rawByte(c);
+        ++i;
+    }
+    return out;
+}
+
+std::string fromWide(std::wstring_view wide) {
+    const Tables& t = tables();
+    std::string out;
+    out.reserve(wide.size() * 2);
+    for (wchar_t w : wide) {
+        const uint32_t u = static_cast<uint32_t>(w);
+        if (isRawByteCode(u)) {
+            out += static_cast<char>(u - rawByteBase);
+            continue;
+        }
+        const uint16_t code = t.encode(u);
+        if (code == kNone) {
+            out += '?';
+        } else if (code < 0x100) {
+            out += static_cast<char>(code);
+        } else {
+            out += static_cast<char>(code >> 8);
+            out += static_cast<char>(code & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string wideToUtf8(std::wstring_view wide) {
+    std::string out;
+    out.reserve(wide.size() * 3);
+    for (wchar_t w : wide) appendUtf8(out, static_cast<uint32_t>(w));
+    return out;
+}
+
+std::wstring utf8ToWide(std::string_view utf8) {
+    std::wstring out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t u = 0;
+        const size_t n = decodeUtf8(utf8, i, u);
+        if (n == 0) {
+            out += rawByte(static_cast<unsigned char>(utf8[i]));
+            ++i;
+        } else {
+            out += static_cast<wchar_t>(u);
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string toUtf8(std::string_view cp932) { return wideToUtf8(toWide(cp932)); }
+std::string fromUtf8(std::string_view utf8) { return fromWide(utf8ToWide(utf8)); }
+
+std::string toLowerAscii(std::string_view s) { return mapAscii(s, foldLower); }
+
+std::string toUpperAscii(std::string_view s) {
+    return mapAscii(s, [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; });
+}
+
+int compareNoCase(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const size_t na = charLength(a, i), nb = charLength(b, j);
+        for (size_t k = 0; k < na || k < nb; ++k) {
+            // A missing byte of the shorter character compares as lower.
+            const int ca = k < na ? (na == 1 ? foldLower(static_cast<unsigned char>(a[i])) :
+                                               static_cast<unsigned char>(a[i + k]))
+                                  : -1;
+            const int cb = k < nb ? (nb == 1 ? foldLower(static_cast<unsigned char>(b[j])) :
+                                               static_cast<unsigned char>(b[j + k]))
+                                  : -1;
+            if (ca != cb) return ca < cb ? -1 : 1;
+        }
+        i += na;
+        j += nb;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && compareNoCase(a, b) == 0;
+}
+
+size_t findChar(std::string_view s, char c, size_t from) {
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = charLength(s, i);
+        if (n == 1 && i >= from && s[i] == c) return i;
+        i += n;
+    }
+    return std::string_view::npos;
+}
+
+size_t findLastChar(std::string_view s, char c) {
+    size_t found = std::string_view::npos;
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = charLength(s, i);
+        if (n == 1 && s[i] == c) found = i;
+        i += n;
+    }
+    return found;
+}
+
+bool endsWithChar(std::string_view s, char c) {
+    size_t last = std::string_view::npos;
+    for (size_t i = 0; i < s.size(); i += charLength(s, i)) last = i;
+    return last != std::string_view::npos && charLength(s, last) == 1 && s[last] == c;
+}
+
+}  // namespace plat::text
