@@ -1,0 +1,113 @@
+#include "datanode/QVDataRoot.h"
+
+#include <algorithm>
+
+#include "datanode/QVNodePath.h"
+#include "platform/text/Cp932.h"
+
+namespace {
+constexpr const char* kRootName = "#root";
+}
+
+QVDataRoot::QVDataRoot() : QVDataNode(kRootName) { setTag(kPlainRootTag); }
+
+QVDataRoot::~QVDataRoot() {
+    for (QVNodeWatch* entry : watchers_) delete entry;
+    watchers_.clear();
+    QVDataNode* top = top_;
+    top_ = nullptr;
+    if (top && !linkSource_) {
+        top->parent_ = nullptr;
+        delete top;
+    }
+}
+
+QVDataNode* QVDataRoot::getChild(int) { return nullptr; }
+const char* QVDataRoot::getTag() { return QVDataNode::getTag(); }
+int16_t QVDataRoot::getIndex() { return -1; }
+QVDataNode* QVDataRoot::getFirstChild() { return top_; }
+int QVDataRoot::getChildCount() { return 0; }
+
+void QVDataRoot::addChild(QVDataNode* child) {
+    if (linkSource_ || !child || child == top_ || child == this) return;
+    // A child taken from inside the old top must leave it before the top goes.
+    if (child->getParent()) child->detach();
+    QVDataNode* old = top_;
+    top_ = nullptr;
+    if (old) {
+        old->parent_ = nullptr;
+        delete old;
+    }
+    child->setParent(this);
+    child->setNext(nullptr);
+    child->index_ = -1;
+    top_ = child;
+}
+
+void QVDataRoot::getPath(std::string& path) {
+    if (!linkSource_ || !top_) return;
+    std::string own = std::string("/") + top_->getName();
+    if (plat::text::equalsNoCase(path, own)) path.clear();
+    path.insert(0, "/" + linkPath_);
+}
+
+QVDataNode* QVDataRoot::createNode(const char* name) { return new QVDataNode(name); }
+QVDataRoot* QVDataRoot::createRoot() { return new QVDataRoot(); }
+bool QVDataRoot::ownsTree() { return !linkSource_ && top_; }
+QVDataRoot* QVDataRoot::getLinkSource() { return linkSource_; }
+
+QVDataRoot* QVDataRoot::cloneTree() {
+    QVDataRoot* copy = new QVDataRoot();
+    if (top_ && !top_->clone(copy)) {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+bool QVDataRoot::linkTo(QVDataRoot* source, const char* path) {
+    if (!source || !path || !source->getFirstChild() || top_) return false;
+    std::wstring wide = plat::text::toWide(path);
+    QVDataNode* found = source->getFirstChild()->findPath(wide.data(), 0, nullptr, 0);
+    if (!found) return false;
+    linkSource_ = source;
+    top_ = found;
+    linkPath_ = path;
+    if (linkPath_.size() > 3 && linkPath_.ends_with("[0]")) linkPath_.resize(linkPath_.size() - 3);
+    return true;
+}
+
+// Updates list on behalf of this root: a new entry names this root and its path.
+bool QVDataRoot::updateWatchList(std::vector<QVNodeWatch*>& list, QVWindowHandle window,
+                                 bool add) {
+    auto it = std::find_if(list.begin(), list.end(),
+                           [window](QVNodeWatch* e) { return e->window == window; });
+    if (it != list.end()) {
+        if (!add) {
+            delete *it;
+            list.erase(it);
+        }
+        return true;
+    }
+    if (add) {
+        std::string path;
+        getPath(path);
+        list.push_back(new QVNodeWatch(window, this, path));
+    }
+    return true;
+}
+
+bool QVDataRoot::watch(QVWindowHandle window, bool add) {
+    if (!linkSource_) return updateWatchList(watchers_, window, add);
+    bool inSource = updateWatchList(linkSource_->watchers_, window, add);
+    return updateWatchList(watchers_, window, add) && inSource;
+}
+
+bool QVDataRoot::notifyWatchers(QVWindowHandle sender, const char* path, uintptr_t code,
+                                bool ownListOnly) {
+    // FIXME: sending the change notice needs the window layer; until it exists
+    // the entries are kept but nobody is told.
+    return true;
+}
+
+bool QVDataRoot::isXml() { return false; }
