@@ -12,17 +12,6 @@ using namespace nodetest;
 
 namespace {
 
-// name=value{children} of a subtree, to compare copies.
-std::string dump(QVDataNode* node) {
-    std::string out = std::string(node->getName()) + "=" + node->getValue();
-    if (node->getFirstChild()) {
-        out += "{";
-        for (QVDataNode* c = node->getFirstChild(); c; c = c->getNext()) out += dump(c) + ";";
-        out += "}";
-    }
-    return out;
-}
-
 class RootFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -4,13 +4,6 @@
 
 namespace nodetest {
 
-QVDataNode* add(QVDataNode* parent, const char* name, const char* value) {
-    auto* node = new QVDataNode(name);
-    node->setValue(value);
-    parent->addChild(node);
-    return node;
-}
-
 QVDataNode* find(QVDataNode* node, const std::string& path) {
     std::wstring wide = plat::text::toWide(path);
     return node->findPath(wide.data(), 0, nullptr, 0);

@@ -7,11 +7,10 @@
 
 #include "datanode/QVDataNode.h"
 #include "datanode/QVDataRoot.h"
+#include "NodeBuild.h"
 
 namespace nodetest {
 
-// Appends a new plain node under parent and returns it.
-QVDataNode* add(QVDataNode* parent, const char* name, const char* value = "");
 // findPath from node with a cp932 path (flags 0, no key buffer).
 QVDataNode* find(QVDataNode* node, const std::string& path);
 std::vector<QVDataNode*> findAll(QVDataNode* node, const std::string& path);
