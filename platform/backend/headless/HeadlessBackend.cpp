@@ -1,0 +1,79 @@
+#include "platform/backend/headless/HeadlessBackend.h"
+
+#include "platform/sys/Timing.h"
+
+namespace plat {
+
+std::unique_ptr<Backend> createHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+bool HeadlessBackend::createWindow(HWND hwnd, const Rect& rect, const std::string& title, bool popup) {
+    Screen& s = screens_[hwnd];
+    s.rect = rect;
+    s.title = title;
+    s.popup = popup;
+    s.presented.resize(rect.width(), rect.height());
+    return true;
+}
+
+void HeadlessBackend::destroyWindow(HWND hwnd) { screens_.erase(hwnd); }
+
+void HeadlessBackend::showWindow(HWND hwnd, bool show) {
+    auto it = screens_.find(hwnd);
+    if (it != screens_.end()) it->second.shown = show;
+}
+
+void HeadlessBackend::moveWindow(HWND hwnd, const Rect& rect) {
+    auto it = screens_.find(hwnd);
+    if (it == screens_.end()) return;
+    if (rect.width() != it->second.rect.width() || rect.height() != it->second.rect.height())
+        it->second.presented.resize(rect.width(), rect.height());
+    it->second.rect = rect;
+}
+
+void HeadlessBackend::setTitle(HWND hwnd, const std::string& title) {
+    auto it = screens_.find(hwnd);
+    if (it != screens_.end()) it->second.title = title;
+}
+
+void HeadlessBackend::present(HWND hwnd, const Surface& surface, const Rect& dirty) {
+    auto it = screens_.find(hwnd);
+    if (it == screens_.end()) return;
+    Screen& s = it->second;
+    if (s.presented.width() != surface.width() || s.presented.height() != surface.height())
+        s.presented.resize(surface.width(), surface.height());
+    Rect r = dirty.intersect(surface.bounds());
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) s.presented.row(y)[x] = surface.row(y)[x];
+    ++s.presents;
+}
+
+void HeadlessBackend::pollInput(std::vector<InputEvent>& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    out.insert(out.end(), input_.begin(), input_.end());
+    input_.clear();
+}
+
+void HeadlessBackend::waitForInput(uint32_t ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    waitFor(lock, cv_, ms, [this] { return woken_ || !input_.empty(); });
+    woken_ = false;
+}
+
+void HeadlessBackend::wake() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    woken_ = true;
+    cv_.notify_all();
+}
+
+void HeadlessBackend::pushInput(const InputEvent& e) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    input_.push_back(e);
+    cv_.notify_all();
+}
+
+const HeadlessBackend::Screen* HeadlessBackend::screen(HWND hwnd) const {
+    auto it = screens_.find(hwnd);
+    return it == screens_.end() ? nullptr : &it->second;
+}
+
+}  // namespace plat

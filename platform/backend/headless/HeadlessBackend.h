@@ -1,0 +1,54 @@
+#pragma once
+// The backend without a display: every top-level window is an offscreen
+// surface, input comes from tests (see Headless.h), and presented pixels are
+// kept so that tests and screenshots can read them. The window layer runs on
+// the virtual clock with this backend.
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Backend.h"
+
+namespace plat {
+
+class HeadlessBackend : public Backend {
+public:
+    struct Screen {
+        Rect rect;
+        std::string title;
+        bool popup = false;
+        bool shown = false;
+        Surface presented;
+        int presents = 0;
+    };
+
+    BackendKind kind() const override { return BackendKind::Headless; }
+    bool createWindow(HWND hwnd, const Rect& rect, const std::string& title, bool popup) override;
+    void destroyWindow(HWND hwnd) override;
+    void showWindow(HWND hwnd, bool show) override;
+    void moveWindow(HWND hwnd, const Rect& rect) override;
+    void setTitle(HWND hwnd, const std::string& title) override;
+    void present(HWND hwnd, const Surface& surface, const Rect& dirty) override;
+    void pollInput(std::vector<InputEvent>& out) override;
+    void waitForInput(uint32_t ms) override;
+    void wake() override;
+
+    // Safe from any thread.
+    void pushInput(const InputEvent& e);
+    const Screen* screen(HWND hwnd) const;
+
+private:
+    std::map<HWND, Screen> screens_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<InputEvent> input_;
+    bool woken_ = false;
+};
+
+std::unique_ptr<Backend> createHeadlessBackend();
+
+}  // namespace plat

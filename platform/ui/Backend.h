@@ -1,0 +1,40 @@
+#pragma once
+// What the window layer needs from a display: a place for each top-level
+// window, presentation of its surface, input records, and a way to sleep
+// until input arrives or another thread wakes the user-interface thread.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Api.h"
+#include "platform/ui/InputEvent.h"
+#include "platform/ui/Surface.h"
+#include "platform/ui/Types.h"
+
+namespace plat {
+
+enum class BackendKind { Headless, Sdl };
+
+class PLAT_API Backend {
+public:
+    virtual ~Backend() = default;
+    virtual BackendKind kind() const = 0;
+
+    // rect: the window's screen rectangle, which is all client area.
+    virtual bool createWindow(HWND hwnd, const Rect& rect, const std::string& title, bool popup) = 0;
+    virtual void destroyWindow(HWND hwnd) = 0;
+    virtual void showWindow(HWND hwnd, bool show) = 0;
+    virtual void moveWindow(HWND hwnd, const Rect& rect) = 0;
+    virtual void setTitle(HWND hwnd, const std::string& title) = 0;
+    // dirty: the part of the surface that changed since the last present.
+    virtual void present(HWND hwnd, const Surface& surface, const Rect& dirty) = 0;
+
+    // Appends the input that arrived since the last call.
+    virtual void pollInput(std::vector<InputEvent>& out) = 0;
+    // Blocks until input may be there, wake() is called or ms pass on the clock.
+    virtual void waitForInput(uint32_t ms) = 0;
+    // Safe from any thread.
+    virtual void wake() = 0;
+};
+
+}  // namespace plat

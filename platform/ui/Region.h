@@ -1,0 +1,33 @@
+#pragma once
+// A set of pixels kept as disjoint rectangles. Windows use it for their shape
+// (hit testing and painting) and the painter for invalid areas and clips.
+#include <vector>
+
+#include "platform/Api.h"
+#include "platform/ui/Types.h"
+
+namespace plat {
+
+class PLAT_API Region {
+public:
+    Region() = default;
+    explicit Region(const Rect& r);
+
+    bool isEmpty() const { return rects_.empty(); }
+    bool contains(Point p) const;
+    Rect bounds() const;
+    const std::vector<Rect>& rects() const { return rects_; }
+
+    void clear() { rects_.clear(); }
+    void unite(const Rect& r);
+    void unite(const Region& other);
+    void subtract(const Rect& r);
+    void intersect(const Rect& r);
+    void intersect(const Region& other);
+    void offset(int32_t dx, int32_t dy);
+
+private:
+    std::vector<Rect> rects_;
+};
+
+}  // namespace plat

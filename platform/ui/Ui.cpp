@@ -1,0 +1,159 @@
+#include "platform/ui/Ui.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/Timing.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/MultimediaTimers.h"
+#include "platform/ui/UiContext.h"
+#include "platform/ui/UiTrace.h"
+#include "platform/ui/Window.h"
+
+namespace plat {
+namespace {
+
+UiContext* g_context = nullptr;
+
+void dispatchPosted(const QueuedMessage& m) {
+    // Posted to a window that is gone: dropped, as its handle is dead.
+    if (WindowNode* n = g_context->windows.node(m.hwnd)) n->object->windowProc(m.msg, m.wp, m.lp);
+}
+
+int drain(int count) {
+    MessageQueue& q = MessageQueue::instance();
+    std::vector<InputEvent> polled;
+    while (count < Ui::kMaxPerPump) {
+        if (q.dispatchSent()) {
+            ++count;
+            continue;
+        }
+        QueuedMessage m;
+        if (q.takePosted(m)) {
+            dispatchPosted(m);
+            ++count;
+            continue;
+        }
+        if (g_context->pendingInput.empty()) {
+            polled.clear();
+            g_context->backend->pollInput(polled);
+            g_context->pendingInput.insert(g_context->pendingInput.end(), polled.begin(), polled.end());
+        }
+        if (g_context->pendingInput.empty()) break;
+        InputEvent e = std::move(g_context->pendingInput.front());
+        g_context->pendingInput.pop_front();
+        g_context->input.handle(e);
+        ++count;
+    }
+    if (count >= Ui::kMaxPerPump) uiTrace("pump stopped after %d messages; the rest waits", count);
+    return count;
+}
+
+}  // namespace
+
+UiContext* uiContext() {
+    return g_context && g_context->uiThread == std::this_thread::get_id() ? g_context : nullptr;
+}
+
+bool Ui::init() {
+    const char* env = std::getenv("QV_BACKEND");
+    if (env && std::strcmp(env, "headless") == 0) return init(BackendKind::Headless);
+    if (env && *env && std::strcmp(env, "sdl") != 0) {
+        uiTrace("unknown backend QV_BACKEND=%s", env);
+        return false;
+    }
+    return init(BackendKind::Sdl);
+}
+
+bool Ui::init(BackendKind kind) {
+    if (g_context) {
+        uiTrace("failed init ui. already initialised");
+        return false;
+    }
+    std::unique_ptr<Backend> backend =
+        kind == BackendKind::Headless ? createHeadlessBackend() : createSdlBackend();
+    if (!backend) {
+        uiTrace("failed init ui. backend=%s", kind == BackendKind::Headless ? "headless" : "sdl");
+        return false;
+    }
+    if (kind == BackendKind::Headless && !Clock::isVirtual()) Clock::setVirtual(true, 0);
+    MultimediaTimers::instance();  // hooks the clock before any advance
+    g_context = new UiContext;
+    g_context->backend = std::move(backend);
+    g_context->uiThread = std::this_thread::get_id();
+    Backend* b = g_context->backend.get();
+    MessageQueue::instance().open(g_context->uiThread, [b] { b->wake(); });
+    return true;
+}
+
+void Ui::shutdown() {
+    if (!uiContext()) return;
+    g_context->windows.destroyAll();
+    MessageQueue::instance().close();
+    delete g_context;
+    g_context = nullptr;
+}
+
+bool Ui::isInitialized() { return uiContext() != nullptr; }
+
+BackendKind Ui::backendKind() { return g_context ? g_context->backend->kind() : BackendKind::Headless; }
+
+Backend* Ui::backend() { return uiContext() ? g_context->backend.get() : nullptr; }
+
+int Ui::pump() {
+    if (!uiContext()) return 0;
+    int count = drain(0);
+    g_context->painter.paintAll();
+    // Timers fire once per pump; what they cause is handled and painted too.
+    if (g_context->timers.fireDue() > 0) {
+        count = drain(count);
+        g_context->painter.paintAll();
+    }
+    g_context->painter.presentDrawn();
+    return count;
+}
+
+bool Ui::hasWork() {
+    if (!uiContext()) return false;
+    if (MessageQueue::instance().hasWork() || !g_context->pendingInput.empty()) return true;
+    std::vector<InputEvent> polled;
+    g_context->backend->pollInput(polled);
+    g_context->pendingInput.insert(g_context->pendingInput.end(), polled.begin(), polled.end());
+    if (!g_context->pendingInput.empty()) return true;
+    for (HWND t : g_context->windows.topLevels())
+        if (!g_context->windows.node(t)->dirty.isEmpty()) return true;
+    uint32_t ms = 0;
+    return g_context->timers.nextDue(ms) && ms == 0;
+}
+
+void Ui::waitForWork() {
+    if (!uiContext() || hasWork()) return;
+    uint32_t wait = INFINITE;
+    uint32_t ms = 0;
+    if (g_context->timers.nextDue(ms)) wait = ms;
+    if (Clock::isVirtual() && MultimediaTimers::instance().nextDue(Clock::now(), wait, ms) && ms < wait) wait = ms;
+    g_context->backend->waitForInput(wait);
+}
+
+bool Ui::hasTimers() {
+    if (!uiContext()) return false;
+    uint32_t ms = 0;
+    return g_context->timers.nextDue(ms) || MultimediaTimers::instance().nextDue(Clock::now(), INFINITE, ms);
+}
+
+int32_t Ui::runMessageLoop() {
+    if (!uiContext()) return -1;
+    MessageQueue& q = MessageQueue::instance();
+    for (;;) {
+        pump();
+        int32_t code = 0;
+        if (q.takeQuit(code)) return code;
+        waitForWork();
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,46 @@
+#pragma once
+// Start, pump and stop of the window layer. The thread that calls init becomes
+// the user-interface thread, which owns every window.
+//
+// One pump handles, in this order: messages sent from other threads, posted
+// messages, input; then it paints everything invalidated so far in one pass;
+// then each due window timer fires once; what those timers caused (their
+// messages and invalidations) is handled and painted before the pump returns.
+#include <cstdint>
+
+#include "platform/Api.h"
+#include "platform/ui/Backend.h"
+
+namespace plat {
+
+class PLAT_API Ui {
+public:
+    // The backend named by QV_BACKEND ("headless" or "sdl"; unset means sdl).
+    static bool init();
+    // The headless backend switches plat::Clock to the virtual clock.
+    static bool init(BackendKind kind);
+    // Destroys every window; senders still waiting get 0.
+    static void shutdown();
+    static bool isInitialized();
+    static BackendKind backendKind();
+    static Backend* backend();
+
+    // One pump as above, without waiting; answers how many messages and input
+    // records it handled.
+    static int pump();
+    // True when a pump would find messages or input.
+    static bool hasWork();
+    // Blocks until there is work, the next timer is due, or another thread posts.
+    // On the virtual clock the wait for a timer advances the clock to it.
+    static void waitForWork();
+    // True while a window timer or a multimedia timer runs.
+    static bool hasTimers();
+    // Pumps until postQuitMessage; answers its code.
+    static int32_t runMessageLoop();
+
+    // Most messages and input records one pump handles, so that windows that
+    // keep posting to themselves cannot hold the loop.
+    static constexpr int kMaxPerPump = 100000;
+};
+
+}  // namespace plat
