@@ -35,17 +35,30 @@ PLAT_API std::FILE* openFile(std::string_view path, const char* mode);
 
 PLAT_API bool removeFile(std::string_view path);
 PLAT_API bool renameFile(std::string_view from, std::string_view to);
+// True when the folder exists afterwards.
 PLAT_API bool makeDirectory(std::string_view path);
 
 struct DirEntry {
     std::string name;  // cp932
     bool isDirectory = false;
     int64_t size = 0;
+    // Identity of the file a link leads to, so walks can tell folders already seen.
+    uint64_t device = 0;
+    uint64_t inode = 0;
 };
 // Entries of a folder, sorted by name, without "." and "..".
 PLAT_API bool listDirectory(std::string_view path, std::vector<DirEntry>& entries);
+// Identity (device, inode) of the file or folder path leads to; false when missing.
+PLAT_API bool fileIdentity(std::string_view path, uint64_t& device, uint64_t& inode);
 
 // The folder that holds the running program (cp932, no trailing separator).
 PLAT_API std::string moduleFolder();
+
+// The folder for temporary files ($TMPDIR, else /tmp), cp932.
+PLAT_API std::string tempFolder();
+// A new, empty folder of our own under tempFolder(); empty when it cannot be made.
+PLAT_API std::string makeTempDirectory(std::string_view prefix);
+// Removes a file or a folder with everything in it, without following links.
+PLAT_API bool removeTree(std::string_view path);
 
 }  // namespace plat::fs

@@ -25,6 +25,14 @@ std::string vformat(const char* fmt, va_list args) {
     return out;
 }
 
+std::string vformatBounded(size_t max, const char* fmt, va_list args) {
+    std::string out(max + 1, '\0');
+    const int n = std::vsnprintf(out.data(), out.size(), fmt, args);
+    if (n < 0) return {};
+    out.resize(static_cast<size_t>(n) < max ? static_cast<size_t>(n) : max);
+    return out;
+}
+
 std::string format(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);

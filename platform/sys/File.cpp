@@ -1,0 +1,246 @@
+#include "platform/sys/File.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <climits>
+
+#include "platform/text/Cp932.h"
+
+namespace plat::fs {
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The components of a cp932 path, split at single-byte separators only.
+std::vector<std::string> components(std::string_view path) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (size_t i = 0; i < path.size();) {
+        const size_t n = text::charLength(path, i);
+        if (n == 1 && isSeparator(path[i])) {
+            if (!cur.empty()) parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur.append(path.substr(i, n));
+        }
+        i += n;
+    }
+    if (!cur.empty()) parts.push_back(cur);
+    return parts;
+}
+
+bool nativeExists(const std::string& native) {
+    struct stat st {};
+    return lstat(native.c_str(), &st) == 0;
+}
+
+// The entry of folder dir whose name equals name (cp932) without regard to
+// case; the first in byte order when several do, so the choice is stable.
+bool findNoCase(const std::string& dir, const std::string& name, std::string& found) {
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return false;
+    bool any = false;
+    while (dirent* e = readdir(d)) {
+        const std::string entry = e->d_name;
+        if (entry == "." || entry == "..") continue;
+        if (!text::equalsNoCase(text::fromUtf8(entry), name)) continue;
+        if (!any || entry < found) found = entry;
+        any = true;
+    }
+    closedir(d);
+    return any;
+}
+
+bool statPath(std::string_view path, struct stat& st) { return stat(toNative(path).c_str(), &st) == 0; }
+
+}  // namespace
+
+std::string toNative(std::string_view path) {
+    const bool absolute = !path.empty() && isSeparator(path[0]);
+    std::string out = absolute ? "/" : "";
+    bool resolving = true;
+    for (const std::string& part : components(path)) {
+        std::string name = text::toUtf8(part);
+        if (resolving && part != "." && part != "..") {
+            const std::string exact = out + name;
+            std::string other;
+            if (!nativeExists(exact)) {
+                if (findNoCase(out, part, other)) {
+                    name = other;
+                } else {
+                    resolving = false;  // the rest does not exist yet (a file to be created)
+                }
+            }
+        }
+        out += name;
+        out += '/';
+    }
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+std::string fromNative(std::string_view native) { return text::fromUtf8(native); }
+
+bool exists(std::string_view path) {
+    struct stat st {};
+    return statPath(path, st);
+}
+
+bool isFile(std::string_view path) {
+    struct stat st {};
+    return statPath(path, st) && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(std::string_view path) {
+    struct stat st {};
+    return statPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+int64_t fileSize(std::string_view path) {
+    struct stat st {};
+    if (!statPath(path, st)) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool fileIdentity(std::string_view path, uint64_t& device, uint64_t& inode) {
+    struct stat st {};
+    if (!statPath(path, st)) return false;
+    device = static_cast<uint64_t>(st.st_dev);
+    inode = static_cast<uint64_t>(st.st_ino);
+    return true;
+}
+
+bool readFile(std::string_view path, std::string& bytes) {
+    std::FILE* f = openFile(path, "rb");
+    if (!f) return false;
+    std::string out;
+    char buf[65536];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (ok) bytes.swap(out);
+    return ok;
+}
+
+bool writeFileAtomic(std::string_view path, std::string_view bytes) {
+    const std::string target = toNative(path);
+    if (target.empty()) return false;
+    std::string tmp = target + ".tmpXXXXXX";
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) return false;
+    struct stat st {};
+    fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    bool ok = true;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    ok = ok && rename(tmp.c_str(), target.c_str()) == 0;
+    if (!ok) unlink(tmp.c_str());
+    return ok;
+}
+
+std::FILE* openFile(std::string_view path, const char* mode) {
+    if (path.empty() || !mode) return nullptr;
+    return std::fopen(toNative(path).c_str(), mode);
+}
+
+bool removeFile(std::string_view path) { return !path.empty() && unlink(toNative(path).c_str()) == 0; }
+
+bool renameFile(std::string_view from, std::string_view to) {
+    if (from.empty() || to.empty()) return false;
+    return rename(toNative(from).c_str(), toNative(to).c_str()) == 0;
+}
+
+bool makeDirectory(std::string_view path) {
+    if (path.empty()) return false;
+    const std::string native = toNative(path);
+    if (mkdir(native.c_str(), 0755) == 0) return true;
+    struct stat st {};
+    return errno == EEXIST && stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool listDirectory(std::string_view path, std::vector<DirEntry>& entries) {
+    const std::string native = path.empty() ? std::string(".") : toNative(path);
+    DIR* d = opendir(native.c_str());
+    if (!d) return false;
+    std::vector<DirEntry> out;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        DirEntry entry;
+        entry.name = fromNative(name);
+        struct stat st {};
+        // Links are followed; a dangling one is listed as a plain entry.
+        if (stat((native + "/" + name).c_str(), &st) == 0 ||
+            lstat((native + "/" + name).c_str(), &st) == 0) {
+            entry.isDirectory = S_ISDIR(st.st_mode);
+            entry.size = entry.isDirectory ? 0 : static_cast<int64_t>(st.st_size);
+            entry.device = static_cast<uint64_t>(st.st_dev);
+            entry.inode = static_cast<uint64_t>(st.st_ino);
+        }
+        out.push_back(std::move(entry));
+    }
+    closedir(d);
+    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    entries.swap(out);
+    return true;
+}
+
+std::string moduleFolder() {
+    char buf[PATH_MAX + 1];
+    const ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
+    if (n <= 0) return {};
+    std::string exe(buf, static_cast<size_t>(n));
+    const size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) return {};
+    return fromNative(slash == 0 ? std::string("/") : exe.substr(0, slash));
+}
+
+std::string tempFolder() {
+    const char* env = std::getenv("TMPDIR");
+    std::string dir = (env && *env) ? env : "/tmp";
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return fromNative(dir);
+}
+
+std::string makeTempDirectory(std::string_view prefix) {
+    std::string native = toNative(tempFolder()) + "/" + text::toUtf8(prefix) + "XXXXXX";
+    if (!mkdtemp(native.data())) return {};
+    return fromNative(native);
+}
+
+namespace {
+
+bool removeNative(const std::string& native, int depth) {
+    struct stat st {};
+    if (lstat(native.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) return unlink(native.c_str()) == 0;
+    if (depth > 64) return false;
+    bool ok = true;
+    if (DIR* d = opendir(native.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") ok = removeNative(native + "/" + name, depth + 1) && ok;
+        }
+        closedir(d);
+    }
+    return rmdir(native.c_str()) == 0 && ok;
+}
+
+}  // namespace
+
+bool removeTree(std::string_view path) { return !path.empty() && removeNative(toNative(path), 0); }
+
+}  // namespace plat::fs
