@@ -6,17 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tests/support/QVObjectTestBytes.h"
+
+using namespace qvtest;
+
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes le(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 std::unique_ptr<QVBinaryValue> value(const std::string& bytes) {
     return std::make_unique<QVBinaryValue>(reinterpret_cast<const uint8_t*>(bytes.data()),
@@ -41,16 +35,6 @@ std::string blockText(const QVBinaryTable& table, int id) {
     QVBinaryTable::Block block;
     if (!table.get(id, block)) return "<absent>";
     return std::string(reinterpret_cast<const char*>(block.data), block.length);
-}
-
-Bytes write(QVBinaryTable& table) {
-    uint32_t measured = 0;
-    EXPECT_TRUE(table.serializeBuffer(true, nullptr, measured, 0));
-    Bytes out(measured, 0xEE);
-    uint32_t pos = 0;
-    EXPECT_TRUE(table.serializeBuffer(true, out.data(), pos, measured));
-    EXPECT_EQ(pos, measured);
-    return out;
 }
 
 }  // namespace
@@ -106,14 +90,14 @@ TEST(QVBinaryTable, GoldenBytes) {
                           le(10), le(0),                       // empty block: no bytes
                           le(20), le(2), {'a', 'b', 0},        //
                           {0}});                               // spare
-    EXPECT_EQ(write(r), expected);
+    EXPECT_EQ(writeMemory(r), expected);
 }
 
 TEST(QVBinaryTable, RoundTripStoresOnlyAdmittedBlocks) {
     Record source;
     source.replace(10, value(std::string("a\0b", 3)));
     source.set(33, value("injected"));
-    Bytes bytes = write(source);
+    Bytes bytes = writeMemory(source);
     Record target;
     uint32_t pos = 0;
     ASSERT_TRUE(target.serializeBuffer(false, bytes.data(), pos, uint32_t(bytes.size())));

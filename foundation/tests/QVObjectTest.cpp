@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tests/support/QVObjectTestBytes.h"
+
+using namespace qvtest;
+
 namespace {
 
 // Registers 1 "Name" and 12 "Size" (empty defaults) and 3 "Mode" (default "0").
@@ -42,32 +46,10 @@ public:
     int getMaxTextLength() const override { return 8; }
 };
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes le(uint32_t v) {
-    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-}
-
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 Bytes str(const char* s, bool zero) {
     Bytes b(s, s + std::strlen(s));
     if (zero) b.push_back(0);
     return b;
-}
-
-Bytes writeMemory(QVObject& bag) {
-    uint32_t measured = 0;
-    EXPECT_TRUE(bag.serializeBuffer(true, nullptr, measured, 0));
-    Bytes out(measured, 0xEE);
-    uint32_t pos = 0;
-    EXPECT_TRUE(bag.serializeBuffer(true, out.data(), pos, measured));
-    EXPECT_EQ(pos, measured);
-    return out;
 }
 
 }  // namespace
@@ -285,33 +267,6 @@ TEST(QVObjectMemoryForm, LengthAtTheMaximumCarriesNoText) {
     EXPECT_EQ(out, "ok");
     EXPECT_EQ(pos, bytes.size());
 }
-
-namespace {
-
-struct TempStream {
-    std::FILE* f = std::tmpfile();
-    ~TempStream() {
-        if (f) std::fclose(f);
-    }
-    Bytes contents() {
-        std::fflush(f);
-        long end = std::ftell(f);
-        Bytes out(size_t(end > 0 ? end : 0));
-        std::rewind(f);
-        if (!out.empty()) {
-            EXPECT_EQ(std::fread(out.data(), 1, out.size(), f), out.size());
-        }
-        return out;
-    }
-    void reset(const Bytes& bytes) {
-        std::fclose(f);
-        f = std::tmpfile();
-        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::rewind(f);
-    }
-};
-
-}  // namespace
 
 TEST(QVObjectFileForm, GoldenBytesAndRoundTrip) {
     Bag bag;
