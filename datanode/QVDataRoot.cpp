@@ -103,10 +103,10 @@ bool QVDataRoot::watch(QVWindowHandle window, bool add) {
     return updateWatchList(watchers_, window, add) && inSource;
 }
 
-bool QVDataRoot::notifyWatchers(QVWindowHandle sender, const char* path, uintptr_t code,
+bool QVDataRoot::notifyWatchers(QVWindowHandle sender, const char* path, plat::WPARAM code,
                                 bool ownListOnly) {
-    // FIXME: sending the change notice needs the window layer; until it exists
-    // the entries are kept but nobody is told.
+    // FIXME: the change notices are sent with the linked views and watchers
+    // work; until then the entries are kept but nobody is told.
     return true;
 }
 

@@ -39,7 +39,7 @@ public:
     // Makes this empty root a view of the node that path names in source.
     virtual bool linkTo(QVDataRoot* source, const char* path);
     virtual bool watch(QVWindowHandle window, bool add);
-    virtual bool notifyWatchers(QVWindowHandle sender, const char* path, uintptr_t code,
+    virtual bool notifyWatchers(QVWindowHandle sender, const char* path, plat::WPARAM code,
                                 bool ownListOnly);
     virtual bool isXml();
 

@@ -2,14 +2,14 @@
 // One watcher entry of a root: the window to tell of changes, the root it
 // registered on and a node path. A copy travels with each change notice and
 // the receiving window deletes it.
-#include <cstdint>
 #include <string>
+
+#include "platform/ui/Types.h"
 
 class QVDataRoot;
 
-// FIXME: becomes the window layer's handle type once that layer exists; a
-// handle (not a pointer) so that a notice to a window that is gone is dropped.
-using QVWindowHandle = std::uintptr_t;
+// Watchers are held by handle, so a notice to a window that is gone is dropped.
+using QVWindowHandle = plat::HWND;
 
 class QVNodeWatch final {
 public:
