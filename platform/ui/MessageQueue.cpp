@@ -105,3 +105,12 @@ bool MessageQueue::hasWork() {
 }
 
 }  // namespace plat
+
+namespace plat {
+
+int MessageQueue::waitingSenders() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(sent_.size());
+}
+
+}  // namespace plat

@@ -41,6 +41,7 @@ public:
     bool takePosted(QueuedMessage& m);
     bool takeQuit(int32_t& code);
     bool hasWork();
+    int waitingSenders();
 
 private:
     struct Sent {

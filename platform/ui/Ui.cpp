@@ -139,6 +139,8 @@ void Ui::waitForWork() {
     g_context->backend->waitForInput(wait);
 }
 
+int Ui::waitingSenders() { return MessageQueue::instance().waitingSenders(); }
+
 bool Ui::hasTimers() {
     if (!uiContext()) return false;
     uint32_t ms = 0;

@@ -33,6 +33,8 @@ public:
     // Blocks until there is work, the next timer is due, or another thread posts.
     // On the virtual clock the wait for a timer advances the clock to it.
     static void waitForWork();
+    // Other threads blocked in sendMessage, waiting for this thread.
+    static int waitingSenders();
     // True while a window timer or a multimedia timer runs.
     static bool hasTimers();
     // Pumps until postQuitMessage; answers its code.

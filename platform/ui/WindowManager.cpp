@@ -136,6 +136,15 @@ void WindowManager::placeInZOrder(WindowNode& n, HWND after) {
         }
     }
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), n.hwnd);
+    if (n.isChild()) return;
+    // Owned windows travel with their owner and stay just above it.
+    std::vector<HWND> owned;
+    for (HWND t : list)
+        if (node(t)->owner == n.hwnd) owned.push_back(t);
+    for (HWND t : owned) {
+        list.erase(std::remove(list.begin(), list.end(), t), list.end());
+        list.insert(std::find(list.begin(), list.end(), n.hwnd), t);
+    }
 }
 
 bool WindowManager::destroy(HWND hwnd) {

@@ -1,0 +1,197 @@
+// Sending and posting, the queue's priorities, other threads, the message loop.
+#include "support/UiFixture.h"
+
+#include <atomic>
+#include <thread>
+
+#include "platform/ui/Styles.h"
+
+namespace plat::test {
+namespace {
+
+constexpr UINT WM_QV_PING = WM_USER + 0x71;
+
+class UiMessageTest : public UiTest {};
+
+// A window class of the system's own, answering its message through the hook.
+class Answering : public Window {
+public:
+    int seen = 0;
+
+protected:
+    LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override {
+        if (msg != WM_QV_PING) return 0;
+        handled = true;
+        ++seen;
+        return static_cast<LRESULT>(wp + static_cast<WPARAM>(lp));
+    }
+};
+
+TEST_F(UiMessageTest, OwnMessagesReachTheHookAndOthersGetDefaultProcessing) {
+    Answering w;
+    WindowParams p;
+    p.style = WS_POPUP;
+    p.rect = {0, 0, 10, 10};
+    ASSERT_TRUE(w.create(p));
+    EXPECT_EQ(sendMessage(w.handle(), WM_QV_PING, 40, 2), 42);
+    EXPECT_EQ(sendMessage(w.handle(), WM_USER + 1, 40, 2), 0);
+    EXPECT_EQ(sendMessage(w.handle(), WM_NCHITTEST), HTCLIENT);
+    EXPECT_EQ(w.seen, 1);
+}
+
+TEST_F(UiMessageTest, PostedMessagesArriveInOrderOnlyWhenPumped) {
+    RecordingWindow* a = top("a", {0, 0, 10, 10}, WS_POPUP);
+    log.clear();
+    for (WPARAM i = 0; i < 5; ++i) EXPECT_TRUE(postMessage(a->handle(), WM_USER, i, 0));
+    EXPECT_TRUE(log.empty());
+    pump();
+    ASSERT_EQ(log.size(), 5u);
+    for (WPARAM i = 0; i < 5; ++i) EXPECT_EQ(log[i].wp, i);
+}
+
+TEST_F(UiMessageTest, PostsToDeadOrNullHandlesFailAndQueuedOnesAreDropped) {
+    RecordingWindow* a = top("a", {0, 0, 10, 10}, WS_POPUP);
+    EXPECT_FALSE(postMessage(0, WM_USER));
+    EXPECT_TRUE(postMessage(a->handle(), WM_USER));
+    destroyWindow(a->handle());
+    log.clear();
+    pump();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(UiMessageTest, QueuePrioritiesArePostedThenInputThenPaintThenTimers) {
+    RecordingWindow* a = top("a", {0, 0, 100, 100}, WS_POPUP | WS_VISIBLE);
+    pump();
+    a->setTimer(1, 10);
+    advance(10);
+    invalidateRect(a->handle());
+    headless::click(a->handle(), {5, 5});
+    postMessage(a->handle(), WM_USER);
+    log.clear();
+    pump();
+    EXPECT_EQ(received("a", {WM_USER, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_PAINT, WM_TIMER}),
+              (std::vector<UINT>{WM_USER, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_PAINT, WM_TIMER}));
+}
+
+TEST_F(UiMessageTest, SendsFromOtherThreadsWaitForTheUiThreadAndComeFirst) {
+    Answering w;
+    WindowParams p;
+    p.style = WS_POPUP;
+    p.rect = {0, 0, 10, 10};
+    ASSERT_TRUE(w.create(p));
+    const HWND h = w.handle();
+    RecordingWindow* rec = top("rec", {0, 0, 10, 10}, WS_POPUP);
+    postMessage(rec->handle(), WM_USER);
+
+    std::atomic<LRESULT> answer{-1};
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        answer = sendMessage(h, WM_QV_PING, 1, 2);
+        returned = true;
+    });
+    // The worker blocks until this thread pumps; it handled nothing meanwhile.
+    while (Ui::waitingSenders() == 0) std::this_thread::yield();
+    EXPECT_EQ(w.seen, 0);
+    EXPECT_FALSE(returned.load());
+    log.clear();
+    // The send is handled before the posted message that was queued first.
+    rec->hook = [&](UINT msg, WPARAM, LPARAM, bool&) -> LRESULT {
+        if (msg == WM_USER) {
+            EXPECT_EQ(w.seen, 1);
+        }
+        return 0;
+    };
+    pump();
+    worker.join();
+    EXPECT_EQ(answer.load(), 3);
+    EXPECT_EQ(received("rec", {WM_USER}).size(), 1u);
+}
+
+TEST_F(UiMessageTest, OtherThreadsSendingToDeadWindowsOrAfterShutdownGetZero) {
+    RecordingWindow* a = top("a", {0, 0, 10, 10}, WS_POPUP);
+    const HWND h = a->handle();
+    destroyWindow(h);
+    LRESULT dead = -1;
+    std::thread([&] { dead = sendMessage(h, WM_USER); }).join();
+    EXPECT_EQ(dead, 0);
+
+    // A sender still waiting when the layer shuts down is released with 0.
+    Answering w;
+    WindowParams p;
+    p.style = WS_POPUP;
+    p.rect = {0, 0, 10, 10};
+    ASSERT_TRUE(w.create(p));
+    const HWND live = w.handle();
+    std::atomic<LRESULT> pending{-1};
+    std::thread waiter([&] { pending = sendMessage(live, WM_QV_PING, 1, 1); });
+    while (Ui::waitingSenders() == 0) std::this_thread::yield();
+    Ui::shutdown();
+    waiter.join();
+    EXPECT_EQ(pending.load(), 0);
+    EXPECT_EQ(w.seen, 0);
+    ASSERT_TRUE(Ui::init(BackendKind::Headless));
+}
+
+TEST_F(UiMessageTest, PostsFromManyThreadsAllArrive) {
+    RecordingWindow* a = top("a", {0, 0, 10, 10}, WS_POPUP);
+    log.clear();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([h = a->handle(), t] {
+            for (int i = 0; i < 250; ++i) postMessage(h, WM_USER, static_cast<WPARAM>(t), i);
+        });
+    for (auto& t : threads) t.join();
+    pump();
+    ASSERT_EQ(log.size(), 1000u);
+    // Each thread's posts keep their own order.
+    LPARAM last[4] = {-1, -1, -1, -1};
+    for (const LoggedMessage& m : log) {
+        EXPECT_GT(m.lp, last[m.wp]);
+        last[m.wp] = m.lp;
+    }
+}
+
+TEST_F(UiMessageTest, AWindowPostingToItselfForeverDoesNotHoldThePump) {
+    RecordingWindow* a = top("a", {0, 0, 10, 10}, WS_POPUP);
+    int handled = 0;
+    a->hook = [&](UINT msg, WPARAM, LPARAM, bool&) -> LRESULT {
+        if (msg == WM_USER) {
+            ++handled;
+            postMessage(a->handle(), WM_USER);
+        }
+        return 0;
+    };
+    postMessage(a->handle(), WM_USER);
+    EXPECT_EQ(Ui::pump(), Ui::kMaxPerPump);
+    EXPECT_EQ(handled, Ui::kMaxPerPump);
+    EXPECT_TRUE(Ui::hasWork());
+}
+
+TEST_F(UiMessageTest, MessageLoopRunsUntilQuitAfterEarlierPosts) {
+    RecordingWindow* a = top("a", {0, 0, 10, 10}, WS_POPUP);
+    a->hook = [&](UINT msg, WPARAM wp, LPARAM, bool&) -> LRESULT {
+        if (msg == WM_USER && wp == 2) postQuitMessage(7);
+        return 0;
+    };
+    postMessage(a->handle(), WM_USER, 1);
+    postMessage(a->handle(), WM_USER, 2);
+    postMessage(a->handle(), WM_USER, 3);
+    log.clear();
+    EXPECT_EQ(Ui::runMessageLoop(), 7);
+    // The quit comes after what was queued before it.
+    EXPECT_EQ(received("a", {WM_USER}).size(), 3u);
+}
+
+TEST_F(UiMessageTest, MessageLoopWaitsForOtherThreadsPosts) {
+    RecordingWindow* a = top("a", {0, 0, 10, 10}, WS_POPUP);
+    a->hook = [&](UINT msg, WPARAM wp, LPARAM, bool&) -> LRESULT {
+        if (msg == WM_USER) postQuitMessage(static_cast<int32_t>(wp));
+        return 0;
+    };
+    std::thread worker([h = a->handle()] { postMessage(h, WM_USER, 9); });
+    EXPECT_EQ(Ui::runMessageLoop(), 9);
+    worker.join();
+}
+
+}  // namespace
+}  // namespace plat::test
