@@ -1,16 +1,11 @@
 #include "foundation/QVObject.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <set>
 
+#include "foundation/QVTraceManager.h"
+#include "foundation/TextUtil.h"
 #include "platform/text/Format.h"
-
-namespace {
-
-int parseDecimal(const std::string& text) { return std::atoi(text.c_str()); }
-
-}  // namespace
 
 QVObject::~QVObject() = default;
 
@@ -44,13 +39,13 @@ bool QVObject::getString(int id, std::string& out) const { return getText(id, ou
 
 int QVObject::getIntValue(int id) const {
     auto it = values_.find(id);
-    return it == values_.end() ? -1 : parseDecimal(it->second);
+    return it == values_.end() ? -1 : toInt(it->second);
 }
 
 bool QVObject::getInt(int id, int& out) const {
     auto it = values_.find(id);
     if (it == values_.end()) return false;
-    out = parseDecimal(it->second);
+    out = toInt(it->second);
     return true;
 }
 
@@ -145,10 +140,13 @@ bool QVObject::textFits(size_t length) const {
 }
 
 void QVObject::storeRead(int id, const char* data, size_t length) {
-    if (!acceptsStoredId(id)) return;
+    if (!acceptsStoredId(id)) {
+        traceOut("unknown param skipped. id=%d", id);
+        return;
+    }
     const void* zero = std::memchr(data, 0, length);
     if (zero) length = static_cast<size_t>(static_cast<const char*>(zero) - data);
-    storeText(id, std::string(data, length), false);
+    storeText(id, std::string(data, length), true);
 }
 
 int QVObject::getKind() const { return 1; }
@@ -183,11 +181,66 @@ bool QVObject::writeTextForm(std::string& text, int form) {
     return true;
 }
 
-// FIXME: the text readers wait for the shared double-byte splitters; until they
-// land, reading a text form fails.
-bool QVObject::readTextByName(const std::string& text, std::string* error) { return false; }
+namespace {
 
-bool QVObject::readTextById(const std::string& text) { return false; }
+// Splits an element at "=" into exactly two parts, trimmed of blanks and tabs.
+bool splitElement(const std::string& element, std::string& name, std::string& value) {
+    int count = 2;
+    std::vector<std::string> parts;
+    if (!splitText(element.c_str(), "=", count, parts)) return false;
+    name = parts[0];
+    value = parts[1];
+    for (std::string* part : {&name, &value}) {
+        trimLeftSet(*part, L" \t");
+        trimRightSet(*part, L" \t");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool QVObject::readTextByName(const std::string& text, std::string* error) {
+    int count = 1;
+    std::vector<std::string> elements;
+    splitText(text.c_str(), ",", count, elements);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::vector<std::string> names;
+    for (const std::string& element : elements) {
+        std::string name, value, problem;
+        if (!splitElement(element, name, value)) {
+            if (error) *error = "separate error.  target=" + element;
+            return false;
+        }
+        if (!checkParamName(name.c_str(), value.c_str(), &problem)) {
+            if (error) *error = problem;
+            return false;
+        }
+        names.push_back(name);
+        pairs.emplace_back(std::move(name), std::move(value));
+    }
+    for (const auto& [name, value] : pairs) {
+        if (!setTextByName(name.c_str(), value.c_str())) {
+            if (error)
+                *error = plat::format("invalid element name or value. name=%s, value=%s",
+                                      name.c_str(), value.c_str());
+            return false;
+        }
+    }
+    return checkParams(names, error);
+}
+
+bool QVObject::readTextById(const std::string& text) {
+    int count = 1;
+    std::vector<std::string> elements;
+    splitText(text.c_str(), ",", count, elements);
+    for (const std::string& element : elements) {
+        std::string name, value;
+        if (!splitElement(element, name, value)) return false;
+        int id = toInt(name);
+        if (!acceptsStoredId(id) || !storeText(id, value.c_str(), true)) return false;
+    }
+    return true;
+}
 
 // ---- memory form ----
 //   count u32, then per value: id i32, length i32, text + zero when

@@ -323,3 +323,83 @@ TEST(QVObjectFileForm, WriteFailureIsReported) {
     EXPECT_FALSE(bag.serializeFile(true, readOnly));
     std::fclose(readOnly);
 }
+
+TEST(QVObjectTextForm, WritesByIdAndByName) {
+    Bag bag;
+    bag.setText(1, "a");
+    bag.setText(12, "b");
+    bag.setText(3, "");  // empty values are left out
+    std::string text = "old";
+    ASSERT_TRUE(bag.serializeText(true, text, QVObject::kTextFormById, nullptr));
+    EXPECT_EQ(text, "       1=a,      12=b");
+    ASSERT_TRUE(bag.serializeText(true, text, QVObject::kTextFormByName, nullptr));
+    EXPECT_EQ(text, "Name=a,Size=b");
+    ASSERT_TRUE(bag.serializeText(true, text, 7, nullptr));
+    EXPECT_EQ(text, "");
+
+    Bag back;
+    std::string byId = "       1=a,      12=b";
+    ASSERT_TRUE(back.serializeText(false, byId, QVObject::kTextFormById, nullptr));
+    std::string out;
+    EXPECT_TRUE(back.getText(12, out));
+    EXPECT_EQ(out, "b");
+    EXPECT_EQ(back.getIntValue(3), 0);  // left out, so the default stays
+    EXPECT_FALSE(back.serializeText(false, byId, 7, nullptr));
+}
+
+TEST(QVObjectTextForm, ReadingByNameFailures) {
+    struct Case {
+        const char* text;
+        const char* error;
+        const char* name;  // what "Name" holds afterwards
+    };
+    const Case cases[] = {
+        {"", "separate error.  target=", ""},
+        {"Name=a,", "separate error.  target=", ""},
+        {"Name=a=b", "separate error.  target=Name=a=b", ""},
+        {"Name=a,Nope=1", "invalid name. name=Nope", ""},  // before any value is set
+        {"Name=a,Name=b", "multiple set param. name=Name", "b"},
+        {"Name=" "\x82\xa0" "x", "", "\x82\xa0x"},
+        {"  Name \t=\t v w ,Size=1", "", "v w"},
+    };
+    for (const Case& c : cases) {
+        Bag bag;
+        std::string text = c.text, error;
+        EXPECT_EQ(bag.serializeText(false, text, QVObject::kTextFormByName, &error),
+                  std::string(c.error).empty())
+            << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        std::string name;
+        bag.getText(1, name);
+        EXPECT_EQ(name, c.name) << c.text;
+    }
+}
+
+TEST(QVObjectTextForm, ReadingByIdStopsAtTheFirstRefusal) {
+    Bag bag;
+    std::string text = "1=a,77=x,12=b";
+    EXPECT_FALSE(bag.serializeText(false, text, QVObject::kTextFormById, nullptr));
+    std::string out;
+    bag.getText(1, out);
+    EXPECT_EQ(out, "a");
+    EXPECT_FALSE(bag.hasParam(77));
+    bag.getText(12, out);
+    EXPECT_EQ(out, "");
+}
+
+TEST(QVObjectTextForm, ValueTooLongIsRefused) {
+    SmallBag bag;
+    std::string text = "Name=12345678", error;
+    EXPECT_FALSE(bag.serializeText(false, text, QVObject::kTextFormByName, &error));
+    EXPECT_EQ(error, "invalid element name or value. name=Name, value=12345678");
+}
+
+TEST(QVObjectTextForm, CheckParams) {
+    Bag bag;
+    std::string error;
+    EXPECT_TRUE(bag.checkParams({"a", "b", "A"}, &error));
+    EXPECT_FALSE(bag.checkParams({"a", "b", "a"}, &error));
+    EXPECT_EQ(error, "multiple set param. name=a");
+    EXPECT_FALSE(bag.checkParamName("Nope", "v", nullptr));
+    EXPECT_TRUE(bag.checkParamName("Size", "v", nullptr));
+}

@@ -1,0 +1,70 @@
+#include "foundation/QVTextLines.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/TextUtil.h"
+#include "platform/sys/File.h"
+
+QVTextLines::QVTextLines(const char* path, const char* key) : key_(key ? key : "") {
+    load(path, key);
+}
+
+QVTextLines::~QVTextLines() = default;
+
+bool QVTextLines::readAll(const char* path, std::string& bytes, bool& opened) {
+    bytes.clear();
+    opened = false;
+    if (!path) return false;
+    std::FILE* file = plat::fs::openFile(path, "rb");
+    if (!file) return false;
+    opened = true;
+    char chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+    bool ok = !std::ferror(file);
+    std::fclose(file);
+    if (!ok) bytes.clear();
+    return ok;
+}
+
+bool QVTextLines::load(const char* path, const char* key) {
+    std::string bytes;
+    bool opened = false;
+    bool read = readAll(path, bytes, opened);
+    if (!opened) return false;
+    lines_.clear();
+    if (!read) return true;
+    size_t keyLength = key ? std::strlen(key) : 0;
+    if (keyLength > 0 && !bytes.empty()) {
+        xorBuffer(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
+                  reinterpret_cast<const uint8_t*>(key), static_cast<int>(keyLength));
+    }
+    splitLines(bytes.c_str(), lines_);
+    return true;
+}
+
+bool QVTextLines::getLine(int index, std::string& out) const {
+    if (index < 0 || static_cast<size_t>(index) >= lines_.size()) return false;
+    out = lines_[static_cast<size_t>(index)];
+    return true;
+}
+
+void splitLines(const char* text, std::vector<std::string>& lines) {
+    // Line feed and carriage return are below every trail byte (0x40), so they
+    // can be found byte by byte without splitting a double-byte character.
+    auto trimmed = [](const char* begin, const char* end) {
+        while (begin < end && (*begin == '\r' || *begin == '\n')) ++begin;
+        while (end > begin && (end[-1] == '\r' || end[-1] == '\n')) --end;
+        return std::string(begin, end);
+    };
+    if (!text) text = "";
+    const char* start = text;
+    for (const char* p = text;; ++p) {
+        if (*p == '\n' || *p == '\0') {
+            lines.push_back(trimmed(start, p));
+            if (*p == '\0') break;
+            start = p + 1;
+        }
+    }
+}

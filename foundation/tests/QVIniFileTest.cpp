@@ -1,0 +1,134 @@
+#include "foundation/QVIniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/QVTextLines.h"
+#include "platform/sys/File.h"
+
+namespace {
+
+std::string tempFile(const char* name, const std::string& contents) {
+    std::string dir = std::string(QV_TEST_BINARY_DIR) + "/h2-ini-test";
+    plat::fs::makeDirectory(dir);
+    std::string path = dir + "/" + name;
+    EXPECT_TRUE(plat::fs::writeFileAtomic(path, contents));
+    return path;
+}
+
+std::string readBack(const std::string& path) {
+    std::string s;
+    EXPECT_TRUE(plat::fs::readFile(path, s));
+    return s;
+}
+
+}  // namespace
+
+TEST(SplitLines, LineFeedsCarriageReturnsAndDoubleByteText) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a\r\nb", {"a", "b"}},
+        {"a\n", {"a", ""}},
+        {"", {""}},
+        {"\n\n", {"", "", ""}},
+        {"\x83\x0a", {"\x83", ""}},  // a lead byte before a line feed still ends the line
+        {"\x82\xa0\r\r\n\x95\\x", {"\x82\xa0", "\x95\\x"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        splitLines(c.text, lines);
+        EXPECT_EQ(lines, c.lines) << c.text;
+    }
+}
+
+TEST(QVTextLines, LoadsScrambledFilesAndKeepsLinesOnMissingFiles) {
+    std::string plain = "one\r\ntwo";
+    std::string scrambled = plain;
+    const std::string key = "k\x01y";
+    for (size_t i = 0; i < scrambled.size(); ++i) scrambled[i] ^= key[i % key.size()];
+    QVTextLines lines(tempFile("scrambled.txt", scrambled).c_str(), key.c_str());
+    ASSERT_EQ(lines.lines(), (std::vector<std::string>{"one", "two"}));
+    std::string out = "x";
+    EXPECT_FALSE(lines.getLine(-1, out));
+    EXPECT_FALSE(lines.getLine(2, out));
+    EXPECT_TRUE(lines.getLine(1, out));
+    EXPECT_EQ(out, "two");
+    EXPECT_FALSE(lines.load((std::string(QV_TEST_BINARY_DIR) + "/h2-ini-test/none").c_str(),
+                            nullptr));
+    EXPECT_EQ(lines.lines().size(), 2u);
+}
+
+TEST(QVIniFile, LoadKeepsSectionsAndPairs) {
+    std::string path = tempFile("load.ini",
+                                "a=1\n"
+                                "[S]\n"
+                                "k = v ; note\n"
+                                "; whole comment\n"
+                                "x=y=z\n"
+                                "no pair here\n"
+                                "  [T]  \n"
+                                "\x95\\=\x83\x5c;;\n");
+    QVIniFile ini;
+    ASSERT_TRUE(ini.load(path.c_str(), ';'));
+    EXPECT_EQ(ini.sections(), (std::vector<std::string>{"[S]", "[T]"}));
+    QVIniFile::Pairs pairs;
+    ASSERT_TRUE(ini.getSection("[S]", pairs));
+    EXPECT_EQ(pairs, (QVIniFile::Pairs{{"k", "v"}, {"x", "y=z"}}));
+    std::string out = "untouched";
+    EXPECT_FALSE(ini.getString("S", "k", out));  // sections are named with brackets
+    EXPECT_FALSE(ini.getString("[S]", "a", out));
+    EXPECT_FALSE(ini.getString("[s]", "k", out));  // exact comparison
+    EXPECT_EQ(out, "untouched");
+    EXPECT_TRUE(ini.getString("[T]", "\x95\\", out));
+    EXPECT_EQ(out, "\x83\x5c");
+    int n = 0;
+    EXPECT_FALSE(ini.getInt("[S]", "none", n));
+    ini.setString("[S]", "n", "42");
+    EXPECT_TRUE(ini.getInt("[S]", "n", n));
+    EXPECT_EQ(n, 42);
+}
+
+TEST(QVIniFile, LoadFailures) {
+    QVIniFile ini;
+    EXPECT_FALSE(ini.load("", ';'));
+    EXPECT_FALSE(ini.load(tempFile("nosection.ini", "a=1\nb=2\n").c_str(), ';'));
+    EXPECT_TRUE(ini.sections().empty());
+    EXPECT_FALSE(ini.save(tempFile("empty-save.ini", "").c_str()));  // nothing to write
+}
+
+TEST(QVIniFile, SaveWritesSectionsInOrderWithNewKeysAtTheEnd) {
+    std::string path = tempFile("save.ini", "; authors' notes\n[A]\nk=v\n[B]\nx=1\n");
+    QVIniFile ini;
+    ASSERT_TRUE(ini.load(path.c_str(), ';'));
+    EXPECT_TRUE(ini.setString("[A]", "new", "n"));
+    EXPECT_TRUE(ini.setString("[B]", "x", "2"));
+    EXPECT_TRUE(ini.setString("[C]", "c", ""));
+    ASSERT_TRUE(ini.save(path.c_str()));
+    EXPECT_EQ(readBack(path), "[A]\nk=v\nnew=n\n\n[B]\nx=2\n\n[C]\nc=\n\n");
+    QVIniFile again;
+    ASSERT_TRUE(again.load(path.c_str(), ';'));
+    std::string out;
+    EXPECT_TRUE(again.getString("[C]", "c", out));
+    EXPECT_EQ(out, "");
+}
+
+TEST(QVIniFile, LineBreaksCannotInjectLines) {
+    QVIniFile ini;
+    EXPECT_TRUE(ini.setString("[User]", "name", "addr"));
+    EXPECT_FALSE(ini.setString("[User]", "evil", "x\n[Other]\ny=z"));
+    EXPECT_FALSE(ini.setString("[User]", "a\rb", "v"));
+    EXPECT_FALSE(ini.setString("[U\nser]", "a", "v"));
+    EXPECT_FALSE(ini.setString("[User]", nullptr, "v"));
+    EXPECT_EQ(ini.sections().size(), 1u);
+}
+
+TEST(QVIniFile, SaveIntoAMissingFolderFails) {
+    std::string path = std::string(QV_TEST_BINARY_DIR) + "/h2-ini-test/missing-folder/x.ini";
+    QVIniFile ini;
+    ini.setString("[A]", "k", "v");
+    EXPECT_FALSE(ini.save(path.c_str()));
+}
