@@ -67,7 +67,14 @@ private:
     // Compiles the body of the container at index into it; bodyEnd receives
     // the body's extent end.
     bool compileBody(int index, QVStatement* container, std::string* error, int& bodyEnd);
-    bool flushMessage(int index, std::string& message, QVStatement* parent,
+    // Message text gathered over several records; index: the record that
+    // last continued it, whose line the message takes.
+    struct PendingMessage {
+        std::string text;
+        int lines = 0;
+        int index = 0;
+    };
+    bool flushMessage(int index, PendingMessage& message, QVStatement* parent,
                       QVStatement*& previous, std::string* error);
     bool compileBlock(int index, QVStatement* parent, QVStatement*& previous,
                       std::string* error, int& end);

@@ -37,6 +37,8 @@ public:
     bool checkParamName(const char* name, const char* value, std::string* error) override;
     bool setTextByName(const char* name, const char* text) override;
     bool setIntByName(const char* name, int value) override;
+    bool addTextByName(const char* name, const char* text) override;
+    bool addIntByName(const char* name, int value) override;
     int getKind() const override;
     bool acceptsStoredId(int id) const override;
 

@@ -1,0 +1,20 @@
+#pragma once
+// @MUSIC: starts or stops background music or a sound effect by keyword.
+#include "script/QVTableStatement.h"
+
+class QVGameParamMusic : public QVTableStatement {
+public:
+    static constexpr int kType = 16;
+    static constexpr int kKindId = 160001;
+    static constexpr int kAction = 160002;
+    static constexpr int kKeyword = 160003;
+
+    QVGameParamMusic();
+
+    bool setTextByName(const char* name, const char* text) override;
+    int getTypeId() const override { return kType; }
+    const char* getTag() const override { return "@MUSIC"; }
+
+protected:
+    QVParamTable table() const override;
+};

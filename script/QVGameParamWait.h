@@ -1,0 +1,21 @@
+#pragma once
+// @WAIT: waits a number of seconds (-1 to 600), or for a signal.
+#include "script/QVTableStatement.h"
+
+class QVGameParamWait : public QVTableStatement {
+public:
+    static constexpr int kType = 10;
+    static constexpr int kWait = 100001;
+    static constexpr int kMode = 100002;
+    static constexpr int kModeWait = 0;
+    static constexpr int kModeSignal = 1;
+
+    QVGameParamWait();
+
+    bool setTextByName(const char* name, const char* text) override;
+    int getTypeId() const override { return kType; }
+    const char* getTag() const override { return "@WAIT"; }
+
+protected:
+    QVParamTable table() const override;
+};

@@ -1,0 +1,37 @@
+#include "script/QVParamTable.h"
+
+#include "foundation/QVObject.h"
+#include "platform/text/Cp932.h"
+
+bool QVParamTable::registerDefaults(QVObject& bag) const {
+    for (const QVParamDef& def : defs_)
+        if (def.defaultText) bag.addText(def.id, def.defaultText);
+    return true;
+}
+
+int QVParamTable::idOf(const char* name) const {
+    if (!name) return 0;
+    for (const QVParamDef& def : defs_)
+        if (plat::text::equalsNoCase(def.name, name)) return def.id;
+    return 0;
+}
+
+std::string QVParamTable::nameOf(int id) const {
+    for (const QVParamDef& def : defs_)
+        if (def.id == id) return def.name;
+    return {};
+}
+
+int QVParamTable::wordNumber(std::span<const QVValueWord> words, const char* text,
+                             int fallback) {
+    if (!text) return fallback;
+    for (const QVValueWord& w : words)
+        if (plat::text::equalsNoCase(w.word, text)) return w.number;
+    return fallback;
+}
+
+bool QVParamTable::hasName(const std::vector<std::string>& names, const char* name) {
+    for (const std::string& n : names)
+        if (plat::text::equalsNoCase(n, name)) return true;
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Stand-ins for the structure statements (@ROOT, @BLOCK, @FUNC) in the tests of
+// the tree and the reader, and factories that add them to the real ones.
+#include <string>
+
+#include "script/QVStatement.h"
+
+class TestStatement : public QVStatement {
+public:
+    TestStatement(int type, const char* tag, int kind = kKindPlain)
+        : type_(type), tag_(tag), kind_(kind) {}
+
+    bool registerDefaults() override { return true; }
+    std::string getParamName(int id) const override { return {}; }
+    int getParamId(const char* name) const override { return 0; }
+    int getTypeId() const override { return type_; }
+    const char* getTag() const override { return tag_; }
+    int getKind() const override { return kind_; }
+    // Tests store arbitrary ids; the binary reader must keep them.
+    bool acceptsStoredId(int id) const override { return true; }
+
+private:
+    int type_;
+    const char* tag_;
+    int kind_;
+};
+
+// The real factories, plus ROOT (100), BLOCK (101) and FUNC (102) stand-ins and
+// a detached test record of type 7.
+QVStatement* testKeywordFactory(const char* keyword, const char* paramText);
+QVStatement* testTypeFactory(int typeId);
