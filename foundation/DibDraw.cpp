@@ -1,0 +1,240 @@
+// The drawing operations of QVDib: copies (plain, leaving out a key colour,
+// blended), fills, darkening and the key-colour region. Same depths of 16, 24
+// and 32 bits work on the pixel memory directly; other pairs go pixel by pixel
+// through colours. Every operation cuts its rectangle to both pictures.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "foundation/QVDib.h"
+#include "foundation/QVRegionBuilder.h"
+
+namespace {
+
+using plat::ColorRef;
+
+// The part of a copy that lies inside both pictures; false when none does.
+bool cutCopy(const QVDib& dst, const QVDib& src, plat::Point& s, plat::Point& d, plat::Size& sz) {
+    int64_t x0 = std::max<int64_t>({0, -int64_t{s.x}, -int64_t{d.x}});
+    int64_t y0 = std::max<int64_t>({0, -int64_t{s.y}, -int64_t{d.y}});
+    int64_t x1 = std::min<int64_t>({sz.cx, int64_t{src.getWidth()} - s.x, int64_t{dst.getWidth()} - d.x});
+    int64_t y1 = std::min<int64_t>({sz.cy, int64_t{src.getHeight()} - s.y, int64_t{dst.getHeight()} - d.y});
+    if (x1 <= x0 || y1 <= y0) return false;
+    s = plat::Point{static_cast<int32_t>(s.x + x0), static_cast<int32_t>(s.y + y0)};
+    d = plat::Point{static_cast<int32_t>(d.x + x0), static_cast<int32_t>(d.y + y0)};
+    sz = plat::Size{static_cast<int32_t>(x1 - x0), static_cast<int32_t>(y1 - y0)};
+    return true;
+}
+
+bool directDepth(int bpp) { return bpp == 16 || bpp == 24 || bpp == 32; }
+
+// A source and destination prepared for a copy: cut, and when both are one
+// picture, the source rows read into a buffer first so that overlapping
+// copies see the original pixels.
+struct CopyJob {
+    plat::Point s, d;
+    plat::Size sz;
+    bool direct = false;
+    int bpp = 0;
+    std::vector<uint8_t> rows;     // aliasing, direct: the source rows
+    std::vector<ColorRef> colors;  // aliasing, through colours: the source colours
+    const QVDib* src = nullptr;
+
+    bool prepare(const QVDib& dst, const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
+                 const plat::Size* size) {
+        if (!source || !srcPt || !dstPt || !size || !dst.isValid() || !source->isValid()) return false;
+        s = *srcPt;
+        d = *dstPt;
+        sz = *size;
+        if (!cutCopy(dst, *source, s, d, sz)) return false;
+        src = source;
+        bpp = dst.getBitCount();
+        direct = bpp == source->getBitCount() && directDepth(bpp);
+        if (source != &dst) return true;
+        if (direct) {
+            const size_t n = static_cast<size_t>(sz.cx) * static_cast<size_t>(dst.getBytesPerPixel());
+            rows.resize(n * static_cast<size_t>(sz.cy));
+            for (int j = 0; j < sz.cy; ++j) std::memcpy(&rows[n * static_cast<size_t>(j)], source->pixelAddress(s.x, s.y + j), n);
+        } else {
+            for (int j = 0; j < sz.cy; ++j)
+                for (int i = 0; i < sz.cx; ++i) colors.push_back(source->getPixelColor(s.x + i, s.y + j));
+        }
+        return true;
+    }
+    const uint8_t* srcRow(int j) const {
+        if (!rows.empty())
+            return &rows[static_cast<size_t>(j) * static_cast<size_t>(sz.cx) * static_cast<size_t>(bpp / 8)];
+        return src->pixelAddress(s.x, s.y + j);
+    }
+    ColorRef srcColor(int i, int j) const {
+        if (!colors.empty()) return colors[static_cast<size_t>(j) * static_cast<size_t>(sz.cx) + static_cast<size_t>(i)];
+        return src->getPixelColor(s.x + i, s.y + j);
+    }
+};
+
+uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+void put16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+// Whether a stored pixel has the key colour (16 bits: the whole value).
+bool isKey(const uint8_t* p, int bpp, ColorRef key, uint16_t key16) {
+    if (bpp == 16) return get16(p) == key16;
+    return p[0] == plat::blueOf(key) && p[1] == plat::greenOf(key) && p[2] == plat::redOf(key);
+}
+
+// Pixels that differ from the key are copied; the others are left out.
+void copyLeavingOut(QVDib& dst, const CopyJob& job, ColorRef key) {
+    plat::Bitmap* out = dst.getBitmap();
+    if (job.direct) {
+        const int bytes = job.bpp / 8;
+        const uint16_t key16 = plat::colorToRgb555(key);
+        for (int j = 0; j < job.sz.cy; ++j) {
+            const uint8_t* from = job.srcRow(j);
+            uint8_t* to = dst.pixelAddress(job.d.x, job.d.y + j);
+            for (int i = 0; i < job.sz.cx; ++i, from += bytes, to += bytes)
+                if (!isKey(from, job.bpp, key, key16)) std::memcpy(to, from, static_cast<size_t>(bytes));
+        }
+        return;
+    }
+    for (int j = 0; j < job.sz.cy; ++j)
+        for (int i = 0; i < job.sz.cx; ++i) {
+            const ColorRef c = job.srcColor(i, j);
+            if (c != key) out->setPixel(job.d.x + i, job.d.y + j, c);
+        }
+}
+
+// Each rectangle of a picture cut to it; false when nothing is left.
+bool cutRect(const QVDib& pic, const plat::Rect* rect, plat::Rect& out) {
+    if (!rect || !pic.isValid()) return false;
+    out = rect->intersect(pic.getRect());
+    return !out.isEmpty();
+}
+
+}  // namespace
+
+bool QVDib::clipRects(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
+                      plat::Size* size) const {
+    if (!source || !srcPt || !dstPt || !size || size->cx < 0 || size->cy < 0) return false;
+    auto inside = [](const plat::Point& p, const plat::Size& s, int w, int h) {
+        return p.x >= 0 && p.y >= 0 && int64_t{p.x} + s.cx <= w && int64_t{p.y} + s.cy <= h;
+    };
+    return inside(*dstPt, *size, getWidth(), getHeight()) &&
+           inside(*srcPt, *size, source->getWidth(), source->getHeight());
+}
+
+void QVDib::copy(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt, const plat::Size* size) {
+    CopyJob job;
+    if (!job.prepare(*this, source, srcPt, dstPt, size)) return;
+    if (job.direct) {
+        const size_t n = static_cast<size_t>(job.sz.cx) * static_cast<size_t>(m_bytesPerPixel);
+        for (int j = 0; j < job.sz.cy; ++j) std::memcpy(pixelAddress(job.d.x, job.d.y + j), job.srcRow(j), n);
+        return;
+    }
+    for (int j = 0; j < job.sz.cy; ++j)
+        for (int i = 0; i < job.sz.cx; ++i) m_bitmap->setPixel(job.d.x + i, job.d.y + j, job.srcColor(i, j));
+}
+
+void QVDib::copyTransparent(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
+                            const plat::Size* size, plat::ColorRef key) {
+    CopyJob job;
+    if (job.prepare(*this, source, srcPt, dstPt, size)) copyLeavingOut(*this, job, key & 0xFFFFFFu);
+}
+
+// One rule at every depth: the pixels that differ from the key are taken, so
+// a face drawn with the key white shows what lies behind its white parts.
+void QVDib::copyMask(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
+                     const plat::Size* size, plat::ColorRef key, int) {
+    CopyJob job;
+    if (job.prepare(*this, source, srcPt, dstPt, size)) copyLeavingOut(*this, job, key & 0xFFFFFFu);
+}
+
+void QVDib::copyBlend(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
+                      const plat::Size* size, plat::ColorRef key, int alpha) {
+    CopyJob job;
+    if (!job.prepare(*this, source, srcPt, dstPt, size) || !job.direct) return;
+    // Out-of-range weights would wrap the 16-bit channel products.
+    const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0, 256));
+    const uint32_t b = 256 - a;
+    const int bytes = job.bpp / 8;
+    const uint16_t key16 = plat::colorToRgb555(key);
+    for (int j = 0; j < job.sz.cy; ++j) {
+        const uint8_t* from = job.srcRow(j);
+        uint8_t* to = pixelAddress(job.d.x, job.d.y + j);
+        for (int i = 0; i < job.sz.cx; ++i, from += bytes, to += bytes) {
+            if (isKey(from, job.bpp, key, key16)) continue;
+            if (job.bpp == 16) {
+                const uint32_t sp = get16(from), dp = get16(to);
+                uint32_t outp = 0;
+                for (int shift : {10, 5, 0}) {
+                    const uint32_t sc = (sp >> shift) & 0x1F, dc = (dp >> shift) & 0x1F;
+                    outp |= ((((sc * a) >> 8) + ((dc * b) >> 8)) & 0x1F) << shift;
+                }
+                put16(to, static_cast<uint16_t>(outp));
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    to[c] = static_cast<uint8_t>(((from[c] * a) >> 8) + ((to[c] * b) >> 8));
+            }
+        }
+    }
+}
+
+void QVDib::fillRect(const plat::Rect* rect, plat::ColorRef color) {
+    plat::Rect r;
+    if (!cutRect(*this, rect, r) || !directDepth(getBitCount())) return;
+    const uint16_t c16 = plat::colorToRgb555(color);
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint8_t* p = pixelAddress(r.left, y);
+        for (int x = r.left; x < r.right; ++x, p += m_bytesPerPixel) {
+            if (m_bytesPerPixel == 2) {
+                put16(p, c16);
+            } else {
+                p[0] = plat::blueOf(color);
+                p[1] = plat::greenOf(color);
+                p[2] = plat::redOf(color);
+            }
+        }
+    }
+}
+
+void QVDib::darken(const plat::Rect* rect, plat::ColorRef key) {
+    plat::Rect r;
+    if (!cutRect(*this, rect, r) || !directDepth(getBitCount())) return;
+    const int bpp = getBitCount();
+    const uint16_t key16 = plat::colorToRgb555(key);
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint8_t* p = pixelAddress(r.left, y);
+        for (int x = r.left; x < r.right; ++x, p += m_bytesPerPixel) {
+            if (isKey(p, bpp, key, key16)) continue;
+            if (bpp == 16) {
+                const uint16_t v = get16(p);
+                put16(p, static_cast<uint16_t>((((v >> 10) & 0x1F) >> 1) << 10 | (((v >> 5) & 0x1F) >> 1) << 5 |
+                                               ((v & 0x1F) >> 1)));
+            } else {
+                for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] >> 1);
+            }
+        }
+    }
+}
+
+std::unique_ptr<plat::Region> QVDib::createRegion(const QVDib* picture, plat::ColorRef key) {
+    if (!picture || !picture->isValid()) return nullptr;
+    QVRegionBuilder builder(256);
+    const int w = picture->getWidth(), h = picture->getHeight();
+    for (int y = 0; y < h; ++y) {
+        int x = 0;
+        while (x < w) {
+            if (picture->getPixelColor(x, y) != key) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < w && picture->getPixelColor(x, y) == key) ++x;
+            builder.addRect(x0, y, x, y + 1);
+        }
+    }
+    auto region = std::make_unique<plat::Region>(picture->getRect());
+    for (const plat::Rect& r : builder.rects()) region->subtract(r);
+    return region;
+}
