@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/QVTraceManager.h"
+#include "platform/sys/File.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -189,6 +192,20 @@ TEST(QVObjectMemoryForm, ReaderStoresOnlyRegisteredIds) {
     EXPECT_TRUE(bag.getText(1, out));
     EXPECT_EQ(out, "a");
     EXPECT_FALSE(bag.hasParam(77));
+}
+
+TEST(QVObjectMemoryForm, SkippedIdIsTraced) {
+    std::string log = std::string(QV_TEST_BINARY_DIR) + "/h2-object-trace.log";
+    plat::fs::removeFile(log);
+    ASSERT_TRUE(QVTraceManager::instance().open(log.c_str(), nullptr, 10));
+    Bytes bytes = cat({le(1), le(77), le(1), str("b", true), {0}});
+    Bag bag;
+    uint32_t pos = 0;
+    EXPECT_TRUE(bag.serializeBuffer(false, bytes.data(), pos, uint32_t(bytes.size())));
+    QVTraceManager::instance().close();
+    std::string written;
+    ASSERT_TRUE(plat::fs::readFile(log, written));
+    EXPECT_NE(written.find("unknown param skipped. id=77"), std::string::npos) << written;
 }
 
 TEST(QVObjectMemoryForm, CountLimit) {
