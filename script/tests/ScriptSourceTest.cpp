@@ -13,8 +13,9 @@ namespace {
 
 std::string writeScript(const std::string& text) {
     static int serial = 0;
-    std::string path = std::string(QV_TEST_BINARY_DIR) + "/script_source_test_" +
-                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+    // CTest runs the cases of this file side by side: each gets its own names.
+    std::string path = std::string(QV_TEST_BINARY_DIR) + "/script_source_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                        std::to_string(++serial) + ".txt";
     std::ofstream(path, std::ios::binary) << text;
     return path;
