@@ -1,0 +1,226 @@
+#include "script/QVCompiledFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/QVFileHeader.h"
+#include "platform/sys/File.h"
+#include "script/QVScriptSource.h"
+
+namespace {
+
+using Bytes = std::string;
+
+// A statement with one parameter 1 ("P") and the type number it is made with.
+class Probe : public QVStatement {
+public:
+    explicit Probe(int type) : type_(type) { registerDefaults(); }
+    bool registerDefaults() override { return addText(1, ""); }
+    std::string getParamName(int id) const override { return id == 1 ? "P" : ""; }
+    int getParamId(const char* name) const override { return std::strcmp(name, "P") == 0; }
+    int getTypeId() const override { return type_; }
+
+private:
+    int type_;
+};
+
+QVStatement* probeFactory(int type) {
+    return type == 100 || type == 1 ? new Probe(type) : nullptr;
+}
+
+// Root (type 100, P="ab") with one child (type 1, P empty).
+std::unique_ptr<QVStatement> sampleTree() {
+    auto root = std::make_unique<Probe>(100);
+    root->setText(1, "ab");
+    auto* child = new Probe(1);
+    root->appendStatement(child);
+    return root;
+}
+
+Bytes le(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+// Header, counts and tree written out by hand from the file layout.
+Bytes expectedPlainFile() {
+    Bytes header(56, '\0');
+    header.replace(1, 5, "02.00");
+    header.replace(17, 7, "qvs_msg");
+    Bytes rootForm = le(1) + le(1) + le(2) + Bytes("ab\0", 3) + Bytes(1, '\0');
+    Bytes childForm = le(1) + le(1) + le(0) + Bytes(1, '\0') + le(0);
+    Bytes tree = rootForm + le(1) + le(1) + childForm;
+    return header + le(2) + le(100) + tree + Bytes(1, '\0');
+}
+
+std::vector<uint8_t> headerBytes() {
+    QVFileHeader header;
+    header.setVersion("02.00");
+    header.setTitle("qvs_msg");
+    std::vector<uint8_t> out(QVFileHeader::kSize);
+    header.toBytes(out.data());
+    return out;
+}
+
+class CompiledFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::path(QV_TEST_BINARY_DIR) / "compiled-file-test" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        path = (dir / "game.dat").string();
+    }
+    bool write(QVStatement* tree, const uint8_t* key = nullptr, int keyLength = 0) {
+        QVScriptSource source("MSG");
+        std::vector<uint8_t> header = headerBytes();
+        return source.compiledFile(true, &tree, path.c_str(), key, keyLength, header.data(),
+                                   probeFactory);
+    }
+    std::unique_ptr<QVStatement> read(const uint8_t* key = nullptr, int keyLength = 0,
+                                      uint8_t* header = nullptr) {
+        QVScriptSource source("MSG");
+        QVStatement* tree = nullptr;
+        uint8_t scratch[56];
+        if (!source.compiledFile(false, &tree, path.c_str(), key, keyLength,
+                                 header ? header : scratch, probeFactory))
+            return nullptr;
+        return std::unique_ptr<QVStatement>(tree);
+    }
+    Bytes fileBytes() {
+        Bytes bytes;
+        EXPECT_TRUE(plat::fs::readFile(path, bytes));
+        return bytes;
+    }
+    void putFile(const Bytes& bytes) { ASSERT_TRUE(plat::fs::writeFileAtomic(path, bytes)); }
+
+    std::filesystem::path dir;
+    std::string path;
+};
+
+TEST_F(CompiledFile, WritesTheLayoutByteForByte) {
+    auto tree = sampleTree();
+    ASSERT_TRUE(write(tree.get()));
+    Bytes expected = expectedPlainFile();
+    EXPECT_EQ(fileBytes(), expected);
+    EXPECT_EQ(expected.size(), 64u + 41u + 1u);
+}
+
+TEST_F(CompiledFile, ScramblesTheWholeFileFromOffsetZero) {
+    const uint8_t key[3] = {0x11, 0x22, 0x33};
+    auto tree = sampleTree();
+    ASSERT_TRUE(write(tree.get(), key, 3));
+    Bytes expected = expectedPlainFile();
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = char(expected[i] ^ key[i % 3]);
+    EXPECT_EQ(fileBytes(), expected);
+}
+
+TEST_F(CompiledFile, RoundTripRestoresTreeAndHeader) {
+    std::string key;
+    int length = 0;
+    ASSERT_TRUE(buildGameDataKey(key, length));
+    auto* k = reinterpret_cast<const uint8_t*>(key.data());
+    auto tree = sampleTree();
+    ASSERT_TRUE(write(tree.get(), k, length));
+    Bytes first = fileBytes();
+
+    uint8_t header[56];
+    std::memset(header, 0xEE, sizeof header);
+    auto back = read(k, length, header);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::memcmp(header, headerBytes().data(), 56), 0);
+    EXPECT_EQ(back->getTypeId(), 100);
+    ASSERT_EQ(back->children().size(), 1u);
+    EXPECT_EQ(back->children()[0]->parent(), back.get());
+    std::string text;
+    back->getText(1, text);
+    EXPECT_EQ(text, "ab");
+
+    ASSERT_TRUE(write(back.get(), k, length));
+    EXPECT_EQ(fileBytes(), first);
+}
+
+TEST_F(CompiledFile, ReadingRefusesShortTruncatedAndUnknownFiles) {
+    const Bytes good = expectedPlainFile();
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        putFile(good.substr(0, cut));
+        EXPECT_EQ(read(), nullptr) << cut;
+    }
+    Bytes unknownRoot = good.substr(0, 64);
+    unknownRoot.replace(60, 4, le(55));
+    putFile(unknownRoot);
+    EXPECT_EQ(read(), nullptr);
+    putFile(good);
+    EXPECT_NE(read(), nullptr);
+    std::filesystem::remove(path);
+    EXPECT_EQ(read(), nullptr);
+}
+
+TEST_F(CompiledFile, ReadingDoesNotCheckHeaderOrEntryCount) {
+    Bytes bytes = expectedPlainFile();
+    bytes.replace(1, 5, "99.99");
+    bytes.replace(56, 4, le(7777));
+    putFile(bytes);
+    uint8_t header[56];
+    auto back = read(nullptr, 0, header);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::memcmp(header + 1, "99.99", 5), 0);
+}
+
+TEST_F(CompiledFile, AFailedWriteKeepsTheOldFile) {
+    auto tree = sampleTree();
+    ASSERT_TRUE(write(tree.get()));
+    const Bytes old = fileBytes();
+
+    // A bag of 1024 values cannot be serialised (readers refuse it).
+    auto bad = sampleTree();
+    for (int id = 2; id <= 1024; ++id) bad->addText(id, "v");
+    EXPECT_FALSE(write(bad.get()));
+    EXPECT_EQ(fileBytes(), old);
+
+    // A key without length is refused rather than ignored.
+    const uint8_t key[1] = {1};
+    EXPECT_FALSE(write(tree.get(), key, 0));
+    EXPECT_EQ(fileBytes(), old);
+
+    path = (dir / "missing" / "game.dat").string();
+    EXPECT_FALSE(write(tree.get()));
+}
+
+TEST_F(CompiledFile, NullArgumentsFail) {
+    QVScriptSource source("MSG");
+    uint8_t header[56] = {};
+    QVStatement* none = nullptr;
+    EXPECT_FALSE(source.compiledFile(true, nullptr, path.c_str(), nullptr, 0, header, probeFactory));
+    EXPECT_FALSE(source.compiledFile(true, &none, path.c_str(), nullptr, 0, header, probeFactory));
+    EXPECT_FALSE(source.compiledFile(false, nullptr, path.c_str(), nullptr, 0, header, probeFactory));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(GameDataKey, DefaultKeyNeverChanges) {
+    // Files already generated depend on these bytes.
+    const uint8_t expected[14] = {0x7F, 0x49, 0x68, 0x5A, 0x65, 0x57, 0x64,
+                                  0x4C, 0x6A, 0x54, 0x6E, 0x5F, 0x79, 0x43};
+    std::string key;
+    int length = 0;
+    ASSERT_TRUE(buildGameDataKey(key, length));
+    ASSERT_EQ(length, 14);
+    EXPECT_EQ(key, std::string(reinterpret_cast<const char*>(expected), 14));
+    std::string again;
+    ASSERT_TRUE(buildGameDataKey(again, length, ""));
+    EXPECT_EQ(again, key);
+}
+
+TEST(GameDataKey, MaterialFromTheSetting) {
+    std::string key;
+    int length = 0;
+    ASSERT_TRUE(buildGameDataKey(key, length, "abcdefghi"));
+    ASSERT_EQ(length, 9);
+    // Digits of the number repeat after seven characters.
+    const char digits[] = "4827153";
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(key[i], char("abcdefghi"[i] ^ digits[i % 7])) << i;
+}
+
+}  // namespace
