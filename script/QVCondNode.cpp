@@ -46,6 +46,7 @@ bool QVCondNode::addStatement(QVStatement* child) {
 }
 
 bool QVCondNode::setBody(QVStatement* body) {
+    if (body && children_.size() == 1 && children_.front() == body) return true;
     for (QVStatement* old : children_) delete old;
     children_.clear();
     if (!body) return true;

@@ -48,6 +48,45 @@ TEST(CondParserTest, FindClosingParenCountsNesting) {
     EXPECT_EQ(findClosingParen(tokens, 0, 5), -1);
 }
 
+TEST(CondParserTest, ConditionNodesHoldOneBodyAndTheirConditions) {
+    QVCondNode root;
+    EXPECT_EQ(root.getKind(), QVStatement::kKindContainer);
+    EXPECT_EQ(root.getTypeId(), 9801);
+    std::string error;
+    EXPECT_TRUE(root.checkParamName("Anything", "1", &error));
+    EXPECT_EQ(root.getParamId("chaintype"), 2);
+    EXPECT_EQ(root.getParamName(3), "SATEMENT");
+
+    auto* body = new QVGameParamCond;
+    ASSERT_TRUE(root.addStatement(body));
+    EXPECT_EQ(body->parent(), &root);
+    auto* second = new QVGameParamCond;
+    EXPECT_FALSE(root.addStatement(second));
+    EXPECT_TRUE(root.setBody(body));  // the same body again changes nothing
+    EXPECT_EQ(root.getFirstChild(), body);
+    EXPECT_TRUE(root.setBody(second));  // the old body is deleted
+    EXPECT_EQ(root.children(), (std::vector<QVStatement*>{second}));
+
+    QVCondNode* kids[3];
+    for (int i = 0; i < 3; ++i) {
+        kids[i] = new QVCondNode;
+        kids[i]->initCondition(i == 0 ? 2 : 3, 1, "t", nullptr);
+    }
+    root.addCondition(kids[0]);
+    root.addCondition(kids[1]);
+    kids[0]->addCondition(kids[2]);
+    EXPECT_EQ(root.countConditions(-1), 2);
+    EXPECT_EQ(root.countConditions(3), 1);
+    EXPECT_EQ(kids[0]->nextCondition(), kids[1]);
+    EXPECT_EQ(kids[2]->parentCondition(), kids[0]);
+    std::vector<QVCondNode*> all;
+    root.collectConditions(all);
+    EXPECT_EQ(all, (std::vector<QVCondNode*>{&root, kids[0], kids[2], kids[1]}));
+    std::string text;
+    EXPECT_TRUE(kids[1]->getText(3, text));
+    EXPECT_EQ(text, "t");
+}
+
 struct Parsed {
     std::unique_ptr<QVCondNode> root;
     std::string error;
