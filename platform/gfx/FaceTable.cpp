@@ -79,14 +79,12 @@ bool match(const std::string& family, bool bold, Match& out) {
     if (!found) return false;
     FcChar8* file = nullptr;
     FcChar8* fam = nullptr;
-    int index = 0, weight = FC_WEIGHT_REGULAR;
+    int index = 0;
     FcLangSet* langs = nullptr;
     bool ok = FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file;
     if (ok) {
         out.file.path = reinterpret_cast<const char*>(file);
         if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch) out.file.index = index;
-        if (FcPatternGetInteger(found, FC_WEIGHT, 0, &weight) == FcResultMatch)
-            out.file.bold = weight >= FC_WEIGHT_BOLD;
         if (FcPatternGetString(found, FC_FAMILY, 0, &fam) == FcResultMatch && fam)
             out.family = reinterpret_cast<const char*>(fam);
         if (FcPatternGetLangSet(found, FC_LANG, 0, &langs) == FcResultMatch && langs)

@@ -13,7 +13,6 @@ namespace plat {
 struct FaceFile {
     std::string path;  // UTF-8 file name
     int index = 0;     // face index inside a collection
-    bool bold = false; // the file's face is bold itself
 };
 
 class PLAT_API FaceTable {

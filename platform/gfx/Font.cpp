@@ -98,7 +98,8 @@ std::shared_ptr<Font> Font::create(const LogFont& logFont) {
     FT_Face face = ff->face;
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     ff->path = file.path;
-    ff->embolden = wantBold && !file.bold;
+    // The face itself says whether it is bold; fontconfig reports the weight asked for.
+    ff->embolden = wantBold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
 
     // The desktop measures cells by the OS/2 table's Windows ascent and descent.
     int64_t asc = face->ascender, desc = -face->descender;
