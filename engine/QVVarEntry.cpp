@@ -9,7 +9,9 @@ namespace {
 
 // Two's-complement wrap-around, as 32-bit script arithmetic always behaved,
 // without signed overflow.
-int32_t wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+int32_t wrap(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
 
 }  // namespace
 
@@ -69,16 +71,26 @@ bool QVVarEntry::assignOp(int op, const QVVarEntry& source) {
     const int64_t a = number;
     const int64_t b = operand(source);
     switch (op) {
-        case kOpAssign: number = static_cast<int32_t>(b); break;
-        case kOpAdd: number = wrap(a + b); break;
-        case kOpSubtract: number = wrap(a - b); break;
-        case kOpMultiply: number = wrap(a * b); break;
+        case kOpAssign:
+            number = static_cast<int32_t>(b);
+            break;
+        case kOpAdd:
+            number = wrap(a + b);
+            break;
+        case kOpSubtract:
+            number = wrap(a - b);
+            break;
+        case kOpMultiply:
+            number = wrap(a * b);
+            break;
         // Computed in 64 bits: the minimum divided by -1 wraps instead of
         // trapping.
         case kOpDivide:
             if (a != 0 && b != 0) number = wrap(a / b);
             break;
-        case kOpRemainder: number = (a != 0 && b != 0) ? wrap(a % b) : 0; break;
+        case kOpRemainder:
+            number = (a != 0 && b != 0) ? wrap(a % b) : 0;
+            break;
     }
     return true;
 }
@@ -95,9 +107,12 @@ std::string QVVarEntry::typeName() const {
     std::string prefix = storage == kStorageSlot ? "○" : storage == kStorageCommon ? "◎" : "";
     if (!value) return prefix + (type == kTypeText ? "String" : "Number");
     switch (value->getKind()) {
-        case QVVarValue::kKindList: return prefix + "List";
-        case QVVarValue::kKindRandom: return prefix + "Random";
-        case QVVarValue::kKindShuffle: return prefix + "Shuffle";
+        case QVVarValue::kKindList:
+            return prefix + "List";
+        case QVVarValue::kKindRandom:
+            return prefix + "Random";
+        case QVVarValue::kKindShuffle:
+            return prefix + "Shuffle";
         case QVVarValue::kKindNode: {
             const auto* handle = static_cast<const QVVarNode*>(value);
             if (!handle->tree()) return prefix + "Node";

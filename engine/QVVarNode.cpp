@@ -2,12 +2,22 @@
 
 #include "datanode/QVDataRoot.h"
 
-QVVarNode::~QVVarNode() { delete tree_; }
+QVVarNode::~QVVarNode() {
+    delete tree_;
+}
 
-bool QVVarNode::setup(QVStatement&) { return true; }
-std::string QVVarNode::getValue() { return ""; }
-bool QVVarNode::advance() { return true; }
-std::string QVVarNode::index(int) { return ""; }
+bool QVVarNode::setup(QVStatement&) {
+    return true;
+}
+std::string QVVarNode::getValue() {
+    return "";
+}
+bool QVVarNode::advance() {
+    return true;
+}
+std::string QVVarNode::index(int) {
+    return "";
+}
 
 void QVVarNode::memberAccess(QVVarTable&, QVVarEntry&, QVStatement*, int, int, int* outFlags) {
     // FIXME: reading and writing a node by its path needs the scope's node
@@ -16,8 +26,12 @@ void QVVarNode::memberAccess(QVVarTable&, QVVarEntry&, QVStatement*, int, int, i
     if (outFlags) *outFlags |= 0x08;
 }
 
-int QVVarNode::getKind() const { return kKindNode; }
-bool QVVarNode::acceptsItems() const { return false; }
+int QVVarNode::getKind() const {
+    return kKindNode;
+}
+bool QVVarNode::acceptsItems() const {
+    return false;
+}
 
 void QVVarNode::setTree(QVDataRoot* tree) {
     if (tree == tree_) return;
@@ -25,4 +39,6 @@ void QVVarNode::setTree(QVDataRoot* tree) {
     tree_ = tree;
 }
 
-bool QVVarNode::isReference() const { return tree_ && !tree_->ownsTree(); }
+bool QVVarNode::isReference() const {
+    return tree_ && !tree_->ownsTree();
+}

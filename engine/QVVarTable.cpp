@@ -157,14 +157,18 @@ bool QVVarTable::setString(const std::string& name, const std::string& text) {
         return false;
     }
     switch (entry->type) {
-        case QVVarEntry::kTypeText: entry->text = text; break;
+        case QVVarEntry::kTypeText:
+            entry->text = text;
+            break;
         case QVVarEntry::kTypeNumber:
             if (isNumber(text.c_str()))
                 entry->number = toInt(text);
             else
                 traceOut("invalid type set. str=%s", text.c_str());
             break;
-        default: traceOut("var not define\n"); break;
+        default:
+            traceOut("var not define\n");
+            break;
     }
     return true;
 }

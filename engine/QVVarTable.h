@@ -31,8 +31,8 @@ public:
     virtual ~QVVarTable();
 
     // Defines name in this scope, with a storage kind from the variable
-    // statement's mode (for lists and handles, from the statement itself); the complex value, when given, passes to the
-    // scope. A value text that names a visible variable defines a copy of its
+    // statement's mode (for lists and handles, from the statement itself); the complex value, when
+    // given, passes to the scope. A value text that names a visible variable defines a copy of its
     // value. False, and the value is discarded, for an empty name or one
     // already defined here (that variable stays as it was).
     bool define(int mode, const std::string& name, const std::string& valueText,

@@ -24,7 +24,9 @@ public:
     size_t size() const { return values_.size(); }
     bool empty() const { return values_.empty(); }
     // The value at index, or null for an empty slot or an index out of range.
-    QVParamValue* at(size_t index) const { return index < values_.size() ? values_[index] : nullptr; }
+    QVParamValue* at(size_t index) const {
+        return index < values_.size() ? values_[index] : nullptr;
+    }
     // The value at index as kind T, or null when absent or of another kind.
     template <class T>
     T* get(size_t index) const {

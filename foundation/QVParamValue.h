@@ -103,7 +103,8 @@ class QVParamNode : public QVParamValue {
 public:
     static constexpr int kKind = kNode;
     QVParamNode() = default;
-    QVParamNode(std::string valueName, QVDataNode* n) : QVParamValue(std::move(valueName)), node(n) {}
+    QVParamNode(std::string valueName, QVDataNode* n)
+        : QVParamValue(std::move(valueName)), node(n) {}
     int getType() const override;
     ~QVParamNode() override;
     std::unique_ptr<QVParamValue> clone() const override;

@@ -11,7 +11,9 @@ int digitValue(char c) {
     return -1;
 }
 
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 uint32_t readUnsigned(const char* s, int base) {
     while (isBlank(*s)) ++s;

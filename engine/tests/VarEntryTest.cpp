@@ -1,5 +1,3 @@
-#include "engine/QVVarEntry.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "datanode/QVDataRoot.h"
+#include "engine/QVVarEntry.h"
 #include "engine/QVVarNode.h"
 #include "engine/QVVarValue.h"
 
@@ -28,8 +27,10 @@ QVVarEntry text(const std::string& t) {
 
 std::string show(const QVVarEntry& e) {
     switch (e.type) {
-        case QVVarEntry::kTypeNumber: return "num " + std::to_string(e.number);
-        case QVVarEntry::kTypeText: return "text '" + e.text + "'";
+        case QVVarEntry::kTypeNumber:
+            return "num " + std::to_string(e.number);
+        case QVVarEntry::kTypeText:
+            return "text '" + e.text + "'";
     }
     return "none";
 }
@@ -58,14 +59,10 @@ TEST(QVVarEntrySetFromText, FollowsTheVariablesType) {
         std::string after;
     };
     const std::vector<Case> cases = {
-        {number(5), "12", true, "num 12"},
-        {number(5), "-", true, "num 0"},
-        {number(5), "abc", false, "num 5"},
-        {number(5), "1.5", false, "num 5"},
-        {QVVarEntry(), "-12", true, "num -12"},
-        {QVVarEntry(), " 7", true, "text ' 7'"},
-        {QVVarEntry(), "", true, "text ''"},
-        {text("old"), "42", true, "text '42'"},
+        {number(5), "12", true, "num 12"},      {number(5), "-", true, "num 0"},
+        {number(5), "abc", false, "num 5"},     {number(5), "1.5", false, "num 5"},
+        {QVVarEntry(), "-12", true, "num -12"}, {QVVarEntry(), " 7", true, "text ' 7'"},
+        {QVVarEntry(), "", true, "text ''"},    {text("old"), "42", true, "text '42'"},
         {text("old"), "", true, "text ''"},
     };
     for (Case c : cases) {

@@ -1,5 +1,3 @@
-#include "engine/QVVarTable.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,11 +6,12 @@
 
 #include "datanode/QVDataRoot.h"
 #include "engine/QVVarNode.h"
+#include "engine/QVVarTable.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVTraceManager.h"
-#include "script/QVGameParamVar.h"
 #include "platform/sys/File.h"
 #include "platform/tests/support/ScratchDir.h"
+#include "script/QVGameParamVar.h"
 
 namespace {
 
@@ -89,8 +88,10 @@ private:
 std::string show(const QVVarEntry* e) {
     if (!e) return "undefined";
     switch (e->type) {
-        case QVVarEntry::kTypeNumber: return "num " + std::to_string(e->number);
-        case QVVarEntry::kTypeText: return "text '" + e->text + "'";
+        case QVVarEntry::kTypeNumber:
+            return "num " + std::to_string(e->number);
+        case QVVarEntry::kTypeText:
+            return "text '" + e->text + "'";
     }
     return "none";
 }
@@ -125,8 +126,10 @@ TEST(QVVarTableDefine, TypeFromTheValueText) {
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {"-", "num 0"},   {"-12", "num -12"},   {"007", "num 7"},     {"1.5", "text '1.5'"},
-        {" 7", "text ' 7'"}, {"", "text ''"}, {"abc", "text 'abc'"}, {"2147483648", "num 2147483647"},
+        {"-", "num 0"},        {"-12", "num -12"},
+        {"007", "num 7"},      {"1.5", "text '1.5'"},
+        {" 7", "text ' 7'"},   {"", "text ''"},
+        {"abc", "text 'abc'"}, {"2147483648", "num 2147483647"},
     };
     QVVarTable global(nullptr, nullptr);
     for (const Case& c : cases) {
@@ -197,8 +200,8 @@ TEST(QVVarTableDefine, ExistingNameKeepsItsVariableAndDropsTheNewValue) {
     auto first = std::make_unique<ItemsValue>("$a", &log);
     QVVarValue* kept = first.get();
     ASSERT_TRUE(global.define(11, "$a", "first", std::move(first), nullptr));
-    EXPECT_FALSE(global.define(31, "$a", "second", std::make_unique<ItemsValue>("$a2", &log),
-                               nullptr));
+    EXPECT_FALSE(
+        global.define(31, "$a", "second", std::make_unique<ItemsValue>("$a2", &log), nullptr));
     EXPECT_EQ(log, DeathLog{"$a2"});
     QVVarEntry* a = global.find("$a");
     EXPECT_EQ(show(a), "text 'first'");
@@ -206,8 +209,8 @@ TEST(QVVarTableDefine, ExistingNameKeepsItsVariableAndDropsTheNewValue) {
     EXPECT_EQ(a->value, kept);
     EXPECT_EQ(global.findComplexValue("$a"), kept);
 
-    EXPECT_FALSE(global.define(1, "", "x", std::make_unique<ItemsValue>("nameless", &log),
-                               nullptr));
+    EXPECT_FALSE(
+        global.define(1, "", "x", std::make_unique<ItemsValue>("nameless", &log), nullptr));
     EXPECT_EQ(log, (DeathLog{"$a2", "nameless"}));
 }
 
@@ -257,7 +260,8 @@ TEST(QVVarTableScopes, NamesAreCaseSensitiveAndNeedTheDollar) {
 
 TEST(QVVarTableUndefine, ReservedNamesStayWhateverTheirCase) {
     QVVarTable global(nullptr, nullptr);
-    for (const char* name : {"$LastSelection", "$lastselection", "$LASTSAVETIME02", "$LastSaveTime03"})
+    for (const char* name :
+         {"$LastSelection", "$lastselection", "$LASTSAVETIME02", "$LastSaveTime03"})
         EXPECT_TRUE(QVVarTable::isReserved(name)) << name;
     for (const char* name : {"$LastErrNo", "$LastSaveTime04", "$LastSelections", "LastSelection"})
         EXPECT_FALSE(QVVarTable::isReserved(name)) << name;
@@ -321,7 +325,8 @@ TEST(QVVarTableLookup, ResolveValueCopiesVariablesAndReadsLiterals) {
         const char* token;
         std::string shown;
     };
-    for (const Case& c : std::vector<Case>{{"-3", "num -3"}, {"abc", "text 'abc'"}, {"", "text ''"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"-3", "num -3"}, {"abc", "text 'abc'"}, {"", "text ''"}}) {
         SCOPED_TRACE(c.token);
         QVVarEntry literal;
         EXPECT_EQ(global.resolveValue(c.token, literal), nullptr);

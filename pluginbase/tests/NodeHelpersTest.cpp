@@ -1,11 +1,10 @@
-#include "pluginbase/NodeHelpers.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "datanode/QVDataRoot.h"
 #include "datanode/tests/support/NodeBuild.h"
+#include "pluginbase/NodeHelpers.h"
 
 namespace {
 

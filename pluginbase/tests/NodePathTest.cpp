@@ -1,8 +1,8 @@
-#include "pluginbase/NodePath.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "pluginbase/NodePath.h"
 
 namespace {
 

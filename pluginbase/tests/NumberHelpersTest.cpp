@@ -1,9 +1,9 @@
-#include "pluginbase/NumberHelpers.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <vector>
+
+#include "pluginbase/NumberHelpers.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "pluginbase/ParamString.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "pluginbase/ParamString.h"
 
 namespace {
 
@@ -44,8 +44,7 @@ TEST(ParseParamString, TurnsEachTokenIntoOneTypedValue) {
         {";", {"str ''", "str ''"}},
         {"NULL;null;NuLl", {"null", "null", "null"}},
         {"NULLx; NULL", {"str 'NULLx'", "str ' NULL'"}},
-        {"12;-3;-;+4; 5;1.5",
-         {"int 12", "int -3", "int 0", "str '+4'", "str ' 5'", "str '1.5'"}},
+        {"12;-3;-;+4; 5;1.5", {"int 12", "int -3", "int 0", "str '+4'", "str ' 5'", "str '1.5'"}},
         {"007;--1;3-", {"int 7", "str '--1'", "str '3-'"}},
         {"a|b|c", {"list 'a' 'b' 'c'"}},
         {"a|", {"list 'a' ''"}},
