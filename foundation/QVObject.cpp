@@ -172,9 +172,13 @@ bool QVObject::writeTextForm(std::string& text, int form) {
     bool first = true;
     for (const auto& [id, value] : values_) {
         if (value.empty()) continue;
+        // A value without a parameter name (such as a statement's line number)
+        // cannot be written by name: "=value" would make the text unreadable.
+        std::string name = form == kTextFormByName ? getParamName(id) : plat::format("%8d", id);
+        if (name.empty()) continue;
         if (!first) text += ',';
         first = false;
-        text += form == kTextFormByName ? getParamName(id) : plat::format("%8d", id);
+        text += name;
         text += '=';
         text += value;
     }

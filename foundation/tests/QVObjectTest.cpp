@@ -351,6 +351,13 @@ TEST(QVObjectTextForm, WritesByIdAndByName) {
     EXPECT_EQ(text, "       1=a,      12=b");
     ASSERT_TRUE(bag.serializeText(true, text, QVObject::kTextFormByName, nullptr));
     EXPECT_EQ(text, "Name=a,Size=b");
+    bag.addText(0, "17");  // no name: left out of the named form, which stays readable
+    ASSERT_TRUE(bag.serializeText(true, text, QVObject::kTextFormByName, nullptr));
+    EXPECT_EQ(text, "Name=a,Size=b");
+    Bag named;
+    EXPECT_TRUE(named.serializeText(false, text, QVObject::kTextFormByName, nullptr));
+    ASSERT_TRUE(bag.serializeText(true, text, QVObject::kTextFormById, nullptr));
+    EXPECT_EQ(text, "       0=17,       1=a,      12=b");
     ASSERT_TRUE(bag.serializeText(true, text, 7, nullptr));
     EXPECT_EQ(text, "");
 
