@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Font.h"
+
+using plat::DeviceContext;
+using plat::Rect;
+using plat::rgb;
+
+namespace {
+
+constexpr plat::ColorRef kInk = rgb(255, 255, 255);
+
+// A 24-bit picture with a Gothic 16-pixel font (half-width 8, full-width 16).
+class DrawTextTest : public testing::Test {
+protected:
+    void SetUp() override {
+        font = plat::Font::create(-16, plat::FW_NORMAL, "ＭＳ ゴシック");
+        ASSERT_TRUE(font);
+        H = font->metrics().tmHeight;
+        bm = plat::Bitmap::createCompatible(200, 120);
+        dc = std::make_unique<DeviceContext>(bm.get());
+        dc->selectFont(font);
+        dc->setBkMode(plat::TRANSPARENT);
+        dc->setTextColor(kInk);
+    }
+    Rect calc(const std::string& text, int width, uint32_t format) {
+        Rect r{10, 5, 10 + width, 5};
+        dc->drawText(text, r, format | plat::DT_CALCRECT);
+        return r;
+    }
+    // Bounding box of the drawn ink.
+    Rect ink() const {
+        Rect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (int y = 0; y < bm->height(); ++y)
+            for (int x = 0; x < bm->width(); ++x)
+                if (bm->pixel(x, y) == kInk) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x + 1);
+                    box.bottom = std::max(box.bottom, y + 1);
+                }
+        return box;
+    }
+
+    std::shared_ptr<plat::Font> font;
+    int H = 0;
+    std::unique_ptr<plat::Bitmap> bm;
+    std::unique_ptr<DeviceContext> dc;
+};
+
+}  // namespace
+
+TEST_F(DrawTextTest, CalculatedRectangles) {
+    using namespace plat;
+    const struct {
+        const char* text;
+        int width;
+        uint32_t format;
+        int wantWidth, wantLines;
+    } cases[] = {
+        {"ABC", 100, DT_SINGLELINE, 24, 1},
+        {"AB\r\nC\nDEF", 100, 0, 24, 3},
+        {"AB\r\nC", 100, DT_SINGLELINE, 24, 1},         // line ends do not break one line
+        {"aa bb cc", 40, DT_WORDBREAK, 40, 2},          // "aa bb" fills the width exactly
+        {"aa bb cc", 39, DT_WORDBREAK, 16, 3},
+        {"abcdefgh ij", 20, DT_WORDBREAK, 64, 2},       // a long word stays whole
+        {"あいうえお", 40, DT_WORDBREAK, 32, 3},        // double-byte text breaks anywhere
+        {"ABCDEFGH", 40, DT_SINGLELINE | DT_END_ELLIPSIS, 40, 1},  // "AB..."
+        {"ABCDE", 40, DT_SINGLELINE | DT_END_ELLIPSIS, 40, 1},     // fits: unchanged
+        {"&File", 100, DT_SINGLELINE, 32, 1},
+        {"&File", 100, DT_SINGLELINE | DT_NOPREFIX, 40, 1},
+        {"a&&b", 100, DT_SINGLELINE, 24, 1},
+        {"", 100, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const Rect r = calc(c.text, c.width, c.format);
+        EXPECT_EQ(r.width(), c.wantWidth) << c.text << " in " << c.width;
+        EXPECT_EQ(r.height(), c.wantLines * H) << c.text << " in " << c.width;
+        EXPECT_EQ(r.left, 10);
+        EXPECT_EQ(r.top, 5);
+    }
+}
+
+TEST_F(DrawTextTest, HorizontalAndVerticalPlacement) {
+    using namespace plat;
+    const struct {
+        uint32_t format;
+        int cellLeft;
+        int cellTop;
+    } cases[] = {
+        {DT_LEFT | DT_SINGLELINE, 20, 10},
+        {DT_CENTER | DT_SINGLELINE, 20 + (100 - 16) / 2, 10},
+        {DT_RIGHT | DT_SINGLELINE, 120 - 16, 10},
+        {DT_CENTER | DT_VCENTER | DT_SINGLELINE, 20 + (100 - 16) / 2, 10 + (60 - H) / 2},
+        {DT_BOTTOM | DT_SINGLELINE, 20, 70 - H},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Rect r{20, 10, 120, 70};
+        const int height = dc->drawText("漢", r, c.format);
+        EXPECT_EQ(height, (c.format & (DT_VCENTER | DT_BOTTOM)) ? c.cellTop - 10 + H : H) << c.format;
+        const Rect box = ink();
+        // The ink lies inside the 16 x H cell where the text should stand.
+        EXPECT_GE(box.left, c.cellLeft) << c.format;
+        EXPECT_LE(box.right, c.cellLeft + 16) << c.format;
+        EXPECT_GE(box.top, c.cellTop) << c.format;
+        EXPECT_LE(box.bottom, c.cellTop + H) << c.format;
+        EXPECT_GT(box.width(), 8) << c.format;
+    }
+}
+
+TEST_F(DrawTextTest, WrappedLinesStackByTheCellHeight) {
+    Rect r{0, 0, 32, 120};
+    EXPECT_EQ(dc->drawText("漢字漢字漢", r, plat::DT_WORDBREAK), 3 * H);
+    const Rect box = ink();
+    EXPECT_LT(box.top, H);
+    EXPECT_GT(box.bottom, 2 * H);
+    EXPECT_LE(box.bottom, 3 * H);
+    EXPECT_LE(box.right, 32);
+}
+
+TEST_F(DrawTextTest, ClipsToTheRectangleUnlessNoClip) {
+    Rect r{0, 0, 20, 40};
+    dc->drawText("WWWWWW", r, plat::DT_SINGLELINE);
+    EXPECT_LE(ink().right, 20);
+    Rect r2{0, 50, 20, 90};
+    dc->drawText("WWWWWW", r2, plat::DT_SINGLELINE | plat::DT_NOCLIP);
+    EXPECT_GT(ink().right, 40);
+}
+
+TEST_F(DrawTextTest, PrefixUnderlinesItsCharacter) {
+    Rect r{0, 0, 100, 40};
+    dc->drawText("A&B", r, plat::DT_SINGLELINE);
+    // The underline runs below the baseline under "B" only (x 8 to 15).
+    const int y = font->metrics().tmAscent + 1;
+    int under = 0;
+    for (int x = 0; x < 40; ++x) under += bm->pixel(x, y) == kInk ? 1 : 0;
+    EXPECT_EQ(under, 8);
+    EXPECT_EQ(bm->pixel(8, y), kInk);
+    EXPECT_EQ(bm->pixel(15, y), kInk);
+}
+
+TEST_F(DrawTextTest, TabStops) {
+    const int ave = font->metrics().tmAveCharWidth;
+    const int stops[] = {40, 100};
+    const int every = 30;
+    EXPECT_EQ(dc->getTabbedTextExtent("A\tB", 0, nullptr).cx, 8 * ave + 8);
+    EXPECT_EQ(dc->getTabbedTextExtent("A\tB\tC", 2, stops).cx, 108);
+    EXPECT_EQ(dc->getTabbedTextExtent("A\tB\tC", 1, &every).cx, 68);
+    EXPECT_EQ(dc->getTabbedTextExtent("AAAAAA\tB", 1, &every).cx, 68);
+    // Drawn: "B" starts at the stop 40 counted from the tab origin 5.
+    const plat::Size drawn = dc->tabbedTextOut(5, 0, "\tB", 1, stops, 5);
+    EXPECT_EQ(drawn.cx, 48);
+    const Rect box = ink();
+    EXPECT_GE(box.left, 45);
+    EXPECT_LE(box.right, 53);
+}
+
+TEST_F(DrawTextTest, ExtTextOutOpaqueAndClippedRectangle) {
+    dc->setBkColor(rgb(0, 0, 200));
+    const Rect r{4, 4, 20, 12};
+    dc->extTextOut(4, 0, plat::ETO_OPAQUE | plat::ETO_CLIPPED, &r, "WWW");
+    EXPECT_EQ(bm->pixel(4, 4), rgb(0, 0, 200));   // ETO_OPAQUE fills even in transparent mode
+    EXPECT_EQ(bm->pixel(19, 11) == rgb(0, 0, 200) || bm->pixel(19, 11) == kInk, true);
+    const Rect box = ink();
+    EXPECT_GE(box.top, 4);
+    EXPECT_LE(box.bottom, 12);
+    EXPECT_LE(box.right, 20);
+    EXPECT_EQ(bm->pixel(4, 12), 0u);
+}
