@@ -1,46 +1,18 @@
 #include "pluginbase/ParamString.h"
 
 #include <climits>
-#include <cstdint>
 
+#include "foundation/TextUtil.h"
 #include "platform/text/Cp932.h"
 
 namespace {
 
-// Scanning happens on wide characters so that a trail byte such as the 0x7C
-// of a double-byte character is never taken for a "|".
-bool isNumberToken(const std::wstring& token) {
-    if (token.empty()) return false;
-    for (size_t i = 0; i < token.size(); ++i) {
-        const wchar_t c = token[i];
-        if (c >= L'0' && c <= L'9') continue;
-        if (i == 0 && c == L'-') continue;
-        return false;
-    }
-    return true;
-}
-
-// atoi for a token that isNumberToken accepted; saturates instead of
-// overflowing, so a long run of digits gives the nearest int32.
-int32_t tokenToInt(const std::wstring& token) {
-    const bool negative = token[0] == L'-';
-    const int64_t limit = negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX};
-    int64_t magnitude = 0;
-    for (size_t i = negative ? 1 : 0; i < token.size(); ++i) {
-        magnitude = magnitude * 10 + (token[i] - L'0');
-        if (magnitude >= limit) {
-            magnitude = limit;
-            break;
-        }
-    }
-    return static_cast<int32_t>(negative ? -magnitude : magnitude);
-}
-
 std::unique_ptr<QVParamValue> makeValue(const std::string& token) {
     if (plat::text::equalsNoCase(token, "NULL")) return std::make_unique<QVParamNull>();
-    const std::wstring wide = plat::text::toWide(token);
-    if (isNumberToken(wide)) return std::make_unique<QVParamInt>("", tokenToInt(wide));
-    if (wide.find(L'|') != std::wstring::npos) {
+    // Both tests look at whole characters, so a trail byte such as the 0x7C
+    // of a double-byte character is never taken for a "|".
+    if (isNumber(token.c_str())) return std::make_unique<QVParamInt>("", toInt(token));
+    if (containsChar(token.c_str(), L'|')) {
         auto list = std::make_unique<QVParamList>();
         int count = 1;
         tokenizeQuoted(token.c_str(), "|", count, list->values);
