@@ -1,0 +1,42 @@
+// The script text reader over any bytes: it must compile or refuse, never
+// crash or hang.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "script/QVGameScript.h"
+#include "script/StatementFactory.h"
+
+namespace {
+
+// FIXME: stands in for @ROOT and @BLOCK until those statement classes exist.
+class Container : public QVStatement {
+public:
+    bool registerDefaults() override { return true; }
+    std::string getParamName(int) const override { return {}; }
+    int getParamId(const char*) const override { return 0; }
+};
+
+QVStatement* factory(const char* keyword, const char* params) {
+    int type = keywordToType(keyword);
+    if (type == 100 || type == 101) return new Container;
+    return createStatementByKeyword(keyword, params);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    const char* path = "script_source_fuzz.txt";
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    QVGameScript source("MSG");
+    source.setMessageLineLimit(size ? data[0] % 5 : 3);
+    std::string error;
+    std::unique_ptr<QVStatement> root(source.loadScript(path, nullptr, factory, &error));
+    std::remove(path);
+    return 0;
+}
