@@ -1,0 +1,86 @@
+#include "foundation/QVArchiveBuilder.h"
+
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "foundation/FileUtil.h"
+#include "foundation/QVArchive.h"
+#include "foundation/QVTraceManager.h"
+#include "platform/sys/File.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/Format.h"
+
+namespace {
+
+std::string inFolder(const std::string& folder, const char* name) {
+    if (folder.empty() || plat::text::endsWithChar(folder, '\\')) return folder + name;
+    return folder + "\\" + name;
+}
+
+void warn(const std::string& text) {
+    traceOut("%s", text.c_str());
+    std::fputs(plat::text::toUtf8(text + "\n").c_str(), stderr);
+}
+
+}  // namespace
+
+bool buildArchive(const char* folder, const char* name, std::string* message) {
+    const std::string base = folder ? folder : "";
+    const std::string archivePath = inFolder(base, name && *name ? name : kArchiveDefaultName);
+    const std::string logPath = inFolder(base, kArchiveLogName);
+
+    std::vector<QVStrPair> found;
+    if (!findFiles(base.c_str(), "*.*", found, false) || found.empty()) {
+        if (message) *message = "ファイルが１つもありません。";
+        traceOut("not found source file.");
+        return false;
+    }
+
+    // Entry names in the order found; an earlier log or archive gets none.
+    std::vector<QVArchive::NamePath> files;
+    for (const QVStrPair& file : found) {
+        std::string entry = file.first.substr(0, plat::text::findChar(file.first, '.'));
+        if (plat::text::equalsNoCase(entry, "game_arlog") ||
+            plat::text::equalsNoCase(file.second, archivePath) ||
+            plat::text::equalsNoCase(file.second, archivePath + ".part"))
+            entry.clear();
+        else
+            entry = plat::text::toUpperAscii(entry);
+        files.emplace_back(entry, file.second);
+    }
+
+    QVArchive archive;
+    archive.setPath(archivePath.c_str());
+    std::vector<QVArchive::Collision> collisions;
+    std::vector<std::string> refused;
+    archive.addFiles(nullptr, files, &collisions, &refused);
+
+    std::string log = plat::format("archive=%s\n\n", archivePath.c_str());
+    std::set<std::string> skipped(refused.begin(), refused.end());
+    for (const QVArchive::Collision& c : collisions) skipped.insert(c.skippedPath);
+    for (const auto& [entry, path] : files) {
+        if (!entry.empty() && !skipped.count(path))
+            log += plat::format("ResId:%32s=File:%s\n", entry.c_str(), path.c_str());
+    }
+    for (const QVArchive::Collision& c : collisions) {
+        std::string text = plat::format("not packed: %s has the same name %s as %s, which is kept",
+                                        c.skippedPath.c_str(), c.name.c_str(), c.keptPath.c_str());
+        log += text + "\n";
+        warn(text);
+    }
+    for (const std::string& path : refused) {
+        std::string text = plat::format(
+            "not packed: %s has no extension of 1 to 5 characters", path.c_str());
+        log += text + "\n";
+        warn(text);
+    }
+    if (!plat::fs::writeFileAtomic(logPath, log))
+        warn(plat::format("failed log write. path=%s", logPath.c_str()));
+
+    if (!archive.save()) {
+        warn(plat::format("failed archive write. path=%s", archivePath.c_str()));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,141 @@
+#include "foundation/QVArchiveBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/QVArchive.h"
+#include "platform/sys/File.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/Format.h"
+
+namespace {
+
+class QVArchiveBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::string(QV_TEST_BINARY_DIR) + "/h2-ar-test";
+        plat::fs::makeDirectory(root_);
+        base_ = root_ + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        plat::fs::makeDirectory(base_);
+        clean(base_);
+    }
+    void clean(const std::string& dir) {
+        std::vector<plat::fs::DirEntry> entries;
+        plat::fs::listDirectory(dir, entries);
+        for (const auto& e : entries) {
+            if (e.isDirectory) clean(dir + "/" + e.name);
+            else plat::fs::removeFile(dir + "/" + e.name);
+        }
+    }
+    void put(const std::string& relative, const std::string& contents) {
+        ASSERT_TRUE(plat::fs::writeFileAtomic(base_ + "/" + relative, contents));
+    }
+    std::string read(const std::string& path) {
+        std::string s;
+        plat::fs::readFile(path, s);
+        return s;
+    }
+    // The path findFiles gives for a file of the folder.
+    std::string found(const std::string& relative) const { return base_ + "\\" + relative; }
+    static std::string resLine(const char* name, const std::string& path) {
+        return plat::format("ResId:%32s=File:%s\n", name, path.c_str());
+    }
+
+    std::string root_, base_;
+};
+
+}  // namespace
+
+TEST_F(QVArchiveBuilderTest, PacksTheFolderTreeAndLogsTheNames) {
+    plat::fs::makeDirectory(base_ + "/sub");
+    put("pic.bmp", "P");
+    put("sub/ヂソ.txt", "double-byte");  // trail bytes 0x61 ('a') and 0x5C ('\')
+    put("game_arlog.old", "an earlier log");
+    std::string message;
+    ASSERT_TRUE(buildArchive(base_.c_str(), "", &message));
+    EXPECT_EQ(message, "");
+
+    const std::string archivePath = found("qvs_arc.dat");
+    std::string expectedLog = "archive=" + archivePath + "\n\n" +
+                              resLine("PIC", found("pic.bmp")) +
+                              resLine("ヂソ", found("sub\\ヂソ.txt"));
+    EXPECT_EQ(read(found("game_arlog.txt")), expectedLog);
+
+    QVArchive archive;
+    ASSERT_TRUE(archive.open(base_.c_str(), "qvs_arc.dat"));
+    const auto& entries = archive.findSection("Default")->entries();
+    ASSERT_EQ(entries.size(), 2u);
+    QVArcEntry got;
+    ASSERT_TRUE(archive.read(nullptr, "ヂソ", got));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(got.data.get()), got.size), "double-byte");
+    EXPECT_EQ(got.extension, "txt");
+
+    // A second run packs neither the old archive nor the old log, and gives the
+    // same archive and log.
+    std::string firstArchive = read(archivePath);
+    ASSERT_TRUE(buildArchive((base_ + "\\").c_str(), nullptr, &message));
+    EXPECT_EQ(read(found("game_arlog.txt")), expectedLog);
+    EXPECT_EQ(read(archivePath), firstArchive);
+}
+
+TEST_F(QVArchiveBuilderTest, SameNamesAreReportedAndTheFirstIsKept) {
+    plat::fs::makeDirectory(base_ + "/sub");
+    put("a.bmp", "picture");
+    put("a.wav", "sound");
+    put("sub/A.txt", "text");
+    put("noext", "x");
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(buildArchive(base_.c_str(), "game.dat", nullptr));
+    std::string err = ::testing::internal::GetCapturedStderr();
+
+    std::string wav = plat::format("not packed: %s has the same name A as %s, which is kept",
+                                   found("a.wav").c_str(), found("a.bmp").c_str());
+    std::string txt = plat::format("not packed: %s has the same name A as %s, which is kept",
+                                   found("sub\\A.txt").c_str(), found("a.bmp").c_str());
+    std::string noext = plat::format("not packed: %s has no extension of 1 to 5 characters",
+                                     found("noext").c_str());
+    EXPECT_EQ(read(found("game_arlog.txt")), "archive=" + found("game.dat") + "\n\n" +
+                                                 resLine("A", found("a.bmp")) + wav + "\n" +
+                                                 txt + "\n" + noext + "\n");
+    EXPECT_EQ(err, plat::text::toUtf8(wav + "\n" + txt + "\n" + noext + "\n"));
+
+    QVArchive archive;
+    ASSERT_TRUE(archive.open(base_.c_str(), "game.dat"));
+    QVArcEntry got;
+    ASSERT_TRUE(archive.read(nullptr, "A", got));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(got.data.get()), got.size), "picture");
+}
+
+TEST_F(QVArchiveBuilderTest, AnEmptyFolderWritesNothing) {
+    plat::fs::makeDirectory(base_ + "/empty");
+    std::string message;
+    EXPECT_FALSE(buildArchive((base_ + "/empty").c_str(), "", &message));
+    EXPECT_EQ(message, "ファイルが１つもありません。");
+    EXPECT_FALSE(plat::fs::exists(base_ + "/empty/game_arlog.txt"));
+    EXPECT_FALSE(plat::fs::exists(base_ + "/empty/qvs_arc.dat"));
+}
+
+TEST_F(QVArchiveBuilderTest, ALogThatCannotBeWrittenStillGivesTheArchive) {
+    put("pic.bmp", "P");
+    plat::fs::makeDirectory(base_ + "/game_arlog.txt");  // stands in the log's way
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(buildArchive(base_.c_str(), "", nullptr));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("failed log write."), std::string::npos) << err;
+    QVArchive archive;
+    ASSERT_TRUE(archive.open(base_.c_str(), kArchiveDefaultName));
+    QVArcEntry got;
+    EXPECT_TRUE(archive.read(nullptr, "PIC", got));
+}
+
+TEST_F(QVArchiveBuilderTest, AnArchiveThatCannotBeWrittenIsAFailure) {
+    put("pic.bmp", "P");
+    plat::fs::makeDirectory(base_ + "/qvs_arc.dat");  // stands in the archive's way
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(buildArchive(base_.c_str(), "", nullptr));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("failed archive write."), std::string::npos) << err;
+    EXPECT_TRUE(plat::fs::isDirectory(base_ + "/qvs_arc.dat"));
+}
