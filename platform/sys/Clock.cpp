@@ -83,4 +83,9 @@ void Clock::removeWaiter(std::condition_variable* cv) {
     if (it != g_waiters.end()) g_waiters.erase(it);
 }
 
+int Clock::waiterCount() {
+    std::lock_guard<std::mutex> lock(g_waitersMutex);
+    return static_cast<int>(g_waiters.size());
+}
+
 }  // namespace plat

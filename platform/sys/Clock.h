@@ -37,6 +37,9 @@ public:
     // that an advance wakes them.
     static void addWaiter(std::condition_variable* cv);
     static void removeWaiter(std::condition_variable* cv);
+    // Timed waits now blocked on the virtual clock (lets a test see that a
+    // worker has started waiting before it advances).
+    static int waiterCount();
 };
 
 inline uint32_t timeGetTime() { return Clock::now(); }
