@@ -1,0 +1,57 @@
+#include "script/QVEmbedNodes.h"
+
+#include "datanode/QVDataRoot.h"
+#include "foundation/QVTraceManager.h"
+#include "platform/sys/Library.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/Format.h"
+#include "script/QVNodeText.h"
+
+namespace {
+
+using GetDataNode = QVDataRoot* (*)(const char* source);
+
+// The library must lie in the game folder itself: no separators, no drive.
+bool isPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : {'\\', '/', ':'}) {
+        if (plat::text::findChar(name, c) != std::string::npos) return false;
+    }
+    return true;
+}
+
+bool fail(std::string* error, const std::string& text) {
+    traceOut("%s", text.c_str());
+    if (error) *error = text;
+    return false;
+}
+
+}  // namespace
+
+bool loadNodeTreeText(const std::string& dllName, const std::string& srcName,
+                      const char* folder, std::string& text, std::string* error) {
+    text.clear();
+    const std::string base = folder ? folder : "";
+    const std::string libraryPath = base + dllName;
+    if (!isPlainFileName(dllName))
+        return fail(error, plat::format("invalid dll. name=%s", libraryPath.c_str()));
+    plat::LibraryHandle library = plat::openLibrary(libraryPath);
+    if (!library) {
+        traceOut("failed open library. reason=%s", plat::libraryError().c_str());
+        return fail(error, plat::format("not found dll. name=%s", libraryPath.c_str()));
+    }
+    auto load = reinterpret_cast<GetDataNode>(plat::findSymbol(library, "qvget_datanode"));
+    if (!load) {
+        plat::closeLibrary(library);
+        return fail(error, plat::format("invalid dll. name=%s", libraryPath.c_str()));
+    }
+    const std::string source = !srcName.empty() && srcName[0] == '<' ? srcName : base + srcName;
+    QVDataRoot* tree = load(source.c_str());
+    // A tree the text form cannot hold (too many children, too deep) is refused
+    // like an unreadable one rather than stored cut short.
+    bool written = tree && writeNodeTextBytes(tree, text);
+    delete tree;  // through its own library's destructor, before the library goes
+    plat::closeLibrary(library);
+    if (!written) return fail(error, plat::format("invalid tree data. file=%s", source.c_str()));
+    return true;
+}

@@ -1,0 +1,99 @@
+#include "script/QVEmbedNodes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::string;
+
+// Built beside the tests by tests/nodelib: qvget_datanode over a small outline
+// format ("name=value" lines, two blanks per level).
+const fs::path kTestLibrary =
+    fs::path(QV_TEST_BINARY_DIR) / "script" / "tests" / "nodelib" / "qvp_testnode.so";
+
+class EmbedNodes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kTestLibrary)) GTEST_SKIP() << "test node library not built";
+        dir = fs::path(QV_TEST_BINARY_DIR) / "embed-nodes-test" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy_file(kTestLibrary, dir / "qvp_testnode.so");
+        folder = dir.string() + "/";
+    }
+    void putFile(const char* name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    bool load(const std::string& dll, const std::string& src) {
+        text = "stale";
+        error.clear();
+        return loadNodeTreeText(dll, src, folder.c_str(), text, &error);
+    }
+
+    fs::path dir;
+    std::string folder, text, error;
+};
+
+TEST_F(EmbedNodes, WritesTheLoadedTreeInTheTextForm) {
+    putFile("cards.txt", "Cards\n  Card=1\n    Name=ア\n  Card=2\n");
+    ASSERT_TRUE(load("qvp_testnode.so", "cards.txt")) << error;
+    // Cards{Card=1{Name=ア}, Card=2}, written out by hand.
+    const Bytes expected("Cards\0\0\x02\x00"
+                         "Card\0" "1\0\x01\x00"
+                         "Name\0\x83\x41\0\0\0"
+                         "Card\0" "2\0\0\0",
+                         9 + 9 + 10 + 9);
+    EXPECT_EQ(text, expected);
+}
+
+TEST_F(EmbedNodes, LibraryNameFollowsTheLibraryRules) {
+    putFile("t.txt", "Top=v\n");
+    // Any case, and ".dll" stands for ".so".
+    ASSERT_TRUE(load("QVP_TestNode.dll", "t.txt")) << error;
+    EXPECT_EQ(text, Bytes("Top\0v\0\0\0", 8));
+}
+
+TEST_F(EmbedNodes, XmlTextIsPassedAsItStands) {
+    ASSERT_TRUE(load("qvp_testnode.so", "<Inline=1")) << error;
+    EXPECT_EQ(text, Bytes("Inline\0" "1\0\0\0", 11));
+}
+
+TEST_F(EmbedNodes, FailuresNameTheirCause) {
+    putFile("t.txt", "Top=v\n");
+    fs::create_directories(dir / "sub");
+    fs::copy_file(kTestLibrary, dir / "sub" / "qvp_testnode.so");
+    fs::copy_file(dir / "t.txt", dir / "notlib.so");  // not a library at all
+    fs::copy_file(kTestLibrary.parent_path() / "qvp_testnoexport.so", dir / "noexport.so");
+    std::string wide = "Wide\n";
+    for (int i = 0; i < 32768; ++i) wide += "  c\n";
+    putFile("wide.txt", wide);
+    struct Case {
+        const char* dll;
+        const char* src;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"missing.so", "t.txt", "not found dll. name=" + folder + "missing.so"},
+        {"notlib.so", "t.txt", "not found dll. name=" + folder + "notlib.so"},
+        {"noexport.so", "t.txt", "invalid dll. name=" + folder + "noexport.so"},
+        {"qvp_testnode.so", "missing.txt", "invalid tree data. file=" + folder + "missing.txt"},
+        {"qvp_testnode.so", "wide.txt", "invalid tree data. file=" + folder + "wide.txt"},
+        {"sub/qvp_testnode.so", "t.txt", "invalid dll. name=" + folder + "sub/qvp_testnode.so"},
+        {"sub\\qvp_testnode.so", "t.txt", "invalid dll. name=" + folder + "sub\\qvp_testnode.so"},
+        {"..", "t.txt", "invalid dll. name=" + folder + ".."},
+        {"", "t.txt", "invalid dll. name=" + folder},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(load(c.dll, c.src)) << c.dll << " " << c.src;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(text, "");
+    }
+}
+
+}  // namespace
