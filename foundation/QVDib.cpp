@@ -138,7 +138,10 @@ bool QVDib::create(plat::Size size, int bpp) {
 }
 
 bool QVDib::createFrom(const QVDib* source, const plat::Rect* rect) {
-    if (!source || !source->isValid() || !rect || source == this) return false;
+    // A picture cannot be made from itself: it would be gone before the copy.
+    if (source == this) return false;
+    destroy();
+    if (!source || !source->isValid() || !rect) return false;
     const plat::Rect r = *rect;
     plat::BitmapInfoHeader h = source->m_info->bmiHeader;
     h.biSize = 40;

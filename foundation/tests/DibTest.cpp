@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/QVDib.h"
+#include "foundation/QVTraceManager.h"
+#include "platform/sys/File.h"
+#include "platform/sys/ResourceTable.h"
+#include "platform/tests/support/ScratchDir.h"
+
+using plat::ColorRef;
+using plat::rgb;
+
+namespace {
+
+std::string dataFile(const char* name) { return std::string(QV_TEST_SOURCE_DIR) + "/data/dib/" + name; }
+
+std::string readData(const char* name) {
+    std::string bytes;
+    EXPECT_TRUE(plat::fs::readFile(dataFile(name), bytes)) << name;
+    return bytes;
+}
+
+bool loadBytes(QVDib& dib, const std::string& bytes) {
+    return dib.loadPacked(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+}
+
+void put32(std::string& s, size_t at, uint32_t v) { std::memcpy(&s[at], &v, 4); }
+void put16(std::string& s, size_t at, uint16_t v) { std::memcpy(&s[at], &v, 2); }
+
+constexpr ColorRef kGrey = rgb(128, 128, 128);
+constexpr ColorRef kWhite = rgb(255, 255, 255);
+
+// The golden pictures are 3 x 2: top row red, green, blue; bottom row white,
+// black, grey (the 1-bit one white, black, white over black, white, black).
+struct Golden {
+    const char* file;
+    int bpp;
+    ColorRef pixels[6];
+};
+const Golden kGolden[] = {
+    {"g1.bmp", 1, {kWhite, 0, kWhite, 0, kWhite, 0}},
+    {"g4.bmp", 4, {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), kWhite, 0, kGrey}},
+    {"g8.bmp", 8, {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), kWhite, 0, kGrey}},
+    {"g16.bmp", 16, {rgb(248, 0, 0), rgb(0, 248, 0), rgb(0, 0, 248), rgb(248, 248, 248), 0, kGrey}},
+    {"g16_565.bmp", 16, {rgb(248, 0, 0), rgb(0, 248, 0), rgb(0, 0, 248), rgb(248, 248, 248), 0, kGrey}},
+    {"g24.bmp", 24, {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), kWhite, 0, kGrey}},
+    {"g32.bmp", 32, {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), kWhite, 0, kGrey}},
+};
+
+void expectPixels(const QVDib& dib, const Golden& g) {
+    ASSERT_TRUE(dib.isValid());
+    ASSERT_EQ(dib.getWidth(), 3);
+    ASSERT_EQ(dib.getHeight(), 2);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(dib.getPixelColor(i % 3, i / 3), g.pixels[i]) << i;
+}
+
+}  // namespace
+
+TEST(DibLoad, GoldenFilesPerDepthFromFileAndMemory) {
+    for (const Golden& g : kGolden) {
+        SCOPED_TRACE(g.file);
+        QVDib fromFile, fromMemory;
+        ASSERT_TRUE(fromFile.loadFile(dataFile(g.file).c_str()));
+        EXPECT_EQ(fromFile.getBitCount(), g.bpp);
+        expectPixels(fromFile, g);
+        ASSERT_TRUE(loadBytes(fromMemory, readData(g.file)));
+        expectPixels(fromMemory, g);
+        EXPECT_EQ(fromMemory.getStride(), QVDib::calcStride(3, g.bpp));
+        EXPECT_EQ(fromMemory.getPalette() != nullptr, true);
+    }
+}
+
+TEST(DibLoad, ConvertTo24KeepsEveryDepthsColours) {
+    for (const Golden& g : kGolden) {
+        SCOPED_TRACE(g.file);
+        QVDib dib;
+        ASSERT_TRUE(loadBytes(dib, readData(g.file)));
+        ASSERT_TRUE(dib.convertTo24());
+        EXPECT_EQ(dib.getBitCount(), 24);
+        EXPECT_EQ(dib.getStride(), 12);
+        EXPECT_EQ(dib.getBytesPerPixel(), 3);
+        expectPixels(dib, g);
+    }
+}
+
+// Each case breaks one promise of the header; none may be read.
+TEST(DibLoad, RefusesHeadersThatDoNotMatchTheData) {
+    const std::string g8 = readData("g8.bmp");  // table of 6 at 54, pixels at 78
+    const std::string g16 = readData("g16_565.bmp");
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"58 bytes", g8.substr(0, 58)},
+        {"no BM", "XM" + g8.substr(2)},
+        {"pixels cut short", g8.substr(0, g8.size() - 1)},
+        {"bits offset past the end", [&] { auto s = g8; put32(s, 10, 0x1000); return s; }()},
+        {"bits offset wraps", [&] { auto s = g8; put32(s, 10, 0xFFFFFFF0u); return s; }()},
+        {"colour count above 2^bpp", [&] { auto s = g8; put32(s, 46, 257); return s; }()},
+        {"colour table past the end", [&] { auto s = g8; put32(s, 46, 200); return s; }()},
+        {"run-length compressed", [&] { auto s = g8; put32(s, 30, 1); return s; }()},
+        {"top-down rows", [&] { auto s = g8; put32(s, 22, static_cast<uint32_t>(-2)); return s; }()},
+        {"zero width", [&] { auto s = g8; put32(s, 18, 0); return s; }()},
+        {"2 bits a pixel", [&] { auto s = g8; put16(s, 28, 2); return s; }()},
+        {"size overflows", [&] { auto s = g8; put32(s, 18, 0x7FFFFFFF); put32(s, 22, 0x7FFFFFFF); return s; }()},
+        {"short header size", [&] { auto s = g8; put32(s, 14, 12); return s; }()},
+        {"header longer than data", [&] { auto s = g8; put32(s, 14, 4000); return s; }()},
+        {"bit fields at 8 bits", [&] { auto s = g8; put32(s, 30, 3); return s; }()},
+        {"scattered masks", [&] { auto s = g16; put32(s, 54, 0xA800); return s; }()},
+    };
+    for (const auto& c : cases) {
+        QVDib dib;
+        ASSERT_TRUE(dib.create(plat::Size{2, 2}, 24));
+        EXPECT_FALSE(loadBytes(dib, c.bytes)) << c.what;
+        EXPECT_FALSE(dib.isValid()) << c.what;
+        EXPECT_EQ(dib.getBitCount(), 0) << c.what;
+    }
+}
+
+TEST(DibLoad, MissingOrEmptyFile) {
+    QVDib dib;
+    EXPECT_FALSE(dib.loadFile(""));
+    EXPECT_FALSE(dib.loadFile(nullptr));
+    EXPECT_FALSE(dib.loadFile(dataFile("nothing-here.bmp").c_str()));
+    ScratchDir dir;
+    ASSERT_TRUE(plat::fs::writeFileAtomic(dir.file("empty.bmp"), ""));
+    EXPECT_FALSE(dib.loadFile(dir.file("empty.bmp").c_str()));
+}
+
+TEST(DibLoad, BitmapResourceIsAPackedPictureWithoutFileHeader) {
+    const std::string packed = readData("g8.bmp").substr(14);
+    plat::ResourceTable table;
+    table.add(plat::RT_BITMAP, "BUTTON", packed);
+    table.add(plat::RT_BITMAP, "BROKEN", std::string_view(packed).substr(0, 60));
+    QVDib dib;
+    ASSERT_TRUE(dib.loadResource("button", &table));
+    expectPixels(dib, kGolden[2]);
+
+    ScratchDir dir;
+    ASSERT_TRUE(QVTraceManager::instance().open(dir.file("t.log").c_str(), nullptr, 10));
+    EXPECT_FALSE(dib.loadResource("MISSING", &table));
+    EXPECT_FALSE(dib.isValid());
+    EXPECT_FALSE(dib.loadResource("BROKEN", &table));
+    EXPECT_FALSE(dib.loadResource("BUTTON", nullptr));
+    QVTraceManager::instance().close();
+    std::string log;
+    plat::fs::readFile(dir.file("t.log"), log);
+    EXPECT_NE(log.find("resource not found(LockResource). resId=MISSING"), std::string::npos);
+    EXPECT_NE(log.find("failed bitmap(CreateDIBSection). name=BROKEN"), std::string::npos);
+}
+
+TEST(DibCreate, DefaultStateAndTables) {
+    QVDib dib;
+    EXPECT_FALSE(dib.isValid());
+    EXPECT_EQ(dib.getBitCount(), 0);
+    ASSERT_TRUE(dib.create(plat::Size{640, 480}, 24));
+    EXPECT_EQ(dib.getStride(), 1920);
+    EXPECT_EQ(dib.getBytesPerPixel(), 3);
+    EXPECT_EQ(dib.getPixelColor(639, 479), 0u);
+    EXPECT_EQ(dib.getRect(), (plat::Rect{0, 0, 640, 480}));
+
+    ASSERT_TRUE(dib.create(plat::Size{4, 4}, 8));
+    const plat::RgbQuad* t = dib.colorTable();
+    auto colorOf = [&](int i) { return rgb(t[i].rgbRed, t[i].rgbGreen, t[i].rgbBlue); };
+    EXPECT_EQ(colorOf(100), rgb(204, 204, 102));
+    EXPECT_EQ(colorOf(215), kWhite);
+    EXPECT_EQ(colorOf(1), rgb(51, 0, 0));
+    EXPECT_EQ(colorOf(6), rgb(0, 51, 0));
+    EXPECT_EQ(colorOf(224), rgb(8, 8, 8));
+    EXPECT_EQ(colorOf(254), rgb(248, 248, 248));
+    EXPECT_EQ(colorOf(255), kWhite);
+    ASSERT_TRUE(dib.getPalette());
+    EXPECT_EQ(dib.getPalette()->size(), 256);
+    EXPECT_EQ(dib.getPixelColor(0, 0), 0u);  // entry 0 is black
+
+    EXPECT_FALSE(dib.create(plat::Size{0, 4}, 24));
+    EXPECT_FALSE(dib.isValid());
+    EXPECT_FALSE(dib.create(plat::Size{4, 4}, 12));
+}
+
+TEST(DibCreate, StrideTable) {
+    const struct {
+        int width, bpp, stride;
+    } cases[] = {{3, 24, 12}, {3, 8, 4}, {100, 4, 52}, {100, 1, 16}, {1, 16, 4}, {5, 32, 20}, {33, 1, 8}};
+    for (const auto& c : cases) EXPECT_EQ(QVDib::calcStride(c.width, c.bpp), c.stride) << c.width << "x" << c.bpp;
+    EXPECT_EQ(QVDib::calcBytesPerPixel(1), 1);
+    EXPECT_EQ(QVDib::calcBytesPerPixel(16), 2);
+    EXPECT_EQ(QVDib::calcBytesPerPixel(32), 4);
+}
+
+TEST(DibPixels, SixteenBitFieldsRoundTrip) {
+    QVDib dib;
+    ASSERT_TRUE(dib.create(plat::Size{2, 1}, 16));
+    uint8_t* p = dib.pixelAddress(1, 0);
+    const uint16_t v = 31 << 10 | 0 << 5 | 31;
+    std::memcpy(p, &v, 2);
+    EXPECT_EQ(dib.getPixelColor(1, 0), rgb(248, 0, 248));
+    EXPECT_EQ(plat::colorToRgb555(rgb(248, 0, 248)), v);
+    EXPECT_EQ(plat::colorToRgb555(rgb(255, 7, 8)), 31 << 10 | 0 << 5 | 1);
+}
+
+TEST(DibPixels, FourBitNibbles) {
+    QVDib dib;
+    ASSERT_TRUE(dib.create(plat::Size{3, 1}, 4));
+    dib.getBits()[0] = 0x9C;  // x 0 -> entry 9 (red), x 1 -> entry 12 (blue)
+    EXPECT_EQ(dib.getPixelColor(0, 0), rgb(255, 0, 0));
+    EXPECT_EQ(dib.getPixelColor(1, 0), rgb(0, 0, 255));
+    EXPECT_EQ(dib.getPixelColor(2, 0), 0u);
+    EXPECT_EQ(dib.getPixelColor(3, 0), plat::kInvalidColor);
+}
+
+TEST(DibCreate, CreateFromCopiesARectangleAndTheTable) {
+    QVDib src, part;
+    ASSERT_TRUE(loadBytes(src, readData("g8.bmp")));
+    const plat::Rect r{1, 0, 3, 2};
+    ASSERT_TRUE(part.createFrom(&src, &r));
+    EXPECT_EQ(part.getBitCount(), 8);
+    EXPECT_EQ(part.getSize(), (plat::Size{2, 2}));
+    EXPECT_EQ(part.colorCount(), 6);
+    EXPECT_EQ(part.getPixelColor(0, 0), rgb(0, 255, 0));
+    EXPECT_EQ(part.getPixelColor(1, 1), kGrey);
+    QVDib empty;
+    EXPECT_FALSE(part.createFrom(&empty, &r));
+    EXPECT_FALSE(part.isValid());
+}
+
+TEST(DibCreate, AfterLoadDecidesTheAnswer) {
+    struct Refusing : QVDib {
+        bool afterLoad() override { return false; }
+    } dib;
+    EXPECT_FALSE(dib.create(plat::Size{2, 2}, 24));
+    EXPECT_FALSE(dib.isValid());
+    EXPECT_STREQ(dib.getRuntimeClass()->className, "QVDib");
+}
