@@ -96,6 +96,13 @@ bool readCompiled(QVStatement** root, const char* path, const uint8_t* key, int 
 
 }  // namespace
 
+void buildCompiledFileHeader(uint8_t* out) {
+    QVFileHeader header;  // all zero, marker included
+    header.setVersion(kCompiledFileVersion);
+    header.setTitle(kCompiledFileTitle);
+    header.toBytes(out);
+}
+
 bool buildGameDataKey(std::string& key, int& length, const char* material) {
     const char* text = (material && *material) ? material : kKeyMaterial;
     const std::string digits = plat::format("%u", kKeyNumber);

@@ -18,6 +18,10 @@ constexpr uint32_t kCompiledEntryCountOffset = 56;
 constexpr uint32_t kCompiledRootTypeOffset = 60;
 constexpr uint32_t kCompiledTreeOffset = 64;
 
+// The header that generation writes: marker 0 and the two texts above, every
+// other byte zero. out receives 56 bytes.
+void buildCompiledFileHeader(uint8_t* out);
+
 // Builds the game-data key: each character of the key material XORed with the
 // decimal text of the key number, repeated over the material's length.
 // material: the setting's text; null or empty selects the program's own

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,8 @@ Bytes expectedPlainFile() {
 }
 
 std::vector<uint8_t> headerBytes() {
-    QVFileHeader header;
-    header.setVersion("02.00");
-    header.setTitle("qvs_msg");
-    std::vector<uint8_t> out(QVFileHeader::kSize);
-    header.toBytes(out.data());
+    std::vector<uint8_t> out(QVFileHeader::kSize, 0xEE);
+    buildCompiledFileHeader(out.data());
     return out;
 }
 
