@@ -4,9 +4,10 @@
 //
 // A subclass registers its parameters (registerDefaults, called from its own
 // constructor). The set operations replace only present ids; the add operations
-// also insert. Every reader (text, memory and file forms) stores only ids that
+// also insert. The memory, file and by-id text readers store only ids that
 // acceptsStoredId admits - by default the ids present in the bag, i.e. the
-// registered ones - so a crafted record cannot inject parameters. A class whose
+// registered ones - so a crafted record cannot inject parameters; the by-name
+// text reader accepts only names whose ids are present (checkParamName). A class whose
 // records carry ids it does not register (a statement's line number in id 0, a
 // save record's numbered variables) widens acceptsStoredId.
 #include <cstdint>

@@ -251,3 +251,17 @@ TEST(QVArcSection, NamesAreOrderedByCharacterCode) {
     EXPECT_TRUE(less("A", "AB"));
     EXPECT_FALSE(less("AB", "AB"));
 }
+
+TEST_F(QVArchiveTest, EveryTruncationFails) {
+    std::string a = file("a.bmp", "BM12"), b = file("b.txt", "hi");
+    QVArchive archive;
+    archive.setPath(arcPath().c_str());
+    archive.addFiles(nullptr, {{"a", a}, {"b", b}});
+    ASSERT_TRUE(archive.save());
+    const Bytes whole = bytesOf(arcPath());
+    for (size_t length = 0; length < whole.size(); ++length) {
+        file("cut.dat", std::string(whole.begin(), whole.begin() + length));
+        QVArchive back;
+        EXPECT_FALSE(back.open(dir_.c_str(), "cut.dat")) << length;
+    }
+}

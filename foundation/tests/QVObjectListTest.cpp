@@ -496,3 +496,35 @@ TEST(QVObjectListText, FailedWriteIsReportedAndKeepsTheOldFile) {
                                             QVObject::kTextFormByName, nullptr));
     EXPECT_EQ(readText(path), "old");
 }
+
+TEST(QVObjectListWholeFile, EveryTruncationFails) {
+    QVObjectList list;
+    list.add(rec(5, "ab", "1"));
+    list.add(rec(6, "\x82\xa0", ""));
+    QVFileHeader header = QVFileHeader::build("02.00", "t");
+    std::string path = tempPath("truncate.dat");
+    ASSERT_TRUE(list.serializePath(true, path.c_str(), makeRec, &header, nullptr, 0));
+    const Bytes whole = readBytes(path);
+    std::string cut = tempPath("truncated.dat");
+    // Only the list's own spare byte may go missing.
+    for (size_t length = 0; length + 1 < whole.size(); ++length) {
+        writeBytes(cut, Bytes(whole.begin(), whole.begin() + length));
+        QVObjectList back;
+        QVFileHeader got;
+        EXPECT_FALSE(back.serializePath(false, cut.c_str(), makeRec, &got, nullptr, 0)) << length;
+    }
+}
+
+TEST(QVObjectListStream, EveryTruncationFails) {
+    QVObjectList list;
+    list.add(rec(5, "ab", "1"));
+    list.add(rec(6, "c", "22"));
+    TempStream s;
+    ASSERT_TRUE(list.serializeStream(true, s.f, makeRec));
+    const Bytes whole = s.contents();
+    for (size_t length = 0; length < whole.size(); ++length) {
+        s.reset(Bytes(whole.begin(), whole.begin() + length));
+        QVObjectList back;
+        EXPECT_FALSE(back.serializeStream(false, s.f, makeRec)) << length;
+    }
+}
