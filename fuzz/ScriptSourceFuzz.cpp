@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* path = "script_source_fuzz.txt";
     std::FILE* f = std::fopen(path, "wb");
     if (!f) return 0;
-    std::fwrite(data, 1, size, f);
+    if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
     QVGameScript source("MSG");
     source.setMessageLineLimit(size ? data[0] % 5 : 3);

@@ -196,6 +196,7 @@ TEST(ScriptSourceTest, NestingIsBounded) {
         return std::string(depth, '{') + "x" + std::string(depth, '}');
     };
     EXPECT_TRUE(compile(blocks(QVScriptSource::kMaxNesting - 1)).root);
+    EXPECT_EQ(compile(blocks(QVScriptSource::kMaxNesting)).error, "nesting too deep.\nLine(1)x");
     Compiled deep = compile(blocks(100000));
     EXPECT_FALSE(deep.root);
     EXPECT_EQ(deep.error, "nesting too deep.\nLine(1){");
