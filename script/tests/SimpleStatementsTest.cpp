@@ -2,6 +2,7 @@
 // statement line's parameter text reaches them.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 
 #include "script/QVGameParamMsg.h"
@@ -44,6 +45,24 @@ TEST(SimpleStatementsTest, TypesMakeTheirClasses) {
     std::unique_ptr<QVStatement> made(createStatementByKeyword("FOO", "Message=x"));
     ASSERT_TRUE(made);
     EXPECT_EQ(made->getTypeId(), QVGameParamMsg::kType);
+}
+
+// Every registered parameter's name leads back to its id, in any case; the
+// text form by name depends on it.
+TEST(SimpleStatementsTest, ParameterNamesAndIdsAgree) {
+    for (int type : {1, 2, 6, 8, 10, 12, 14, 16, 99}) {
+        std::unique_ptr<QVStatement> s(createStatementByType(type));
+        ASSERT_FALSE(s->values().empty()) << type;
+        for (const auto& [id, text] : s->values()) {
+            std::string name = s->getParamName(id);
+            ASSERT_FALSE(name.empty()) << type << " " << id;
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_EQ(s->getParamId(name.c_str()), id) << type << " " << name;
+        }
+        EXPECT_EQ(s->getParamId("NoSuchName"), 0) << type;
+        EXPECT_EQ(s->getParamName(12345), "") << type;
+        EXPECT_FALSE(s->hasParam(QVStatement::kLineId)) << type;
+    }
 }
 
 struct Read {
