@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "foundation/QVDib.h"
+
+using plat::ColorRef;
+using plat::Point;
+using plat::Rect;
+using plat::Size;
+using plat::rgb;
+
+namespace {
+
+constexpr ColorRef kRed = rgb(255, 0, 0);
+constexpr ColorRef kWhite = rgb(255, 255, 255);
+constexpr ColorRef kBlue = rgb(0, 0, 255);
+
+// A picture whose pixels are given as rows of letters: 'r' red, 'w' white,
+// 'b' blue, '.' black (at 16 bits the colours the depth holds).
+QVDib* make(QVDib& dib, int bpp, std::initializer_list<const char*> rows) {
+    const int h = static_cast<int>(rows.size());
+    const int w = static_cast<int>(std::strlen(*rows.begin()));
+    EXPECT_TRUE(dib.create(Size{w, h}, bpp));
+    int y = 0;
+    for (const char* row : rows) {
+        for (int x = 0; x < w; ++x) {
+            const ColorRef c = row[x] == 'r' ? kRed : row[x] == 'w' ? kWhite : row[x] == 'b' ? kBlue : 0;
+            dib.getBitmap()->setPixel(x, y, c);
+        }
+        ++y;
+    }
+    return &dib;
+}
+
+// The picture as rows of letters (the reverse of make); '?' for other colours.
+std::string letters(const QVDib& dib) {
+    std::string s;
+    for (int y = 0; y < dib.getHeight(); ++y) {
+        for (int x = 0; x < dib.getWidth(); ++x) {
+            const ColorRef c = dib.getPixelColor(x, y);
+            const ColorRef red16 = rgb(248, 0, 0), white16 = rgb(248, 248, 248), blue16 = rgb(0, 0, 248);
+            s += (c == kRed || c == red16) ? 'r' : (c == kWhite || c == white16) ? 'w' : (c == kBlue || c == blue16) ? 'b' : c == 0 ? '.' : '?';
+        }
+        s += '|';
+    }
+    return s;
+}
+
+const int kDepths[] = {8, 16, 24, 32};
+
+}  // namespace
+
+TEST(DibClip, WholeRectanglesOnly) {
+    QVDib a, b;
+    ASSERT_TRUE(a.create(Size{640, 480}, 24));
+    ASSERT_TRUE(b.create(Size{640, 480}, 24));
+    const struct {
+        Point src, dst;
+        Size size;
+        bool ok;
+    } cases[] = {
+        {{0, 0}, {0, 0}, {640, 480}, true},  {{0, 0}, {1, 0}, {640, 480}, false},
+        {{1, 1}, {0, 0}, {639, 479}, true},  {{1, 1}, {0, 0}, {640, 479}, false},
+        {{0, 0}, {-1, 0}, {10, 10}, false},  {{0, 0}, {0, 0}, {-1, 5}, false},
+        {{0, 0}, {0, 0}, {0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        Size s = c.size;
+        EXPECT_EQ(b.clipRects(&a, &c.src, &c.dst, &s), c.ok) << c.dst.x << "," << c.size.cx;
+    }
+}
+
+// Every depth pair copies, and a copy hanging over any edge of either
+// picture draws only the part inside both.
+TEST(DibCopy, CutToBothPicturesAtEveryDepth) {
+    for (int from : kDepths)
+        for (int to : kDepths) {
+            SCOPED_TRACE(testing::Message() << from << " -> " << to);
+            QVDib src, dst;
+            make(src, from, {"rwb", "bwr"});
+            make(dst, to, {"....", "....", "...."});
+            const Point sp{-1, 0}, dp{2, 1};
+            const Size size{4, 5};
+            dst.copy(&src, &sp, &dp, &size);
+            // Source column -1 does not exist: destination x 2 stays; x 3 gets source x 0.
+            EXPECT_EQ(letters(dst), "....|...r|...b|");
+        }
+}
+
+TEST(DibCopy, FarOutsideDrawsNothing) {
+    QVDib src, dst;
+    make(src, 24, {"ww", "ww"});
+    make(dst, 24, {"..", ".."});
+    for (Point dp : {Point{2, 0}, Point{0, -2}, Point{-2147483647, 0}, Point{2147483600, 2147483600}}) {
+        const Point sp{0, 0};
+        const Size size{2147483647, 2147483647};
+        dst.copy(&src, &sp, &dp, &size);
+        dst.copyTransparent(&src, &sp, &dp, &size, 0);
+        dst.copyBlend(&src, &sp, &dp, &size, 0, 128);
+        EXPECT_EQ(letters(dst), "..|..|");
+    }
+}
+
+TEST(DibCopy, OverlappingCopyWithinOnePicture) {
+    for (int bpp : kDepths) {
+        QVDib dib;
+        make(dib, bpp, {"rwb.."});
+        const Point sp{0, 0}, dp{1, 0};
+        const Size size{4, 1};
+        dib.copy(&dib, &sp, &dp, &size);
+        EXPECT_EQ(letters(dib), "rrwb.|") << bpp;
+    }
+}
+
+TEST(DibCopy, TransparentLeavesOutExactlyTheKey) {
+    for (int from : kDepths)
+        for (int to : kDepths) {
+            SCOPED_TRACE(testing::Message() << from << " -> " << to);
+            QVDib src, dst;
+            make(src, from, {"rwrb"});
+            make(dst, to, {"...."});
+            const Point sp{0, 0}, dp{0, 0};
+            const Size size{4, 1};
+            // The key as the source holds it (16 bits: the 5-5-5 red).
+            dst.copyTransparent(&src, &sp, &dp, &size, src.getPixelColor(0, 0));
+            EXPECT_EQ(letters(dst), ".w.b|");
+        }
+}
+
+TEST(DibCopy, ThirtyTwoBitsComparesColourBytesButCopiesAllFour) {
+    QVDib src, dst;
+    make(src, 32, {"rw"});
+    make(dst, 32, {".."});
+    src.pixelAddress(0, 0)[3] = 0x55;  // a red pixel with a fourth byte is still the key
+    src.pixelAddress(1, 0)[3] = 0x66;
+    const Point sp{0, 0}, dp{0, 0};
+    const Size size{2, 1};
+    dst.copyTransparent(&src, &sp, &dp, &size, kRed);
+    EXPECT_EQ(letters(dst), ".w|");
+    EXPECT_EQ(dst.pixelAddress(1, 0)[3], 0x66);
+    EXPECT_EQ(dst.pixelAddress(0, 0)[3], 0x00);
+}
+
+// One rule at every depth: pixels that differ from the key are taken.
+TEST(DibCopy, MaskTakesPixelsThatDifferFromTheKey) {
+    for (int from : kDepths)
+        for (int to : kDepths) {
+            SCOPED_TRACE(testing::Message() << from << " -> " << to);
+            QVDib face, screen;
+            make(face, from, {"wrww", "bwwr"});
+            make(screen, to, {"....", "...."});
+            const Point sp{0, 0}, dp{0, 0};
+            const Size size{4, 2};
+            screen.copyMask(&face, &sp, &dp, &size, face.getPixelColor(0, 0), 0);
+            EXPECT_EQ(letters(screen), ".r..|b..r|");
+        }
+}
+
+TEST(DibBlend, AlphaTable) {
+    const struct {
+        int bpp;
+        int alpha;
+        ColorRef src, dst, want;
+    } cases[] = {
+        {24, 256, rgb(200, 100, 50), rgb(10, 20, 30), rgb(200, 100, 50)},
+        {24, 0, rgb(200, 100, 50), rgb(10, 20, 30), rgb(10, 20, 30)},
+        {24, 128, kWhite, 0, rgb(127, 127, 127)},
+        {32, 128, kWhite, 0, rgb(127, 127, 127)},
+        {24, 64, rgb(255, 0, 255), rgb(0, 255, 0), rgb(63, 191, 63)},
+        // 16 bits blends the 5-bit fields: 31 * 128 >> 8 = 15 -> 120.
+        {16, 128, kWhite, 0, rgb(120, 120, 120)},
+        {16, 256, rgb(248, 0, 0), rgb(0, 248, 0), rgb(248, 0, 0)},
+        // Weights outside 0..256 are held to the range.
+        {24, 300, rgb(200, 100, 50), rgb(10, 20, 30), rgb(200, 100, 50)},
+        {24, -5, rgb(200, 100, 50), rgb(10, 20, 30), rgb(10, 20, 30)},
+    };
+    for (const auto& c : cases) {
+        QVDib src, dst;
+        ASSERT_TRUE(src.create(Size{1, 1}, c.bpp));
+        ASSERT_TRUE(dst.create(Size{1, 1}, c.bpp));
+        src.getBitmap()->setPixel(0, 0, c.src);
+        dst.getBitmap()->setPixel(0, 0, c.dst);
+        const Point p{0, 0};
+        const Size size{1, 1};
+        dst.copyBlend(&src, &p, &p, &size, rgb(1, 2, 3), c.alpha);
+        EXPECT_EQ(dst.getPixelColor(0, 0), c.want) << c.bpp << " alpha " << c.alpha;
+    }
+}
+
+TEST(DibBlend, KeyIsLeftOutAndDepthsMustMatch) {
+    QVDib src, dst;
+    make(src, 32, {"rw"});
+    make(dst, 32, {"bb"});
+    dst.pixelAddress(1, 0)[3] = 0x77;
+    const Point p{0, 0};
+    const Size size{2, 1};
+    dst.copyBlend(&src, &p, &p, &size, kRed, 256);
+    EXPECT_EQ(letters(dst), "bw|");
+    EXPECT_EQ(dst.pixelAddress(1, 0)[3], 0x77);
+    QVDib other;
+    make(other, 24, {"ww"});
+    make(dst, 32, {"bb"});
+    dst.copyBlend(&other, &p, &p, &size, kRed, 256);
+    EXPECT_EQ(letters(dst), "bb|");
+}
+
+TEST(DibFill, ExactRowsAndCutToThePicture) {
+    QVDib dib;
+    ASSERT_TRUE(dib.create(Size{40, 30}, 16));
+    const Rect row{10, 20, 30, 21};
+    dib.fillRect(&row, kWhite);
+    int count = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (dib.getPixelColor(x, y) != 0) {
+                ++count;
+                EXPECT_EQ(y, 20);
+                EXPECT_GE(x, 10);
+                EXPECT_LT(x, 30);
+            }
+    EXPECT_EQ(count, 20);
+
+    QVDib small;
+    make(small, 24, {"...", "..."});
+    const Rect over{-5, 1, 2, 99};
+    small.fillRect(&over, kBlue);
+    EXPECT_EQ(letters(small), "...|bb.|");
+    QVDib indexed;
+    make(indexed, 8, {"..."});
+    const Rect all{0, 0, 3, 1};
+    indexed.fillRect(&all, kWhite);
+    EXPECT_EQ(letters(indexed), "...|");
+}
+
+TEST(DibDarken, HalvesEveryChannelButTheKey) {
+    QVDib dib;
+    ASSERT_TRUE(dib.create(Size{3, 1}, 24));
+    dib.getBitmap()->setPixel(0, 0, rgb(200, 101, 7));
+    dib.getBitmap()->setPixel(1, 0, kWhite);
+    dib.getBitmap()->setPixel(2, 0, rgb(3, 3, 3));
+    const Rect all{0, 0, 3, 1};
+    dib.darken(&all, kWhite);
+    EXPECT_EQ(dib.getPixelColor(0, 0), rgb(100, 50, 3));
+    EXPECT_EQ(dib.getPixelColor(1, 0), kWhite);
+    EXPECT_EQ(dib.getPixelColor(2, 0), rgb(1, 1, 1));
+
+    QVDib d16;
+    ASSERT_TRUE(d16.create(Size{1, 1}, 16));
+    d16.getBitmap()->setPixel(0, 0, rgb(248, 64, 8));  // fields 31, 8, 1
+    const Rect one{-1, -1, 5, 5};
+    d16.darken(&one, 0);
+    EXPECT_EQ(d16.getPixelColor(0, 0), rgb(120, 32, 0));
+}
+
+TEST(DibRegion, KeyColouredPixelsAreLeftOut) {
+    QVDib dib;
+    make(dib, 24, {"wwrww", "rrrrr", "wrwrw"});
+    auto region = QVDib::createRegion(&dib, kWhite);
+    ASSERT_TRUE(region);
+    std::string s;
+    for (int y = -1; y <= 3; ++y)
+        for (int x = -1; x <= 5; ++x) s += region->contains(Point{x, y}) ? '#' : '.';
+    EXPECT_EQ(s, "......." "...#..." ".#####." "..#.#.." ".......");
+
+    QVDib none;
+    make(none, 16, {"rr", "rr"});
+    auto whole = QVDib::createRegion(&none, kWhite);
+    EXPECT_TRUE(plat::regionEquals(*whole, plat::Region(Rect{0, 0, 2, 2})));
+    QVDib all;
+    make(all, 8, {"ww", "ww"});
+    EXPECT_TRUE(QVDib::createRegion(&all, kWhite)->isEmpty());
+    QVDib empty;
+    EXPECT_EQ(QVDib::createRegion(&empty, kWhite), nullptr);
+}
