@@ -86,7 +86,7 @@ TEST(ScriptSourceTest, BlocksAndConditions) {
          "@ROOT\n  @BLOCK@1\n    @BLOCK@2\n      @MSG@3 10001=a\\n\n    @MSG@5 10001=b\\n\n"
          "  @MSG@7 10001=c\\n\n"},
         {"condition with a single body", "($a=1)\n@JUMP JumpID=x\nafter",
-         "@ROOT\n  @CONDITION@1 140000= 140007=1 140008=1\n"
+         "@ROOT\n  @CONDITION@1 140007=1 140008=1\n"
          "    ? 140001=1 140002=$a 140005=1 140007=3 140008=1\n"
          "    @JUMP@2 80001=x\n  @MSG@3 10001=after\\n\n"},
         {"loop with a block", "@While($i<3){\nloop\n}\nend",
@@ -94,9 +94,9 @@ TEST(ScriptSourceTest, BlocksAndConditions) {
          "    ? 140001=3 140002=$i 140005=3 140007=3 140008=1\n"
          "    @BLOCK@1\n      @MSG@2 10001=loop\\n\n  @MSG@4 10001=end\\n\n"},
         {"condition as a body", "($a=1)\n($b=2)\nx\ny",
-         "@ROOT\n  @CONDITION@1 140000= 140007=1 140008=1\n"
+         "@ROOT\n  @CONDITION@1 140007=1 140008=1\n"
          "    ? 140001=1 140002=$a 140005=1 140007=3 140008=1\n"
-         "    @CONDITION@2 140000= 140007=1 140008=1\n"
+         "    @CONDITION@2 140007=1 140008=1\n"
          "      ? 140001=1 140002=$b 140005=2 140007=3 140008=1\n"
          "      @MSG@3 10001=x\\n\n  @MSG@4 10001=y\\n\n"},
         {"condition statement line", "@WHILE IfMode=1,LefttVar=$a,RightVar=2\n@JUMP JumpID=x",
@@ -113,6 +113,32 @@ TEST(ScriptSourceTest, ExecutionLinksFollowTheScript) {
         EXPECT_EQ(s->parent(), c.root.get());
     }
     EXPECT_EQ(types, (std::vector<int>{1, 101, 14, 1}));
+}
+
+// A compiled script survives the binary form of the compiled file unchanged.
+TEST(ScriptSourceTest, CompiledTreeRoundTripsThroughTheBinaryForm) {
+    Compiled c = compile(
+        "@BMP BitmapBackShow=FADEIN,BitmapBackPath=bg.bmp\n"
+        "こんにちは[BR]表示\\\n続き\n"
+        "@While($i<3&($j>=2|$k.a=1)){\n  @VAR $i=$i+1\n  loop <next>\n}\n"
+        "@VAR VarMode=List\n@VAR $l=a;b;\"c\"\n@WAIT Wait=2\n"
+        "($x!=3)\n@JUMP JumpID=end\n@LABEL LabelID=end\n@SYS SystemID=FIN\n"
+        "@MUSIC Type=BGM,Action=Start,Keyword=title\n",
+        3);
+    ASSERT_TRUE(c.root) << c.error;
+    uint32_t size = 0;
+    ASSERT_TRUE(c.root->serialize(true, nullptr, size, 0, testTypeFactory));
+    std::vector<uint8_t> bytes(size + 1);
+    uint32_t position = 0;
+    ASSERT_TRUE(c.root->serialize(true, bytes.data(), position, size + 1, testTypeFactory));
+    std::unique_ptr<QVStatement> back(testTypeFactory(100));
+    position = 0;
+    ASSERT_TRUE(back->serialize(false, bytes.data(), position, size + 1, testTypeFactory));
+    EXPECT_EQ(position, size);
+    EXPECT_EQ(dumpTree(back.get()), c.dump);
+    std::vector<QVStatement*> all;
+    back->collectTree(all);
+    EXPECT_EQ(all.size(), 15u) << c.dump;
 }
 
 TEST(ScriptSourceTest, MessagesGatherUpToTheLineLimit) {

@@ -39,7 +39,8 @@ std::string dumpValues(const QVStatement* statement) {
     std::unique_ptr<QVStatement> fresh(testTypeFactory(statement->getTypeId()));
     std::string out;
     for (const auto& [id, text] : statement->values()) {
-        if (id == QVStatement::kLineId) continue;
+        // An empty value reads back as absent from the binary form: the same.
+        if (id == QVStatement::kLineId || text.empty()) continue;
         std::string defaultText;
         if (fresh && fresh->getText(id, defaultText) && defaultText == text) continue;
         out += " " + std::to_string(id) + "=" + shown(text);
