@@ -77,7 +77,7 @@ HWND WindowManager::create(Window* object, const WindowParams& params) {
     placeInZOrder(n, HWND_TOP);
 
     UiContext* ui = uiContext();
-    if (!n.isChild() && ui && !ui->backend->createWindow(hwnd, n.rect, n.text, (n.style & WS_POPUP) != 0)) {
+    if (!n.isChild() && ui && !ui->backend->createWindow(hwnd, n.rect, n.text, (n.style & WS_CAPTION) == WS_CAPTION)) {
         uiTrace("failed create backend window. hwnd=%u", hwnd);
         n.created = false;
         object->hwnd_ = 0;

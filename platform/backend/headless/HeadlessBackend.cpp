@@ -6,11 +6,11 @@ namespace plat {
 
 std::unique_ptr<Backend> createHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
 
-bool HeadlessBackend::createWindow(HWND hwnd, const Rect& rect, const std::string& title, bool popup) {
+bool HeadlessBackend::createWindow(HWND hwnd, const Rect& rect, const std::string& title, bool framed) {
     Screen& s = screens_[hwnd];
     s.rect = rect;
     s.title = title;
-    s.popup = popup;
+    s.framed = framed;
     s.presented.resize(rect.width(), rect.height());
     return true;
 }

@@ -20,14 +20,14 @@ public:
     struct Screen {
         Rect rect;
         std::string title;
-        bool popup = false;
+        bool framed = false;
         bool shown = false;
         Surface presented;
         int presents = 0;
     };
 
     BackendKind kind() const override { return BackendKind::Headless; }
-    bool createWindow(HWND hwnd, const Rect& rect, const std::string& title, bool popup) override;
+    bool createWindow(HWND hwnd, const Rect& rect, const std::string& title, bool framed) override;
     void destroyWindow(HWND hwnd) override;
     void showWindow(HWND hwnd, bool show) override;
     void moveWindow(HWND hwnd, const Rect& rect) override;

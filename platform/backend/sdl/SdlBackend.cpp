@@ -1,7 +1,245 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
-namespace plat {
+#include <SDL.h>
 
-std::unique_ptr<Backend> createSdlBackend() { return nullptr; }
+#include <map>
+
+#include "platform/backend/sdl/SdlKeys.h"
+#include "platform/sys/Timing.h"
+#include "platform/text/Cp932.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UiTrace.h"
+
+namespace plat {
+namespace {
+
+struct SdlScreen {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureW = 0;
+    int textureH = 0;
+};
+
+int atLeastOne(int32_t v) { return v > 0 ? v : 1; }
+
+class SdlBackend : public Backend {
+public:
+    explicit SdlBackend(uint32_t wakeEvent) : wakeEvent_(wakeEvent) {}
+    ~SdlBackend() override {
+        for (auto& [hwnd, s] : screens_) release(s);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    BackendKind kind() const override { return BackendKind::Sdl; }
+
+    bool createWindow(HWND hwnd, const Rect& rect, const std::string& title, bool framed) override {
+        uint32_t flags = SDL_WINDOW_HIDDEN | (framed ? 0 : SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+        SdlScreen s;
+        s.window = SDL_CreateWindow(text::toUtf8(title).c_str(), rect.left, rect.top, atLeastOne(rect.width()),
+                                    atLeastOne(rect.height()), flags);
+        if (!s.window) {
+            uiTrace("failed SDL_CreateWindow. %s", SDL_GetError());
+            return false;
+        }
+        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!s.renderer) {
+            uiTrace("failed SDL_CreateRenderer. %s", SDL_GetError());
+            SDL_DestroyWindow(s.window);
+            return false;
+        }
+        ids_[SDL_GetWindowID(s.window)] = hwnd;
+        screens_[hwnd] = s;
+        return true;
+    }
+
+    void destroyWindow(HWND hwnd) override {
+        auto it = screens_.find(hwnd);
+        if (it == screens_.end()) return;
+        ids_.erase(SDL_GetWindowID(it->second.window));
+        release(it->second);
+        screens_.erase(it);
+    }
+
+    void showWindow(HWND hwnd, bool show) override {
+        if (SdlScreen* s = find(hwnd)) show ? SDL_ShowWindow(s->window) : SDL_HideWindow(s->window);
+    }
+
+    void moveWindow(HWND hwnd, const Rect& rect) override {
+        if (SdlScreen* s = find(hwnd)) {
+            SDL_SetWindowPosition(s->window, rect.left, rect.top);
+            SDL_SetWindowSize(s->window, atLeastOne(rect.width()), atLeastOne(rect.height()));
+        }
+    }
+
+    void setTitle(HWND hwnd, const std::string& title) override {
+        if (SdlScreen* s = find(hwnd)) SDL_SetWindowTitle(s->window, text::toUtf8(title).c_str());
+    }
+
+    void present(HWND hwnd, const Surface& surface, const Rect&) override {
+        SdlScreen* s = find(hwnd);
+        if (!s || surface.isEmpty()) return;
+        if (!s->texture || s->textureW != surface.width() || s->textureH != surface.height()) {
+            if (s->texture) SDL_DestroyTexture(s->texture);
+            // 0x00RRGGBB words are SDL's RGB888.
+            s->texture = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                           surface.width(), surface.height());
+            s->textureW = surface.width();
+            s->textureH = surface.height();
+            if (!s->texture) {
+                uiTrace("failed SDL_CreateTexture. %s", SDL_GetError());
+                return;
+            }
+        }
+        SDL_UpdateTexture(s->texture, nullptr, surface.pixels().data(), surface.width() * 4);
+        SDL_RenderClear(s->renderer);
+        SDL_RenderCopy(s->renderer, s->texture, nullptr, nullptr);
+        SDL_RenderPresent(s->renderer);
+    }
+
+    void pollInput(std::vector<InputEvent>& out) override {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) translate(ev, out);
+    }
+
+    void waitForInput(uint32_t ms) override {
+        if (ms == INFINITE)
+            SDL_WaitEvent(nullptr);
+        else
+            SDL_WaitEventTimeout(nullptr, ms > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(ms));
+    }
+
+    void wake() override {
+        SDL_Event ev{};
+        ev.type = wakeEvent_;
+        SDL_PushEvent(&ev);
+    }
+
+private:
+    static void release(SdlScreen& s) {
+        if (s.texture) SDL_DestroyTexture(s.texture);
+        if (s.renderer) SDL_DestroyRenderer(s.renderer);
+        if (s.window) SDL_DestroyWindow(s.window);
+        s = {};
+    }
+
+    SdlScreen* find(HWND hwnd) {
+        auto it = screens_.find(hwnd);
+        return it == screens_.end() ? nullptr : &it->second;
+    }
+
+    HWND windowOf(uint32_t id) const {
+        auto it = ids_.find(id);
+        return it == ids_.end() ? 0 : it->second;
+    }
+
+    static uint32_t modifiers() {
+        SDL_Keymod m = SDL_GetModState();
+        return ((m & KMOD_SHIFT) ? MOD_SHIFT : 0u) | ((m & KMOD_CTRL) ? MOD_CONTROL : 0u) |
+               ((m & KMOD_ALT) ? MOD_ALT : 0u);
+    }
+
+    static MouseButton button(uint8_t b) {
+        return b == SDL_BUTTON_RIGHT ? MouseButton::Right : b == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                                                                   : MouseButton::Left;
+    }
+
+    void translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
+        InputEvent e;
+        e.modifiers = modifiers();
+        switch (ev.type) {
+        case SDL_MOUSEMOTION:
+            e.type = InputType::MouseMove;
+            e.window = windowOf(ev.motion.windowID);
+            e.pos = {ev.motion.x, ev.motion.y};
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.button != SDL_BUTTON_LEFT && ev.button.button != SDL_BUTTON_RIGHT &&
+                ev.button.button != SDL_BUTTON_MIDDLE)
+                return;
+            e.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputType::MouseDown : InputType::MouseUp;
+            e.window = windowOf(ev.button.windowID);
+            e.pos = {ev.button.x, ev.button.y};
+            e.button = button(ev.button.button);
+            break;
+        case SDL_MOUSEWHEEL: {
+            e.type = InputType::Wheel;
+            e.window = windowOf(ev.wheel.windowID);
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            e.pos = {x, y};
+            int32_t notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+            e.wheelDelta = notches * WHEEL_DELTA;
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            SdlKey k = sdlKeyToVk(ev.key.keysym.sym);
+            if (!k.vk) return;
+            e.type = ev.type == SDL_KEYDOWN ? InputType::KeyDown : InputType::KeyUp;
+            e.window = windowOf(ev.key.windowID);
+            e.vk = k.vk;
+            e.extended = k.extended;
+            e.repeat = 1;
+            break;
+        }
+        case SDL_TEXTINPUT:
+            e.type = InputType::Text;
+            e.window = windowOf(ev.text.windowID);
+            e.text = text::fromUtf8(ev.text.text);
+            break;
+        case SDL_WINDOWEVENT:
+            e.window = windowOf(ev.window.windowID);
+            switch (ev.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: e.type = InputType::Close; break;
+            case SDL_WINDOWEVENT_EXPOSED: e.type = InputType::Expose; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                e.type = InputType::Activate;
+                e.active = true;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                e.type = InputType::Activate;
+                e.active = false;
+                break;
+            default: return;
+            }
+            break;
+        default:
+            return;  // our wake-ups and everything we do not use
+        }
+        if (e.window) out.push_back(std::move(e));
+    }
+
+    uint32_t wakeEvent_;
+    std::map<HWND, SdlScreen> screens_;
+    std::map<uint32_t, HWND> ids_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> createSdlBackend() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        uiTrace("failed SDL video. %s", SDL_GetError());
+        return nullptr;
+    }
+    // Without a display SDL falls back to drivers that show nothing; a player
+    // would see no window at all, so that counts as failure unless asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !SDL_getenv("SDL_VIDEODRIVER")) {
+        uiTrace("failed SDL video. no display (driver=%s)", driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    uint32_t wake = SDL_RegisterEvents(1);
+    if (wake == static_cast<uint32_t>(-1)) {
+        uiTrace("failed SDL_RegisterEvents. %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::make_unique<SdlBackend>(wake);
+}
 
 }  // namespace plat
