@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct NumberingCase {
     std::string names;
     std::vector<int> indices;
 };
+
+void PrintTo(const NumberingCase& c, std::ostream* os) {
+    for (const std::string& step : c.steps) *os << step << ' ';
+}
 
 class Numbering : public ::testing::TestWithParam<NumberingCase> {};
 
@@ -71,6 +76,40 @@ INSTANTIATE_TEST_SUITE_P(
         // Trail bytes that read as ASCII letters do not make two names alike:
         // "ア" ends in 0x41 and "ヂ" in 0x61.
         NumberingCase{{"ア", "ヂ", "ア", "-0"}, "ヂア", {0, 0}}));
+
+// Random adds, detaches, moves between two parents and deletions, with names
+// that differ only in case or in a trail byte: after every step each child's
+// written path must name that child, and the sibling links must follow the
+// children. A fixed seed keeps the run repeatable.
+TEST(DataNode, PathsStayExactUnderRandomEdits) {
+    const char* names[] = {"A", "a", "B", "ア", "ヂ"};
+    QVDataNode top("Top");
+    QVDataNode* left = add(&top, "L");
+    QVDataNode* right = add(&top, "R");
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        QVDataNode* from = next(2) ? left : right;
+        QVDataNode* to = from == left ? right : left;
+        int count = from->getChildCount();
+        switch (count ? next(4) : 0) {
+            case 0: add(from, names[next(5)]); break;
+            case 1: delete from->getChild(int(next(unsigned(count)))); break;
+            case 2: to->addChild(from->getChild(int(next(unsigned(count))))); break;
+            case 3: {
+                QVDataNode* node = from->getChild(int(next(unsigned(count))));
+                node->detach();
+                from->addChild(node);  // back at the end
+                break;
+            }
+        }
+        ASSERT_TRUE(linksConsistent(&top, left)) << "step " << step;
+        ASSERT_TRUE(linksConsistent(&top, right)) << "step " << step;
+    }
+}
 
 TEST(DataNode, DeletingAnAttachedNodeUnlinksItFromItsParent) {
     QVDataNode top("Top");
