@@ -1,0 +1,66 @@
+#pragma once
+// A small property bag for the fuzz targets: a few registered ids, so readers
+// have something to store and something to refuse.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "foundation/QVObject.h"
+
+class FuzzBag : public QVObject {
+public:
+    FuzzBag() { registerDefaults(); }
+    bool registerDefaults() override {
+        addInt(1, 0);
+        addText(2, "");
+        addText(3, "");
+        return true;
+    }
+    std::string getParamName(int id) const override {
+        switch (id) {
+            case 1: return "Num";
+            case 2: return "Text";
+            case 3: return "Name";
+            default: return "";
+        }
+    }
+    int getParamId(const char* name) const override {
+        std::string n = name ? name : "";
+        if (n == "Num") return 1;
+        if (n == "Text") return 2;
+        if (n == "Name") return 3;
+        return 0;
+    }
+};
+
+inline QVObject* makeFuzzBag(int typeId, const char*, const char*) {
+    return typeId == 7 || typeId == 0 ? new FuzzBag : nullptr;
+}
+
+// Writes the input into a private temporary file and removes it again.
+class FuzzFile {
+public:
+    FuzzFile(const uint8_t* data, size_t size) {
+        char name[] = "/tmp/qvfuzzXXXXXX";
+        int fd = mkstemp(name);
+        if (fd < 0) return;
+        path_ = name;
+        size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::write(fd, data + done, size - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        ::close(fd);
+    }
+    ~FuzzFile() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    FuzzFile(const FuzzFile&) = delete;
+    FuzzFile& operator=(const FuzzFile&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
