@@ -129,14 +129,7 @@ bool QVGameParamVar::setList(const std::string& value) {
 
 bool QVGameParamVar::setRange(const std::string& value) {
     std::string low, high;
-    size_t colon = plat::text::findChar(value, ':');
-    if (colon == std::string::npos) return false;
-    low = value.substr(0, colon);
-    high = value.substr(colon + 1);
-    trimLeftSet(low, L"\r\n ");
-    trimRightSet(low, L"\r\n ");
-    trimLeftSet(high, L"\r\n ");
-    trimRightSet(high, L"\r\n ");
+    if (!splitAtFirst(value.c_str(), ":", low, high)) return false;
     int a = 0, b = 0;
     if (parseDecimalInt(low, a) && parseDecimalInt(high, b)) {
         if (a == b) return false;

@@ -1,4 +1,6 @@
 // Compiling the line records of a script into statements (QVScriptSource).
+#include <algorithm>
+
 #include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"
 #include "platform/text/Cp932.h"

@@ -1,13 +1,12 @@
 #include "script/QVScriptSource.h"
 
+#include <algorithm>
+
 #include "foundation/QVTextLines.h"
-#include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
-#include "script/CondParser.h"
 #include "script/CondTokens.h"
-#include "script/QVCondNode.h"
 
 namespace {
 
