@@ -80,6 +80,8 @@ TEST(ScriptSourceTest, BlocksAndConditions) {
     expectDumps({
         {"brace after a statement", "{\n@LABEL LabelID=a}\nafter",
          "@ROOT\n  @BLOCK@1\n    @LABEL@2 60001=a\n  @MSG@3 10001=after\\n\n"},
+        // "ボ" and "マ" end in the bytes of "{" and "}".
+        {"trail bytes are no braces", "ボマ", "@ROOT\n  @MSG@1 10001=ボマ\\n\n"},
         {"quoted braces", "\"{b}\" {x}",
          "@ROOT\n  @MSG@1 10001=\"{b}\"\\n\n  @BLOCK@1\n    @MSG@1 10001=x\\n\n"},
         {"nested blocks", "{\n{\na\n}\nb\n}\nc",
@@ -168,6 +170,8 @@ TEST(ScriptSourceTest, FaultyScriptsAreRefused) {
     std::vector<Fault> faults = {
         {"brace inside parentheses", "ok\n(a{\n", "Line(2):(a{\n括弧の対応ができていません。"},
         {"open parenthesis alone", "(a", "invalid condition statement.\nLine(1)(a"},
+        {"trail byte of a brace inside parentheses", "(ボ",
+         "invalid condition statement.\nLine(1)(ボ"},
         {"brace seen before", "(a{)\n(b", "Line(2):(b\n括弧の対応ができていません。"},
         {"prose with a parenthesis", "Hello (world)",
          "invalid condition statement.\nLine(1)Hello (world)"},
