@@ -104,6 +104,10 @@ BackendKind Ui::backendKind() { return g_context ? g_context->backend->kind() : 
 
 Backend* Ui::backend() { return uiContext() ? g_context->backend.get() : nullptr; }
 
+void Ui::postInput(const InputEvent& e) {
+    if (uiContext()) g_context->pendingInput.push_back(e);
+}
+
 int Ui::pump() {
     if (!uiContext()) return 0;
     int count = drain(0);

@@ -10,6 +10,7 @@
 
 #include "platform/Api.h"
 #include "platform/ui/Backend.h"
+#include "platform/ui/InputEvent.h"
 
 namespace plat {
 
@@ -24,6 +25,10 @@ public:
     static bool isInitialized();
     static BackendKind backendKind();
     static Backend* backend();
+
+    // Queues an input record as if the backend had reported it, on any
+    // backend; handled by the next pump.
+    static void postInput(const InputEvent& e);
 
     // One pump as above, without waiting; answers how many messages and input
     // records it handled.
