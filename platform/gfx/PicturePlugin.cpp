@@ -42,6 +42,13 @@ std::unique_ptr<PicturePlugin> PicturePlugin::openOwn() {
     return open(fs::fromNative(self.substr(0, slash + 1) + kOwnPicturePlugin));
 }
 
+std::unique_ptr<PicturePlugin> PicturePlugin::fromFunctions(IsSupportedFn isSupported, GetPictureFn getPicture) {
+    std::unique_ptr<PicturePlugin> p(new PicturePlugin());
+    p->m_isSupported = isSupported;
+    p->m_getPicture = getPicture;
+    return p;
+}
+
 PicturePlugin::~PicturePlugin() {
     if (m_library) dlclose(m_library);
 }

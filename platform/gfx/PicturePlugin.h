@@ -30,8 +30,11 @@ public:
     // opened is retried with ".so". Null when it cannot be opened or exports
     // neither entry point.
     static std::unique_ptr<PicturePlugin> open(std::string_view path);
-    // The project's own plug-in (PNG and JPEG) from the program's folder.
+    // The project's own plug-in (PNG and JPEG) from the program's folder, or
+    // else from the folder of this library.
     static std::unique_ptr<PicturePlugin> openOwn();
+    // A plug-in over entry points already in the process (no library).
+    static std::unique_ptr<PicturePlugin> fromFunctions(IsSupportedFn isSupported, GetPictureFn getPicture);
 
     PicturePlugin(const PicturePlugin&) = delete;
     PicturePlugin& operator=(const PicturePlugin&) = delete;
