@@ -110,7 +110,7 @@ bool splitIndexRef(QVStatement& statement, const std::string& text, int id) {
 }
 
 bool parseVarExpression(QVStatement& statement, const std::string& text, int base,
-                        int* operandCount, bool* compound) {
+                        int* operandCount, bool* compound, int maxOperands) {
     int count = 1;
     std::vector<std::string> tokens;
     splitTokens(text, "+-*/%", count, tokens);
@@ -139,7 +139,7 @@ bool parseVarExpression(QVStatement& statement, const std::string& text, int bas
             continue;
         }
         std::string operand = trimVarText(raw);
-        if (!expectOperand || operand.empty()) return false;
+        if (!expectOperand || operand.empty() || operands >= maxOperands) return false;
         int flags = onlyAdd ? kVarNameAnyText | kVarNameInteger : kVarNameInteger;
         if (!storeOperand(statement, operand, base + 5 + 10 * operands, flags, nullptr))
             return false;

@@ -30,10 +30,16 @@ bool parseDecimalInt(const std::string& text, int& out);
 bool splitMemberRef(QVStatement& statement, const std::string& text, int id);
 // name[index]: the name at id, the index at id + 1.
 bool splitIndexRef(QVStatement& statement, const std::string& text, int id);
+// Operands one expression record may hold: its ids stay below base + 1000,
+// where the next record of a @VAR statement begins (BEGIN 132000, END 133000).
+constexpr int kMaxExprOperands = 100;
+
 // Reads a value expression into the record at base. compound: false when the
-// value is one plain term stored as written.
+// value is one plain term stored as written. An expression of more than
+// maxOperands operands is refused: its ids would run into the next record
+// (records spaced 100 apart hold at most 10).
 bool parseVarExpression(QVStatement& statement, const std::string& text, int base,
-                        int* operandCount, bool* compound);
+                        int* operandCount, bool* compound, int maxOperands = kMaxExprOperands);
 // "ON" in any case.
 bool isOnText(const std::string& text);
 // Trims blanks, double quotes, tabs and line feeds from both ends.

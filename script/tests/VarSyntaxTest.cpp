@@ -175,6 +175,25 @@ TEST(VarSyntaxTest, VariableStatementElements) {
     }
 }
 
+// A long BEGIN expression must not run into the END record behind it.
+TEST(VarSyntaxTest, ExpressionsStayInsideTheirRecord) {
+    auto terms = [](int n) {
+        std::string text = "1";
+        for (int i = 1; i < n; ++i) text += "+1";
+        return text;
+    };
+    Var fits = var({{"END", "7"}, {"BEGIN", terms(kMaxExprOperands).c_str()}});
+    EXPECT_TRUE(fits.ok);
+    EXPECT_NE(fits.values.find(" 133005=7"), std::string::npos);
+    EXPECT_FALSE(var({{"END", "7"}, {"BEGIN", terms(kMaxExprOperands + 1).c_str()}}).ok);
+
+    QVGameParamVar statement;
+    int operands = 0;
+    EXPECT_TRUE(parseVarExpression(statement, terms(10), 40210, &operands, nullptr, 10));
+    EXPECT_EQ(operands, 10);
+    EXPECT_FALSE(parseVarExpression(statement, terms(11), 40210, nullptr, nullptr, 10));
+}
+
 TEST(VarSyntaxTest, ListsHoldAtMost99Items) {
     std::string items;
     for (int i = 0; i < 99; ++i) items += "i" + std::to_string(i) + ";";
