@@ -241,6 +241,11 @@ bool removeNative(const std::string& native, int depth) {
 
 }  // namespace
 
+bool makeLink(std::string_view target, std::string_view link) {
+    if (target.empty() || link.empty()) return false;
+    return symlink(toNative(target).c_str(), toNative(link).c_str()) == 0;
+}
+
 bool removeTree(std::string_view path) { return !path.empty() && removeNative(toNative(path), 0); }
 
 }  // namespace plat::fs

@@ -58,6 +58,8 @@ PLAT_API std::string moduleFolder();
 PLAT_API std::string tempFolder();
 // A new, empty folder of our own under tempFolder(); empty when it cannot be made.
 PLAT_API std::string makeTempDirectory(std::string_view prefix);
+// Makes link a symbolic link to target.
+PLAT_API bool makeLink(std::string_view target, std::string_view link);
 // Removes a file or a folder with everything in it, without following links.
 PLAT_API bool removeTree(std::string_view path);
 

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sys/File.h"
+#include "platform/tests/support/ScratchDir.h"
+#include "platform/text/Cp932.h"
+
+using namespace plat;
+
+namespace {
+
+std::string read(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(fs::readFile(path, bytes)) << path;
+    return bytes;
+}
+
+std::vector<std::string> names(const std::string& dir) {
+    std::vector<fs::DirEntry> entries;
+    EXPECT_TRUE(fs::listDirectory(dir, entries));
+    std::vector<std::string> out;
+    for (const fs::DirEntry& e : entries) out.push_back(e.name);
+    return out;
+}
+
+}  // namespace
+
+TEST(SysFile, BackslashesAndCaseInsensitiveLookup) {
+    ScratchDir dir;
+    ASSERT_TRUE(fs::makeDirectory(dir.file("Data")));
+    ASSERT_TRUE(fs::writeFileAtomic(dir.file("Data/Script.TXT"), "hello"));
+    const std::string cases[] = {
+        dir.path() + "\\Data\\Script.TXT",
+        dir.path() + "\\data\\script.txt",
+        dir.path() + "/DATA/SCRIPT.txt",
+        dir.path() + "\\data\\\\script.txt\\",
+    };
+    for (const std::string& path : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(fs::isFile(path));
+        EXPECT_EQ(fs::fileSize(path), 5);
+        EXPECT_EQ(read(path), "hello");
+        EXPECT_EQ(fs::toNative(path), text::toUtf8(dir.path()) + "/Data/Script.TXT");
+    }
+    EXPECT_TRUE(fs::isDirectory(dir.path() + "\\DATA"));
+    EXPECT_FALSE(fs::isFile(dir.path() + "\\DATA"));
+    EXPECT_FALSE(fs::exists(dir.file("data/other.txt")));
+    EXPECT_EQ(fs::fileSize(dir.file("missing")), -1);
+    // A new file in an existing folder spelled differently lands in that folder.
+    std::FILE* f = fs::openFile(dir.path() + "\\DATA\\New.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(names(dir.file("Data")), (std::vector<std::string>{"New.txt", "Script.TXT"}));
+}
+
+TEST(SysFile, Cp932NamesAreUtf8OnDisk) {
+    ScratchDir dir;
+    // "表" and "ソ" carry the byte of "\" as their trail; they must stay whole.
+    const std::string name = "表ソ.txt";
+    ASSERT_TRUE(fs::writeFileAtomic(dir.path() + "\\" + name, "x"));
+    EXPECT_EQ(access((text::toUtf8(dir.path()) + "/\xE8\xA1\xA8\xE3\x82\xBD.txt").c_str(), F_OK), 0);
+    EXPECT_EQ(names(dir.path()), std::vector<std::string>{name});
+    EXPECT_EQ(fs::fromNative("\xE8\xA1\xA8"), "表");
+    // The ASCII ending is found without regard to case.
+    EXPECT_TRUE(fs::exists(dir.path() + "/表ソ.TXT"));
+}
+
+TEST(SysFile, AtomicWriteReplacesOrKeepsTheOldFile) {
+    ScratchDir dir;
+    const std::string path = dir.file("save.dat");
+    ASSERT_TRUE(fs::writeFileAtomic(path, "old"));
+    ASSERT_TRUE(fs::writeFileAtomic(path, std::string("n\0ew", 4)));
+    EXPECT_EQ(read(path), std::string("n\0ew", 4));
+    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"save.dat"});  // no temporary left
+    // A target whose folder is missing fails and leaves nothing behind.
+    EXPECT_FALSE(fs::writeFileAtomic(dir.file("none/save.dat"), "x"));
+    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"save.dat"});
+    EXPECT_FALSE(fs::writeFileAtomic("", "x"));
+}
+
+TEST(SysFile, ListingIsSortedWithSizes) {
+    ScratchDir dir;
+    ASSERT_TRUE(fs::writeFileAtomic(dir.file("b.txt"), "12345"));
+    ASSERT_TRUE(fs::writeFileAtomic(dir.file("a.txt"), ""));
+    ASSERT_TRUE(fs::makeDirectory(dir.file("c")));
+    EXPECT_TRUE(fs::makeDirectory(dir.file("C")));  // exists already, found without regard to case
+    std::vector<fs::DirEntry> entries;
+    ASSERT_TRUE(fs::listDirectory(dir.path(), entries));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "a.txt");
+    EXPECT_EQ(entries[1].name, "b.txt");
+    EXPECT_EQ(entries[1].size, 5);
+    EXPECT_FALSE(entries[1].isDirectory);
+    EXPECT_EQ(entries[2].name, "c");
+    EXPECT_TRUE(entries[2].isDirectory);
+    EXPECT_FALSE(fs::listDirectory(dir.file("missing"), entries));
+    EXPECT_EQ(entries.size(), 3u);
+}
+
+TEST(SysFile, RenameRemoveAndIdentity) {
+    ScratchDir dir;
+    ASSERT_TRUE(fs::writeFileAtomic(dir.file("a"), "1"));
+    EXPECT_TRUE(fs::renameFile(dir.path() + "\\A", dir.file("b")));
+    EXPECT_FALSE(fs::exists(dir.file("a")));
+    uint64_t dev1 = 0, ino1 = 0, dev2 = 0, ino2 = 0;
+    ASSERT_TRUE(fs::makeLink(dir.file("b"), dir.file("link")));
+    ASSERT_TRUE(fs::fileIdentity(dir.file("b"), dev1, ino1));
+    ASSERT_TRUE(fs::fileIdentity(dir.file("link"), dev2, ino2));
+    EXPECT_EQ(dev1, dev2);
+    EXPECT_EQ(ino1, ino2);
+    EXPECT_TRUE(fs::removeFile(dir.file("B")));
+    EXPECT_FALSE(fs::removeFile(dir.file("b")));
+    EXPECT_FALSE(fs::fileIdentity(dir.file("b"), dev1, ino1));
+}
+
+TEST(SysFile, RemoveTreeDoesNotFollowLinks) {
+    ScratchDir outside, dir;
+    ASSERT_TRUE(fs::writeFileAtomic(outside.file("keep.txt"), "k"));
+    ASSERT_TRUE(fs::makeDirectory(dir.file("sub")));
+    ASSERT_TRUE(fs::writeFileAtomic(dir.file("sub/x"), "x"));
+    ASSERT_TRUE(fs::makeLink(outside.path(), dir.file("sub/out")));
+    const std::string victim = dir.file("sub");
+    EXPECT_TRUE(fs::removeTree(victim));
+    EXPECT_FALSE(fs::exists(victim));
+    EXPECT_TRUE(fs::exists(outside.file("keep.txt")));
+}
+
+TEST(SysFile, ModuleAndTempFolders) {
+    char exe[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    std::string expected(exe);
+    expected.resize(expected.rfind('/'));
+    EXPECT_EQ(fs::moduleFolder(), fs::fromNative(expected));
+    const std::string tmp = fs::makeTempDirectory("qvx");
+    ASSERT_FALSE(tmp.empty());
+    EXPECT_EQ(tmp.rfind(fs::tempFolder() + "/qvx", 0), 0u);
+    EXPECT_TRUE(fs::isDirectory(tmp));
+    EXPECT_TRUE(fs::removeTree(tmp));
+}
