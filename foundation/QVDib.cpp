@@ -110,6 +110,19 @@ bool QVDib::adopt(const plat::BitmapInfoHeader& header, const plat::RgbQuad* col
     return true;
 }
 
+bool QVDib::adoptImage(const BmpImage& img) {
+    return adopt(img.header, img.colors.data(), static_cast<int>(img.colors.size()), img.pixels, img.pixelBytes);
+}
+
+bool QVDib::finishLoad() {
+    makePalette();
+    if (!afterLoad()) {
+        destroy();
+        return false;
+    }
+    return true;
+}
+
 bool QVDib::create(plat::Size size, int bpp) {
     destroy();
     plat::BitmapInfoHeader h;
@@ -129,12 +142,7 @@ bool QVDib::create(plat::Size size, int bpp) {
         destroy();
         return false;
     }
-    if (bpp <= 8) makePalette();
-    if (!afterLoad()) {
-        destroy();
-        return false;
-    }
-    return true;
+    return finishLoad();
 }
 
 bool QVDib::createFrom(const QVDib* source, const plat::Rect* rect) {
@@ -154,15 +162,10 @@ bool QVDib::createFrom(const QVDib* source, const plat::Rect* rect) {
         destroy();
         return false;
     }
-    if (getBitCount() <= 8) makePalette();
     const plat::Point from{r.left, r.top}, to{0, 0};
     const plat::Size sz{r.width(), r.height()};
     copy(source, &from, &to, &sz);
-    if (!afterLoad()) {
-        destroy();
-        return false;
-    }
-    return true;
+    return finishLoad();
 }
 
 bool QVDib::loadFile(const char* path) {
@@ -188,16 +191,11 @@ bool QVDib::readBmp(std::FILE* file) {
     }
     BmpImage img;
     if (!BmpReader::readFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img)) return false;
-    if (!adopt(img.header, img.colors.data(), static_cast<int>(img.colors.size()), img.pixels, img.pixelBytes)) {
+    if (!adoptImage(img)) {
         destroy();
         return false;
     }
-    makePalette();
-    if (!afterLoad()) {
-        destroy();
-        return false;
-    }
-    return true;
+    return finishLoad();
 }
 
 bool QVDib::loadPacked(const uint8_t* data, uint32_t length) {
@@ -205,17 +203,12 @@ bool QVDib::loadPacked(const uint8_t* data, uint32_t length) {
     if (!data || length < 59 || data[0] != 'B' || data[1] != 'M') return false;
     BmpImage img;
     if (!BmpReader::readFile(data, length, img) ||
-        !adopt(img.header, img.colors.data(), static_cast<int>(img.colors.size()), img.pixels, img.pixelBytes)) {
+        !adoptImage(img)) {
         traceOut("failed bitmap(CreateDIBSection). ");
         destroy();
         return false;
     }
-    makePalette();
-    if (!afterLoad()) {
-        destroy();
-        return false;
-    }
-    return true;
+    return finishLoad();
 }
 
 bool QVDib::loadResource(const char* name, const plat::ResourceSource* module) {
@@ -227,17 +220,12 @@ bool QVDib::loadResource(const char* name, const plat::ResourceSource* module) {
     }
     BmpImage img;
     if (!BmpReader::readPacked(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img) ||
-        !adopt(img.header, img.colors.data(), static_cast<int>(img.colors.size()), img.pixels, img.pixelBytes)) {
+        !adoptImage(img)) {
         traceOut("failed bitmap(CreateDIBSection). name=%s", name);
         destroy();
         return false;
     }
-    makePalette();
-    if (!afterLoad()) {
-        destroy();
-        return false;
-    }
-    return true;
+    return finishLoad();
 }
 
 void QVDib::makePalette() {

@@ -18,6 +18,8 @@
 #include "platform/gfx/RegionOps.h"
 #include "platform/sys/Resource.h"
 
+struct BmpImage;
+
 // Run-time class record: plug-ins recognise a picture made in another module by
 // walking the chain for the name "QVDib".
 struct QVRuntimeClass {
@@ -104,6 +106,9 @@ protected:
     // colorCount entries) and fills its pixels from pixels (pixelBytes long).
     bool adopt(const plat::BitmapInfoHeader& header, const plat::RgbQuad* colors, int colorCount,
                const uint8_t* pixels, size_t pixelBytes);
+    bool adoptImage(const BmpImage& image);
+    // Makes the palette and answers afterLoad, emptying the picture when it refuses.
+    bool finishLoad();
     bool loadViaPlugin(const char* buffer, long length, unsigned flag, const plat::PicturePlugin* plugin,
                        const char* name, int mode);
 

@@ -3,7 +3,9 @@
 QVDibDC::QVDibDC(QVDib* picture, plat::DeviceContext* reference, plat::ColorRef background, int backgroundMode,
                  PaletteUse palette)
     : m_picture(picture) {
-    if (reference) selectFont(reference->font());
+    // Like a memory context made compatible with the reference, this one
+    // starts with the default font; the reference lends it nothing else here.
+    (void)reference;
     m_oldBitmap = selectBitmap(picture ? picture->getBitmap() : nullptr);
     m_oldBkColor = setBkColor(background);
     m_oldBkMode = setBkMode(backgroundMode);

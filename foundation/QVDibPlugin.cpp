@@ -78,12 +78,7 @@ bool QVDib::loadViaPlugin(const char* buffer, long length, unsigned flag, const 
         destroy();
         return false;
     }
-    makePalette();
-    if (!afterLoad()) {
-        destroy();
-        return false;
-    }
-    return true;
+    return finishLoad();
 }
 
 bool QVDib::loadFileViaPlugin(const char* path, const plat::PicturePlugin* plugin) {

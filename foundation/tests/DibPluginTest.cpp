@@ -6,6 +6,7 @@
 
 #include "foundation/QVDib.h"
 #include "foundation/QVTraceManager.h"
+#include "foundation/tests/support/DibData.h"
 #include "platform/sys/File.h"
 #include "platform/sys/ResourceTable.h"
 #include "platform/tests/support/ScratchDir.h"
@@ -16,13 +17,6 @@ using plat::rgb;
 
 namespace {
 
-std::string dataFile(const char* name) { return std::string(QV_TEST_SOURCE_DIR) + "/data/dib/" + name; }
-
-std::string readData(const char* name) {
-    std::string bytes;
-    EXPECT_TRUE(plat::fs::readFile(dataFile(name), bytes)) << name;
-    return bytes;
-}
 
 void expectGolden(const QVDib& dib) {
     ASSERT_TRUE(dib.isValid());
@@ -95,9 +89,9 @@ TEST_F(DibPluginTest, OwnPluginReadsPngAndJpegInEveryMode) {
     for (const char* name : {"p24.png", "p8.png"}) {
         SCOPED_TRACE(name);
         QVDib dib;
-        ASSERT_TRUE(dib.loadFileViaPlugin(dataFile(name).c_str(), own.get()));
+        ASSERT_TRUE(dib.loadFileViaPlugin(dibDataFile(name).c_str(), own.get()));
         expectGolden(dib);
-        const std::string bytes = readData(name);
+        const std::string bytes = readDibData(name);
         QVDib mem;
         ASSERT_TRUE(mem.loadMemoryViaPlugin(reinterpret_cast<const uint8_t*>(bytes.data()),
                                             static_cast<uint32_t>(bytes.size()), own.get()));
@@ -109,7 +103,7 @@ TEST_F(DibPluginTest, OwnPluginReadsPngAndJpegInEveryMode) {
         expectGolden(res);
     }
     QVDib jpg;
-    ASSERT_TRUE(jpg.loadFileViaPlugin(dataFile("solid.jpg").c_str(), own.get()));
+    ASSERT_TRUE(jpg.loadFileViaPlugin(dibDataFile("solid.jpg").c_str(), own.get()));
     EXPECT_EQ(jpg.getSize(), (plat::Size{16, 8}));
     EXPECT_EQ(jpg.getBitCount(), 24);
     // Lossy: the two halves stay near their colours (200, 40, 40) and (20, 180, 60).
@@ -120,8 +114,8 @@ TEST_F(DibPluginTest, OwnPluginReadsPngAndJpegInEveryMode) {
     EXPECT_NEAR(plat::blueOf(right), 60, 12);
 
     QVDib bmp;
-    EXPECT_FALSE(bmp.loadFileViaPlugin(dataFile("g24.bmp").c_str(), own.get()));
-    const std::string broken = readData("p24.png").substr(0, 40);
+    EXPECT_FALSE(bmp.loadFileViaPlugin(dibDataFile("g24.bmp").c_str(), own.get()));
+    const std::string broken = readDibData("p24.png").substr(0, 40);
     EXPECT_FALSE(bmp.loadMemoryViaPlugin(reinterpret_cast<const uint8_t*>(broken.data()),
                                          static_cast<uint32_t>(broken.size()), own.get()));
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/QVDib.h"
 #include "foundation/QVTraceManager.h"
+#include "foundation/tests/support/DibData.h"
 #include "platform/sys/File.h"
 #include "platform/sys/ResourceTable.h"
 #include "platform/tests/support/ScratchDir.h"
@@ -15,13 +16,6 @@ using plat::rgb;
 
 namespace {
 
-std::string dataFile(const char* name) { return std::string(QV_TEST_SOURCE_DIR) + "/data/dib/" + name; }
-
-std::string readData(const char* name) {
-    std::string bytes;
-    EXPECT_TRUE(plat::fs::readFile(dataFile(name), bytes)) << name;
-    return bytes;
-}
 
 bool loadBytes(QVDib& dib, const std::string& bytes) {
     return dib.loadPacked(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
@@ -63,10 +57,10 @@ TEST(DibLoad, GoldenFilesPerDepthFromFileAndMemory) {
     for (const Golden& g : kGolden) {
         SCOPED_TRACE(g.file);
         QVDib fromFile, fromMemory;
-        ASSERT_TRUE(fromFile.loadFile(dataFile(g.file).c_str()));
+        ASSERT_TRUE(fromFile.loadFile(dibDataFile(g.file).c_str()));
         EXPECT_EQ(fromFile.getBitCount(), g.bpp);
         expectPixels(fromFile, g);
-        ASSERT_TRUE(loadBytes(fromMemory, readData(g.file)));
+        ASSERT_TRUE(loadBytes(fromMemory, readDibData(g.file)));
         expectPixels(fromMemory, g);
         EXPECT_EQ(fromMemory.getStride(), QVDib::calcStride(3, g.bpp));
         EXPECT_EQ(fromMemory.getPalette() != nullptr, true);
@@ -77,7 +71,7 @@ TEST(DibLoad, ConvertTo24KeepsEveryDepthsColours) {
     for (const Golden& g : kGolden) {
         SCOPED_TRACE(g.file);
         QVDib dib;
-        ASSERT_TRUE(loadBytes(dib, readData(g.file)));
+        ASSERT_TRUE(loadBytes(dib, readDibData(g.file)));
         ASSERT_TRUE(dib.convertTo24());
         EXPECT_EQ(dib.getBitCount(), 24);
         EXPECT_EQ(dib.getStride(), 12);
@@ -88,8 +82,8 @@ TEST(DibLoad, ConvertTo24KeepsEveryDepthsColours) {
 
 // Each case breaks one promise of the header; none may be read.
 TEST(DibLoad, RefusesHeadersThatDoNotMatchTheData) {
-    const std::string g8 = readData("g8.bmp");  // table of 6 at 54, pixels at 78
-    const std::string g16 = readData("g16_565.bmp");
+    const std::string g8 = readDibData("g8.bmp");  // table of 6 at 54, pixels at 78
+    const std::string g16 = readDibData("g16_565.bmp");
     const struct {
         const char* what;
         std::string bytes;
@@ -124,14 +118,14 @@ TEST(DibLoad, MissingOrEmptyFile) {
     QVDib dib;
     EXPECT_FALSE(dib.loadFile(""));
     EXPECT_FALSE(dib.loadFile(nullptr));
-    EXPECT_FALSE(dib.loadFile(dataFile("nothing-here.bmp").c_str()));
+    EXPECT_FALSE(dib.loadFile(dibDataFile("nothing-here.bmp").c_str()));
     ScratchDir dir;
     ASSERT_TRUE(plat::fs::writeFileAtomic(dir.file("empty.bmp"), ""));
     EXPECT_FALSE(dib.loadFile(dir.file("empty.bmp").c_str()));
 }
 
 TEST(DibLoad, BitmapResourceIsAPackedPictureWithoutFileHeader) {
-    const std::string packed = readData("g8.bmp").substr(14);
+    const std::string packed = readDibData("g8.bmp").substr(14);
     plat::ResourceTable table;
     table.add(plat::RT_BITMAP, "BUTTON", packed);
     table.add(plat::RT_BITMAP, "BROKEN", std::string_view(packed).substr(0, 60));
@@ -214,7 +208,7 @@ TEST(DibPixels, FourBitNibbles) {
 
 TEST(DibCreate, CreateFromCopiesARectangleAndTheTable) {
     QVDib src, part;
-    ASSERT_TRUE(loadBytes(src, readData("g8.bmp")));
+    ASSERT_TRUE(loadBytes(src, readDibData("g8.bmp")));
     const plat::Rect r{1, 0, 3, 2};
     ASSERT_TRUE(part.createFrom(&src, &r));
     EXPECT_EQ(part.getBitCount(), 8);
