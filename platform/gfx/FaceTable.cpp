@@ -50,8 +50,25 @@ bool sameFace(std::string_view a, std::string_view b) {
 
 std::mutex g_fcMutex;
 
+}  // namespace
+}  // namespace plat
+
+// Present only in sanitizer builds.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
+namespace plat {
+namespace {
+
 FcConfig* config() {
-    static FcConfig* c = FcInitLoadConfigAndFonts();
+    static FcConfig* c = [] {
+        // fontconfig drops a few blocks while it parses its configuration; they
+        // are its own, once per process, and would fail every leak check.
+        if (__lsan_disable) __lsan_disable();
+        FcConfig* loaded = FcInitLoadConfigAndFonts();
+        if (__lsan_enable) __lsan_enable();
+        return loaded;
+    }();
     return c;
 }
 
