@@ -142,6 +142,22 @@ TEST_F(RootFixture, LinkedViewShowsButNeverOwnsTheSubtree) {
     EXPECT_STREQ(item1->getValue(), "2");
 }
 
+TEST_F(RootFixture, CloneIntoALinkedViewIsRefusedWithoutALeak) {
+    QVDataRoot view;
+    ASSERT_TRUE(view.linkTo(&root, "Top/Items"));
+    EXPECT_EQ(item1->clone(&view), nullptr);
+    EXPECT_EQ(view.getFirstChild(), items);
+    EXPECT_EQ(items->getChildCount(), 2);
+}
+
+TEST_F(RootFixture, CloneIntoItselfCopiesTheSubtreeOnce) {
+    QVDataNode* copy = item1->clone(item1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(dump(item1), "Item=2{Sub=s;Item=2{Sub=s;};}");
+    EXPECT_EQ(pathOf(copy), "/Top/Items/Item[1]/Item");
+    EXPECT_TRUE(linksConsistent(top, item1));
+}
+
 TEST_F(RootFixture, LinkPathDropsATrailingZeroPosition) {
     QVDataRoot view;
     ASSERT_TRUE(view.linkTo(&root, "Top/Items[0]"));
