@@ -52,11 +52,15 @@ void initLocaleAndRandom() {
 int getRandom() { return theRandPool.next(); }
 
 std::string getLocalHostAddress(uint32_t* address) {
-    std::lock_guard<std::mutex> lock(g_hostMutex);
+    std::unique_lock<std::mutex> lock(g_hostMutex);
     if (g_hostText.empty()) {
+        // Looked up without the lock held, so readers of the kept address never wait on it.
+        lock.unlock();
         uint32_t found = 0;
         std::string dotted;
-        if (plat::resolveIpv4(plat::localHostName(), found, dotted)) {
+        const bool ok = plat::resolveIpv4(plat::localHostName(), found, dotted);
+        lock.lock();
+        if (ok && g_hostText.empty()) {
             g_hostText = dotted;
             g_hostAddress = found;
         }

@@ -17,10 +17,12 @@ InstanceLock::~InstanceLock() { release(); }
 
 std::string InstanceLock::lockPath(std::string_view name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string dir = (runtime && *runtime) ? std::string(runtime) : fs::toNative(fs::tempFolder());
+    const bool own = runtime && runtime[0] == '/';
+    const std::string dir = own ? std::string(runtime) : fs::toNative(fs::tempFolder());
     // Letters and digits stay; every other byte (separators, cp932 bytes) is
-    // written in hex, so no name can reach outside the folder.
-    std::string file = "qv-";
+    // written in hex, so no name can reach outside the folder. In the shared
+    // temp folder the user's id keeps each user's instances apart.
+    std::string file = own ? "qv-" : format("qv-%u-", static_cast<unsigned>(getuid()));
     for (unsigned char c : name) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_')
             file += static_cast<char>(c);

@@ -25,7 +25,7 @@ public:
     bool held() const { return fd_ >= 0; }
 
     // The lock file that stands for name: in $XDG_RUNTIME_DIR (else the temp
-    // folder), the name's bytes spelled safely.
+    // folder, with the user's id), the name's bytes spelled safely.
     static std::string lockPath(std::string_view name);
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
-// Threads as the system's code sees them: a numeric id per thread, and worker
-// threads started with a plain function.
+// The numeric thread id that trace lines carry. Threads, locks and interlocked
+// counters themselves are the standard library's.
 #include <cstdint>
 
 #include "platform/Api.h"
