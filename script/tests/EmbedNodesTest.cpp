@@ -6,6 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include "datanode/QVDataRoot.h"
+#include "datanode/tests/support/NodeBuild.h"
+#include "platform/sys/Library.h"
+#include "platform/text/Cp932.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,6 +67,39 @@ TEST_F(EmbedNodes, LibraryNameFollowsTheLibraryRules) {
 TEST_F(EmbedNodes, XmlTextIsPassedAsItStands) {
     ASSERT_TRUE(load("qvp_testnode.so", "<Inline=1")) << error;
     EXPECT_EQ(text, Bytes("Inline\0" "1\0\0\0", 11));
+}
+
+// A tree made by another module's copy of the node classes answers through the
+// operations alone, and nodes of both modules mix in one tree.
+TEST_F(EmbedNodes, ALibraryTreeWorksThroughTheOperations) {
+    plat::LibraryHandle library = plat::openLibrary(folder + "qvp_testnode.so");
+    ASSERT_NE(library, nullptr);
+    auto load = reinterpret_cast<QVDataRoot* (*)(const char*)>(
+        plat::findSymbol(library, "qvget_datanode"));
+    ASSERT_NE(load, nullptr);
+    QVDataRoot* root = load("<Top=1\n  A=x\n  B\n  a=y\n");
+    ASSERT_NE(root, nullptr);
+    QVDataNode* top = root->getFirstChild();
+    std::wstring path = plat::text::toWide("Top/A[1]");
+    QVDataNode* second = top->findPath(path.data(), 0, nullptr, 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(second->getValue(), "y");
+    std::string written;
+    second->getPath(written);
+    EXPECT_EQ(written, "/Top/a[1]");  // its own name, its position
+
+    QVDataNode* local = nodetest::add(top, "A", "z");  // ours, under theirs
+    EXPECT_EQ(local->getIndex(), 2);
+    QVDataRoot* copy = root->cloneTree();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(nodetest::dump(copy->getFirstChild()), "Top=1{A=x;B=;a=y;A=z;}");
+    delete local;  // ours leaves their children list intact
+    EXPECT_EQ(top->getChildCount(), 3);
+    EXPECT_EQ(second->getNext(), nullptr);
+
+    delete copy;  // their classes: gone before the library is
+    delete root;
+    plat::closeLibrary(library);
 }
 
 TEST_F(EmbedNodes, FailuresNameTheirCause) {
