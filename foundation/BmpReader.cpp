@@ -96,6 +96,8 @@ bool BmpReader::read(const uint8_t* data, size_t length, size_t infoOffset, size
         pos += count * 4;
     }
     if (pixelOffset == SIZE_MAX) pixelOffset = pos;
+    // Rows that would start inside the header or the colour table are no rows.
+    if (pixelOffset < pos) return fail(why, "pixel offset inside the header");
     if (pixelOffset > length || length - pixelOffset < pixelBytes) return fail(why, "short pixel data");
 
     out.header = plat::BitmapInfoHeader{};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/QVDib.h"
+#include "foundation/QVDibDC.h"
 
 using plat::ColorRef;
 using plat::Point;
@@ -273,4 +274,36 @@ TEST(DibRegion, KeyColouredPixelsAreLeftOut) {
     EXPECT_TRUE(QVDib::createRegion(&all, kWhite)->isEmpty());
     QVDib empty;
     EXPECT_EQ(QVDib::createRegion(&empty, kWhite), nullptr);
+}
+
+// Text drawn on a key-coloured picture through its device context, then
+// copied with the key left out, lands as exactly the text colour.
+TEST(DibDC, TextOnAPictureSurvivesAKeyCopy) {
+    for (int bpp : {8, 16, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        QVDib label, screen;
+        ASSERT_TRUE(label.create(Size{40, 20}, bpp));
+        ASSERT_TRUE(screen.create(Size{40, 20}, 24));
+        const Rect all = label.getRect();
+        {
+            QVDibDC dc(&label, nullptr, 0, plat::TRANSPARENT);
+            EXPECT_EQ(dc.bkMode(), plat::TRANSPARENT);
+            EXPECT_EQ(dc.bitmap(), label.getBitmap());
+            dc.fillSolidRect(all, kWhite);
+            dc.selectFont(plat::Font::create(16, plat::FW_BOLD, "ＭＳ ゴシック"));
+            dc.setTextColor(kBlue);
+            dc.textOut(2, 2, "字A");
+        }
+        const Point p{0, 0};
+        const Size size = label.getSize();
+        screen.copyTransparent(&label, &p, &p, &size, label.getPixelColor(0, 0));
+        int blue = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const ColorRef c = screen.getPixelColor(x, y);
+                EXPECT_TRUE(c == 0 || c == label.getPixelColor(x, y)) << x << "," << y;
+                blue += c != 0 ? 1 : 0;
+            }
+        EXPECT_GT(blue, 20);
+    }
 }

@@ -92,6 +92,7 @@ TEST(DibLoad, RefusesHeadersThatDoNotMatchTheData) {
         {"no BM", "XM" + g8.substr(2)},
         {"pixels cut short", g8.substr(0, g8.size() - 1)},
         {"bits offset past the end", [&] { auto s = g8; put32(s, 10, 0x1000); return s; }()},
+        {"bits offset inside the colour table", [&] { auto s = g8; put32(s, 10, 60); return s; }()},
         {"bits offset wraps", [&] { auto s = g8; put32(s, 10, 0xFFFFFFF0u); return s; }()},
         {"colour count above 2^bpp", [&] { auto s = g8; put32(s, 46, 257); return s; }()},
         {"colour table past the end", [&] { auto s = g8; put32(s, 46, 200); return s; }()},

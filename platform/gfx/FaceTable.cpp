@@ -2,7 +2,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/text/Cp932.h"
 
@@ -138,13 +140,28 @@ std::string FaceTable::familyFor(std::string_view faceName) {
 }
 
 FaceFile FaceTable::find(std::string_view faceName, bool bold) {
+    // Controls create their fonts again and again; a match costs milliseconds.
+    static std::mutex cacheMutex;
+    static std::map<std::pair<std::string, bool>, FaceFile> cache;
+    const std::pair<std::string, bool> key(faceName, bold);
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        auto it = cache.find(key);
+        if (it != cache.end()) return it->second;
+    }
     const std::string family = familyFor(faceName);
-    Match m;
+    Match m, fallback;
+    FaceFile found;
     // A face without Japanese coverage cannot draw the game's text.
-    if (match(family, bold, m) && m.japanese) return m.file;
-    Match fallback;
-    if (match(kFallbackFamily, bold, fallback)) return fallback.file;
-    return m.file;
+    if (match(family, bold, m) && m.japanese)
+        found = m.file;
+    else if (match(kFallbackFamily, bold, fallback))
+        found = fallback.file;
+    else
+        found = m.file;
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    cache.emplace(key, found);
+    return found;
 }
 
 }  // namespace plat

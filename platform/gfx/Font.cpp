@@ -30,6 +30,8 @@ namespace {
 
 // The default height when a font record gives 0, as a character height.
 constexpr int kDefaultEm = 12;
+// Larger characters are drawn at this size: a glyph's mask must stay small.
+constexpr int kMaxEm = 1024;
 
 std::mutex g_libraryMutex;
 
@@ -115,11 +117,11 @@ std::shared_ptr<Font> Font::create(const LogFont& logFont) {
     }
     int em = kDefaultEm;
     if (logFont.lfHeight < 0)
-        em = logFont.lfHeight == INT32_MIN ? 1 << 14 : -logFont.lfHeight;
+        em = logFont.lfHeight == INT32_MIN ? kMaxEm : -logFont.lfHeight;
     else if (logFont.lfHeight > 0)
         em = std::max(1, roundDiv(int64_t{logFont.lfHeight} * units, asc + desc));
-    em = std::min(em, 1 << 14);
-    const int widthPx = logFont.lfWidth > 0 ? std::min(logFont.lfWidth * 2, 1 << 14) : 0;
+    em = std::min(em, kMaxEm);
+    const int widthPx = logFont.lfWidth > 0 ? std::min(logFont.lfWidth, kMaxEm) * 2 : 0;
     if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(widthPx), static_cast<FT_UInt>(em)) != 0)
         return nullptr;
     if (logFont.lfItalic) {
@@ -132,7 +134,7 @@ std::shared_ptr<Font> Font::create(const LogFont& logFont) {
     TextMetric& tm = font->m_metrics;
     tm.tmAscent = roundDiv(asc * em, units);
     tm.tmDescent = roundDiv(desc * em, units);
-    if (logFont.lfHeight > 0) tm.tmDescent = logFont.lfHeight - tm.tmAscent;
+    if (logFont.lfHeight > 0 && em < kMaxEm) tm.tmDescent = logFont.lfHeight - tm.tmAscent;
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
     tm.tmInternalLeading = std::max(0, tm.tmHeight - em);
     tm.tmExternalLeading = 0;

@@ -144,3 +144,12 @@ TEST(FontDrawing, AlignmentMovesTheReferencePoint) {
         EXPECT_EQ(bm->pixel(c.left + 15, c.top + 15), rgb(0, 0, 255)) << c.align;
     }
 }
+
+TEST(FontMetrics, AbsurdHeightsAreBounded) {
+    for (int h : {100000, -100000, INT32_MIN, INT32_MAX}) {
+        auto font = Font::create(h, plat::FW_NORMAL, "ＭＳ ゴシック");
+        ASSERT_TRUE(font) << h;
+        EXPECT_LE(font->metrics().tmHeight, 2048) << h;
+        EXPECT_LE(font->glyph(L'W').height, 2048) << h;
+    }
+}
