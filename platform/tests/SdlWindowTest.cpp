@@ -12,6 +12,12 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowApi.h"
 
+// The system's message bus library keeps a buffer the leak checker cannot see
+// (it is not ours and not reachable from our code).
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace plat {
 namespace {
 

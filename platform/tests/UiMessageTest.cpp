@@ -18,6 +18,13 @@ class Answering : public Window {
 public:
     int seen = 0;
 
+    bool createPopup() {
+        WindowParams p;
+        p.style = WS_POPUP;
+        p.rect = {0, 0, 10, 10};
+        return create(p);
+    }
+
 protected:
     LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override {
         if (msg != WM_QV_PING) return 0;
@@ -29,10 +36,7 @@ protected:
 
 TEST_F(UiMessageTest, OwnMessagesReachTheHookAndOthersGetDefaultProcessing) {
     Answering w;
-    WindowParams p;
-    p.style = WS_POPUP;
-    p.rect = {0, 0, 10, 10};
-    ASSERT_TRUE(w.create(p));
+    ASSERT_TRUE(w.createPopup());
     EXPECT_EQ(sendMessage(w.handle(), WM_QV_PING, 40, 2), 42);
     EXPECT_EQ(sendMessage(w.handle(), WM_USER + 1, 40, 2), 0);
     EXPECT_EQ(sendMessage(w.handle(), WM_NCHITTEST), HTCLIENT);
@@ -75,10 +79,7 @@ TEST_F(UiMessageTest, QueuePrioritiesArePostedThenInputThenPaintThenTimers) {
 
 TEST_F(UiMessageTest, SendsFromOtherThreadsWaitForTheUiThreadAndComeFirst) {
     Answering w;
-    WindowParams p;
-    p.style = WS_POPUP;
-    p.rect = {0, 0, 10, 10};
-    ASSERT_TRUE(w.create(p));
+    ASSERT_TRUE(w.createPopup());
     const HWND h = w.handle();
     RecordingWindow* rec = top("rec", {0, 0, 10, 10}, WS_POPUP);
     postMessage(rec->handle(), WM_USER);
@@ -117,10 +118,7 @@ TEST_F(UiMessageTest, OtherThreadsSendingToDeadWindowsOrAfterShutdownGetZero) {
 
     // A sender still waiting when the layer shuts down is released with 0.
     Answering w;
-    WindowParams p;
-    p.style = WS_POPUP;
-    p.rect = {0, 0, 10, 10};
-    ASSERT_TRUE(w.create(p));
+    ASSERT_TRUE(w.createPopup());
     const HWND live = w.handle();
     std::atomic<LRESULT> pending{-1};
     std::thread waiter([&] { pending = sendMessage(live, WM_QV_PING, 1, 1); });

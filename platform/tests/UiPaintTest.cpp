@@ -93,15 +93,12 @@ TEST_F(UiPaintTest, PaintContextIsTranslatedAndClippedToTheInvalidPart) {
 }
 
 TEST_F(UiPaintTest, EraseComesBeforePaintOnlyWhenAsked) {
-    RecordingWindow* c = nullptr;
-    windows.push_back(std::make_unique<RecordingWindow>("c", &log));
-    c = windows.back().get();
     WindowParams p;
     p.style = WS_CHILD | WS_VISIBLE;
     p.parent = frame->handle();
     p.rect = {0, 60, 20, 80};
     p.background = kGreen;  // c paints nothing itself: only its erase shows
-    ASSERT_TRUE(c->create(p));
+    RecordingWindow* c = make("c", p);
     pump();
     EXPECT_EQ(received("c", {WM_ERASEBKGND, WM_PAINT}), (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
     EXPECT_EQ(px(5, 65), kGreen);

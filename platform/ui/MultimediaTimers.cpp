@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/ui/DueOrder.h"
+
 namespace plat {
 namespace {
-
-bool isDue(uint32_t due, uint32_t now) { return static_cast<int32_t>(now - due) >= 0; }
 
 // The timer thread re-reads the clock at least this often, so a switch
 // between the real and the virtual clock is noticed.
@@ -50,7 +50,7 @@ bool MultimediaTimers::nextDue(uint32_t now, uint32_t limit, uint32_t& offset) {
     std::lock_guard<std::mutex> lock(mutex_);
     bool any = false;
     for (const Entry& e : entries_) {
-        uint32_t wait = isDue(e.due, now) ? 0 : e.due - now;
+        uint32_t wait = msUntilDue(e.due, now);
         if (wait <= limit && (!any || wait < offset)) {
             offset = wait;
             any = true;
@@ -61,21 +61,14 @@ bool MultimediaTimers::nextDue(uint32_t now, uint32_t limit, uint32_t& offset) {
 
 void MultimediaTimers::fireDue(uint32_t now) {
     std::unique_lock<std::mutex> lock(mutex_);
-    std::vector<Entry> due;
-    for (const Entry& e : entries_)
-        if (isDue(e.due, now)) due.push_back(e);
-    std::stable_sort(due.begin(), due.end(), [now](const Entry& a, const Entry& b) {
-        uint32_t lateA = now - a.due, lateB = now - b.due;
-        if (lateA != lateB) return lateA > lateB;
-        return a.seq < b.seq;
-    });
+    const std::vector<Entry> due = dueInOrder(entries_, now);
     for (const Entry& d : due) {
         auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == d.id; });
         if (it == entries_.end()) continue;  // killed by an earlier callback
         if (it->periodic) {
             uint32_t next = it->due + it->delay;
             // Behind by a whole period: fire once now, not a backlog.
-            it->due = isDue(next, now) ? now + it->delay : next;
+            it->due = isDueAt(next, now) ? now + it->delay : next;
         } else {
             entries_.erase(it);
         }
@@ -97,7 +90,7 @@ void MultimediaTimers::threadMain() {
             if (!Clock::isVirtual()) {
                 const uint32_t now = Clock::now();
                 for (const Entry& e : entries_) {
-                    uint32_t w = isDue(e.due, now) ? 0 : e.due - now;
+                    uint32_t w = msUntilDue(e.due, now);
                     if (w < wait) wait = w;
                 }
             }

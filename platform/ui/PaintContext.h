@@ -2,8 +2,9 @@
 // Drawing target handed to a window's paint and erase handlers: the top-level
 // surface seen through the window's origin and clipped to what the window may
 // touch. Coordinates are the window's client coordinates.
-// FIXME: the device context of platform/gfx (fonts, text, pens, blits with
-// raster operations) is to wrap this; until then only fills and copies exist.
+// Fonts, text, pens and raster-operation blits come from platform/gfx's
+// DeviceContext, built over one of these; this class keeps only what the
+// window layer itself needs.
 #include <cstdint>
 
 #include "platform/Api.h"

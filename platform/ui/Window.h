@@ -68,7 +68,9 @@ public:
     std::string text() const;
     void setText(const std::string& text);
 
-    // Routes a message; override to see every message first.
+    // Routes a message; override to see every message first. WM_PAINT and
+    // WM_ERASEBKGND carry the PaintContext* in wParam; WM_CREATE and
+    // WM_NCCREATE the WindowParams* in lParam.
     virtual LRESULT windowProc(UINT msg, WPARAM wp, LPARAM lp);
     // What a window does with a message nobody handled.
     LRESULT defaultProc(UINT msg, WPARAM wp, LPARAM lp);

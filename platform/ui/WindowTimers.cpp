@@ -3,16 +3,12 @@
 #include <algorithm>
 
 #include "platform/sys/Clock.h"
+#include "platform/ui/DueOrder.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiContext.h"
 #include "platform/ui/Window.h"
 
 namespace plat {
-namespace {
-
-bool isDue(uint32_t due, uint32_t now) { return static_cast<int32_t>(now - due) >= 0; }
-
-}  // namespace
 
 uintptr_t WindowTimers::set(HWND hwnd, uintptr_t id, uint32_t ms) {
     UiContext* ui = uiContext();
@@ -38,15 +34,7 @@ void WindowTimers::killAll(HWND hwnd) {
 
 int WindowTimers::fireDue() {
     const uint32_t now = Clock::now();
-    std::vector<Entry> due;
-    for (const Entry& e : entries_)
-        if (isDue(e.due, now)) due.push_back(e);
-    std::stable_sort(due.begin(), due.end(), [now](const Entry& a, const Entry& b) {
-        // Earlier due first, measured backwards from now so wrapping is harmless.
-        uint32_t lateA = now - a.due, lateB = now - b.due;
-        if (lateA != lateB) return lateA > lateB;
-        return a.seq < b.seq;
-    });
+    const std::vector<Entry> due = dueInOrder(entries_, now);
     int fired = 0;
     for (const Entry& d : due) {
         // A handler may have killed or restarted this timer meanwhile.
@@ -68,7 +56,7 @@ bool WindowTimers::nextDue(uint32_t& ms) const {
     const uint32_t now = Clock::now();
     uint32_t best = 0xFFFFFFFFu;
     for (const Entry& e : entries_) {
-        uint32_t wait = isDue(e.due, now) ? 0 : e.due - now;
+        uint32_t wait = msUntilDue(e.due, now);
         if (wait < best) best = wait;
     }
     ms = best;

@@ -28,7 +28,9 @@ public:
     explicit SdlBackend(uint32_t wakeEvent) : wakeEvent_(wakeEvent) {}
     ~SdlBackend() override {
         for (auto& [hwnd, s] : screens_) release(s);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // SDL's video stays up until the process ends: quitting it unloads the
+        // display libraries, which lose track of memory they still hold, and a
+        // later init finds it ready.
     }
 
     BackendKind kind() const override { return BackendKind::Sdl; }
@@ -42,8 +44,9 @@ public:
             uiTrace("failed SDL_CreateWindow. %s", SDL_GetError());
             return false;
         }
-        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+        // One copy of a 640 x 480 picture per frame needs no graphics driver.
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
         if (!s.renderer) {
             uiTrace("failed SDL_CreateRenderer. %s", SDL_GetError());
             SDL_DestroyWindow(s.window);

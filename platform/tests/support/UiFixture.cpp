@@ -33,29 +33,31 @@ void UiTest::TearDown() {
     windows.clear();
 }
 
-RecordingWindow* UiTest::top(const std::string& name, Rect rect, uint32_t style, HWND owner) {
+RecordingWindow* UiTest::make(const std::string& name, const WindowParams& params) {
     windows.push_back(std::make_unique<RecordingWindow>(name, &log));
-    WindowParams p;
-    p.style = style;
-    p.rect = rect;
-    p.parent = owner;
+    WindowParams p = params;
     p.text = name;
     EXPECT_TRUE(windows.back()->create(p)) << name;
     return windows.back().get();
 }
 
+RecordingWindow* UiTest::top(const std::string& name, Rect rect, uint32_t style, HWND owner) {
+    WindowParams p;
+    p.style = style;
+    p.rect = rect;
+    p.parent = owner;
+    return make(name, p);
+}
+
 RecordingWindow* UiTest::child(const std::string& name, HWND parent, Rect rect, uint32_t style, uint32_t id,
                                uint32_t classStyle) {
-    windows.push_back(std::make_unique<RecordingWindow>(name, &log));
     WindowParams p;
     p.style = style;
     p.rect = rect;
     p.parent = parent;
     p.id = id;
     p.classStyle = classStyle;
-    p.text = name;
-    EXPECT_TRUE(windows.back()->create(p)) << name;
-    return windows.back().get();
+    return make(name, p);
 }
 
 std::vector<UINT> UiTest::received(const std::string& who, const std::vector<UINT>& keep) const {

@@ -56,6 +56,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A recording window kept by the fixture, named by its text.
+    RecordingWindow* make(const std::string& name, const WindowParams& params);
     // A visible top-level window at (left, top) of w x h.
     RecordingWindow* top(const std::string& name, Rect rect, uint32_t style = WS_POPUP | WS_VISIBLE,
                          HWND owner = 0);
