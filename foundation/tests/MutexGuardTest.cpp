@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "foundation/QVMutexGuard.h"
 #include "platform/sys/File.h"
+#include "platform/sys/Thread.h"
 #include "platform/text/Format.h"
 
 namespace {
@@ -30,15 +30,16 @@ int acquireInChild(const std::string& name) {
     return ((status >> 8) & 0xFF) - 10;
 }
 
-std::string uniqueName() {
-    return plat::format("qvtest-guard-%ld-%d", static_cast<long>(std::time(nullptr)), std::rand());
+// Test programs run side by side, so the name carries this process's (main thread's) id.
+std::string uniqueName(const char* test) {
+    return plat::format("qvtest-guard-%s-%u", test, plat::currentThreadId());
 }
 
 }  // namespace
 
 TEST(MutexGuard, SecondProcessIsToldAnotherInstanceRuns) {
     ASSERT_FALSE(kChild);
-    const std::string name = uniqueName();
+    const std::string name = uniqueName("two");
     {
         QVMutexGuard first(name.c_str());
         EXPECT_EQ(first.acquire(), 1);
@@ -51,7 +52,7 @@ TEST(MutexGuard, SecondProcessIsToldAnotherInstanceRuns) {
 }
 
 TEST(MutexGuard, SameNameInOneProcess) {
-    const std::string name = uniqueName();
+    const std::string name = uniqueName("one");
     QVMutexGuard a(name.c_str()), b(name.c_str()), other((name + "x").c_str());
     EXPECT_EQ(a.acquire(), 1);
     EXPECT_EQ(b.acquire(), 0);
