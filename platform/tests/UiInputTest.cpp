@@ -251,6 +251,19 @@ TEST_F(UiInputTest, ClickingAnotherTopLevelWindowActivatesItAndDisabledOnesTakeN
     EXPECT_EQ(getActiveWindow(), frame->handle());
 }
 
+TEST_F(UiInputTest, HidingOrDestroyingTheActiveWindowActivatesItsOwnerOrTheNextOne) {
+    RecordingWindow* other = top("other", {300, 0, 400, 100});
+    RecordingWindow* popup = top("popup", {0, 0, 50, 50}, WS_POPUP | WS_VISIBLE, frame->handle());
+    EXPECT_EQ(getActiveWindow(), popup->handle());
+    showWindow(popup->handle(), SW_HIDE);
+    EXPECT_EQ(getActiveWindow(), frame->handle());  // the owner, though other lies above it
+    showWindow(frame->handle(), SW_HIDE);
+    EXPECT_EQ(getActiveWindow(), other->handle());
+    destroyWindow(other->handle());
+    EXPECT_EQ(getActiveWindow(), 0u);  // nothing visible is left
+    EXPECT_EQ(getFocus(), 0u);
+}
+
 TEST_F(UiInputTest, CloseRequestFromTheBackendClosesTheWindow) {
     const HWND h = frame->handle();
     headless::requestClose(h);

@@ -166,6 +166,25 @@ TEST_F(UiPaintTest, DrawingOutsidePaintIsPresentedAtTheEndOfThePump) {
     EXPECT_FALSE(Ui::hasWork());
 }
 
+TEST_F(UiPaintTest, DrawingOutsidePaintLeavesHigherSiblingsAloneOnlyWhenAsked) {
+    // a lies below b; only with clip-siblings does drawing into a spare b.
+    struct Case {
+        uint32_t style;
+        uint32_t overlap;
+    };
+    const Case cases[] = {{WS_CHILD | WS_VISIBLE, kGreen}, {WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, kBlue}};
+    for (const Case& k : cases) {
+        setWindowLong(a->handle(), GWL_STYLE, static_cast<int32_t>(k.style));
+        invalidateRect(frame->handle());
+        pump();
+        PaintContext pc = getClientContext(a->handle());
+        pc.fillRect({0, 0, 50, 40}, kGreen);
+        pump();
+        EXPECT_EQ(px(45, 35), k.overlap) << k.style;
+        EXPECT_EQ(px(15, 15), kGreen);
+    }
+}
+
 TEST_F(UiPaintTest, ScreenshotIsABottomUpBmpOfThePresentedPixels) {
     const std::string path = std::string(QV_TEST_BINARY_DIR) + "/ui_paint_shot.bmp";
     ASSERT_TRUE(headless::saveScreenshot(frame->handle(), path));

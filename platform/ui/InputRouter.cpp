@@ -226,7 +226,8 @@ int16_t InputRouter::keyState(uint32_t vk) const {
     return static_cast<int16_t>(((s & 0x80) ? 0x8000 : 0) | (s & 1));
 }
 
-void InputRouter::windowGoing(HWND hwnd, bool destroyed) {
+void InputRouter::windowGoing(HWND hwnd, Going why) {
+    const bool destroyed = why == Going::Destroyed;
     UiContext* ui = uiContext();
     if (capture_ && ui->windows.isWithin(capture_, hwnd)) setCapture(0);
     if (focus_ && ui->windows.isWithin(focus_, hwnd)) {
@@ -235,11 +236,12 @@ void InputRouter::windowGoing(HWND hwnd, bool destroyed) {
         HWND next = n && n->isChild() && !destroyed ? n->parent : 0;
         setFocus(next);
     }
-    if (destroyed && active_ == hwnd) {
+    if (why != Going::Disabled && active_ == hwnd) {
         // The owner, or else the next visible top-level window, becomes active.
         WindowNode* n = ui->windows.node(hwnd);
         HWND next = n ? n->owner : 0;
-        if (next && (!ui->windows.node(next) || ui->windows.node(next)->destroying)) next = 0;
+        WindowNode* on = next ? ui->windows.node(next) : nullptr;
+        if (next && (!on || on->destroying || !(on->style & WS_VISIBLE))) next = 0;
         if (!next)
             for (HWND t : ui->windows.topLevels()) {
                 WindowNode* tn = ui->windows.node(t);

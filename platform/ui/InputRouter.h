@@ -27,9 +27,11 @@ public:
     HWND setActive(HWND top, uint32_t state);
     int16_t keyState(uint32_t vk) const;
 
+    enum class Going { Destroyed, Hidden, Disabled };
     // A window (with its subtree) is being destroyed, hidden or disabled: it
-    // gives up focus and capture; a destroyed top-level also its activation.
-    void windowGoing(HWND hwnd, bool destroyed);
+    // gives up focus and capture; a destroyed or hidden top-level window also
+    // its activation, to its owner or else the next one that can take it.
+    void windowGoing(HWND hwnd, Going why);
 
 private:
     void mouse(const InputEvent& e);

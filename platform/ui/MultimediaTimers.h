@@ -7,7 +7,8 @@
 // sees exactly the ticks the elapsed time holds. Timers due together fire in
 // due-time order, then in the order they were started. When timeKillEvent
 // returns, the callback is not running and never runs again (unless the kill
-// came from inside that very callback).
+// came from inside that very callback); so a callback must never wait for the
+// user-interface thread: it posts, it does not send.
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>

@@ -130,8 +130,19 @@ PaintContext Painter::clientContext(HWND hwnd) {
     if (!n || !ui->windows.isVisibleChain(hwnd)) return {};
     WindowNode* t = ui->windows.node(ui->windows.topLevelOf(hwnd));
     Rect area = ui->windows.visibleInTop(hwnd);
+    Region clip = clipFor(*n, area);
+    // Outside WM_PAINT nothing repaints the siblings above afterwards, so a
+    // window that clips its siblings must leave them alone here.
+    for (WindowNode* w = n; w && w->isChild(); w = ui->windows.node(w->parent)) {
+        if (!(w->style & WS_CLIPSIBLINGS)) continue;
+        for (HWND s : ui->windows.node(w->parent)->children) {
+            if (s == w->hwnd) break;  // the rest lie below
+            WindowNode* sn = ui->windows.node(s);
+            if (sn && (sn->style & WS_VISIBLE)) clip.subtract(ui->windows.rectInTop(s));
+        }
+    }
     t->drawn = t->drawn.unite(area);
-    return PaintContext(t->surface.get(), ui->windows.originInTop(hwnd), clipFor(*n, area));
+    return PaintContext(t->surface.get(), ui->windows.originInTop(hwnd), clip);
 }
 
 void Painter::presentDrawn() {

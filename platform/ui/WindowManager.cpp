@@ -160,7 +160,7 @@ bool WindowManager::destroy(HWND hwnd) {
     for (HWND t : owned) destroy(t);
 
     if (isVisibleChain(hwnd)) invalidateArea(hwnd);
-    if (ui) ui->input.windowGoing(hwnd, true);
+    if (ui) ui->input.windowGoing(hwnd, InputRouter::Going::Destroyed);
 
     Window* object = n->object;
     const bool created = n->created;
@@ -182,7 +182,7 @@ void WindowManager::finishDestroy(WindowNode& n) {
     UiContext* ui = uiContext();
     if (ui) {
         ui->timers.killAll(hwnd);
-        ui->input.windowGoing(hwnd, true);
+        ui->input.windowGoing(hwnd, InputRouter::Going::Destroyed);
         if (!n.isChild()) ui->backend->destroyWindow(hwnd);
     }
     std::vector<HWND>& list = n.isChild() ? node(n.parent)->children : topLevels_;
@@ -271,17 +271,19 @@ bool WindowManager::show(HWND hwnd, int32_t cmd) {
     const bool want = cmd != SW_HIDE;
     if (was == want) return was;
     UiContext* ui = uiContext();
-    if (!want) {
-        if (isVisibleChain(hwnd)) invalidateArea(hwnd);
-        if (ui) ui->input.windowGoing(hwnd, false);
-    }
+    if (!want && isVisibleChain(hwnd)) invalidateArea(hwnd);
     n->object->windowProc(WM_SHOWWINDOW, want ? 1 : 0, 0);
     n = node(hwnd);
     if (!n) return was;
-    if (want)
+    if (want) {
         n->style |= WS_VISIBLE;
-    else
+    } else {
+        // Hidden first, so that activation cannot come back to it.
         n->style &= ~WS_VISIBLE;
+        if (ui) ui->input.windowGoing(hwnd, InputRouter::Going::Hidden);
+        n = node(hwnd);
+        if (!n) return was;
+    }
     if (!n->isChild() && ui) {
         ui->backend->showWindow(hwnd, want);
         if (want && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE) ui->input.setActive(hwnd, WA_ACTIVE);
@@ -300,7 +302,7 @@ bool WindowManager::enable(HWND hwnd, bool on) {
         n->style &= ~WS_DISABLED;
     } else {
         n->style |= WS_DISABLED;
-        if (ui) ui->input.windowGoing(hwnd, false);
+        if (ui) ui->input.windowGoing(hwnd, InputRouter::Going::Disabled);
     }
     if (WindowNode* again = node(hwnd)) again->object->windowProc(WM_ENABLE, on ? 1 : 0, 0);
     return wasDisabled;
