@@ -77,8 +77,7 @@ bool parseCondBlock(const std::vector<std::string>& tokens, int from, int to, QV
     return parseBlock(tokens, from, to, parent, factory, error, 0);
 }
 
-QVCondNode* parseCondition(const std::string& text, QVKeywordFactory factory,
-                           std::string* error) {
+QVCondNode* parseCondition(const std::string& text, QVKeywordFactory factory, std::string* error) {
     int count = 1;
     std::vector<std::string> tokens;
     splitTokens(text, "()&|", count, tokens);
@@ -95,8 +94,7 @@ QVCondNode* parseCondition(const std::string& text, QVKeywordFactory factory,
     }
     if (!root->initCondition(QVCondNode::kNodeRoot, QVCondNode::kChainFirst,
                              hasPrefix ? tokens[0] : std::string(), error) ||
-        !parseCondBlock(tokens, hasPrefix ? 2 : 1, static_cast<int>(n) - 1, root, factory,
-                        error)) {
+        !parseCondBlock(tokens, hasPrefix ? 2 : 1, static_cast<int>(n) - 1, root, factory, error)) {
         delete root;
         return nullptr;
     }

@@ -20,10 +20,14 @@ bool QVCondNode::checkParamName(const char* name, const char* value, std::string
 
 std::string QVCondNode::getParamName(int id) const {
     switch (id) {
-        case kCondTypeId: return "CONDTYPE";
-        case kChainTypeId: return "CHAINTYPE";
-        case kStatementId: return "SATEMENT";
-        default: return {};
+        case kCondTypeId:
+            return "CONDTYPE";
+        case kChainTypeId:
+            return "CHAINTYPE";
+        case kStatementId:
+            return "SATEMENT";
+        default:
+            return {};
     }
 }
 

@@ -41,13 +41,21 @@ std::string unquoted(std::string text) {
 
 }  // namespace
 
-QVGameParamCond::QVGameParamCond() { registerDefaults(); }
+QVGameParamCond::QVGameParamCond() {
+    registerDefaults();
+}
 
-bool QVGameParamCond::registerDefaults() { return QVParamTable(kParams).registerDefaults(*this); }
+bool QVGameParamCond::registerDefaults() {
+    return QVParamTable(kParams).registerDefaults(*this);
+}
 
-std::string QVGameParamCond::getParamName(int id) const { return QVParamTable(kParams).nameOf(id); }
+std::string QVGameParamCond::getParamName(int id) const {
+    return QVParamTable(kParams).nameOf(id);
+}
 
-int QVGameParamCond::getParamId(const char* name) const { return QVParamTable(kParams).idOf(name); }
+int QVGameParamCond::getParamId(const char* name) const {
+    return QVParamTable(kParams).idOf(name);
+}
 
 bool QVGameParamCond::acceptsStoredId(int id) const {
     return QVStatement::acceptsStoredId(id) || (id >= kPrefix && id <= kChainKind);

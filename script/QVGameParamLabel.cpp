@@ -6,9 +6,13 @@ constexpr QVParamDef kParams[] = {{QVGameParamLabel::kLabelId, "LabelID", ""}};
 
 }  // namespace
 
-QVGameParamLabel::QVGameParamLabel() { registerDefaults(); }
+QVGameParamLabel::QVGameParamLabel() {
+    registerDefaults();
+}
 
-QVParamTable QVGameParamLabel::table() const { return QVParamTable(kParams); }
+QVParamTable QVGameParamLabel::table() const {
+    return QVParamTable(kParams);
+}
 
 bool QVGameParamLabel::checkParams(const std::vector<std::string>& names, std::string* error) {
     return requireOnly(names, "LabelID", error);

@@ -17,9 +17,13 @@ constexpr QVValueWord kModeWords[] = {{"Var", QVGameParamMsg::kModeVar},
 
 }  // namespace
 
-QVGameParamMsg::QVGameParamMsg() { registerDefaults(); }
+QVGameParamMsg::QVGameParamMsg() {
+    registerDefaults();
+}
 
-QVParamTable QVGameParamMsg::table() const { return QVParamTable(kParams); }
+QVParamTable QVGameParamMsg::table() const {
+    return QVParamTable(kParams);
+}
 
 bool QVGameParamMsg::setTextByName(const char* name, const char* text) {
     int id = getParamId(name);
@@ -45,16 +49,14 @@ bool QVGameParamMsg::checkParams(const std::vector<std::string>& names, std::str
     return QVTableStatement::checkParams(names, error);
 }
 
-bool QVGameParamMsg::serializeText(bool write, std::string& text, int form,
-                                   std::string* error) {
+bool QVGameParamMsg::serializeText(bool write, std::string& text, int form, std::string* error) {
     if (write) {
         if (!QVTableStatement::serializeText(true, text, form, error)) return false;
         while (!text.empty() && text.back() == '\n') text.pop_back();
         replaceBreakTags(text);
         return true;
     }
-    if (form != kTextFormByName || containsText(text, "Message=") ||
-        containsText(text, "Mode="))
+    if (form != kTextFormByName || containsText(text, "Message=") || containsText(text, "Mode="))
         return QVTableStatement::serializeText(false, text, form, error);
     return setMessage(text, error);
 }

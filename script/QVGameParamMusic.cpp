@@ -11,9 +11,13 @@ constexpr QVValueWord kActionWords[] = {{"Start", 1}, {"Stop", 2}};
 
 }  // namespace
 
-QVGameParamMusic::QVGameParamMusic() { registerDefaults(); }
+QVGameParamMusic::QVGameParamMusic() {
+    registerDefaults();
+}
 
-QVParamTable QVGameParamMusic::table() const { return QVParamTable(kParams); }
+QVParamTable QVGameParamMusic::table() const {
+    return QVParamTable(kParams);
+}
 
 bool QVGameParamMusic::setTextByName(const char* name, const char* text) {
     int id = getParamId(name);

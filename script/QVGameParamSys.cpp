@@ -8,15 +8,19 @@ constexpr QVParamDef kParams[] = {{QVGameParamSys::kSystemId, "SystemID", ""},
                                   {QVGameParamSys::kData1, "SystemData1", ""},
                                   {QVGameParamSys::kData2, "SystemData2", ""}};
 
-constexpr QVValueWord kSystemWords[] = {{"FIN", 3},          {"SAVE", 4},    {"LOAD", 5},
-                                        {"RELOADSRC", 8},    {"SAVEFILEEACH", 9},
-                                        {"MSGSHOW", 11},     {"MSGHIDE", 12}};
+constexpr QVValueWord kSystemWords[] = {{"FIN", 3},       {"SAVE", 4},         {"LOAD", 5},
+                                        {"RELOADSRC", 8}, {"SAVEFILEEACH", 9}, {"MSGSHOW", 11},
+                                        {"MSGHIDE", 12}};
 
 }  // namespace
 
-QVGameParamSys::QVGameParamSys() { registerDefaults(); }
+QVGameParamSys::QVGameParamSys() {
+    registerDefaults();
+}
 
-QVParamTable QVGameParamSys::table() const { return QVParamTable(kParams); }
+QVParamTable QVGameParamSys::table() const {
+    return QVParamTable(kParams);
+}
 
 bool QVGameParamSys::setTextByName(const char* name, const char* text) {
     if (getParamId(name) == kSystemId) return setWord(kSystemId, kSystemWords, text);

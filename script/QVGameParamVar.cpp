@@ -18,30 +18,52 @@ constexpr QVParamDef kParams[] = {
 };
 
 constexpr QVValueWord kModeWords[] = {
-    {"Def", 1},         {"Set", 2},          {"Remove", 3},
-    {"Inc", 4},         {"Size", 5},         {"Add", 6},
-    {"Del", 7},         {"DefStrage", 11},   {"ConstList", 12},
-    {"List", 12},       {"ListStrage", 12},  {"CommonListStrage", 12},
-    {"RandamNum", 13},  {"ShuffleList", 14}, {"DataHandle", 16},
-    {"DataHandleStrage", 16}, {"CommonDataHandleStrage", 16},
-    {"BinaryStrage", 31}, {"CommonDefStrage", 31},
+    {"Def", 1},
+    {"Set", 2},
+    {"Remove", 3},
+    {"Inc", 4},
+    {"Size", 5},
+    {"Add", 6},
+    {"Del", 7},
+    {"DefStrage", 11},
+    {"ConstList", 12},
+    {"List", 12},
+    {"ListStrage", 12},
+    {"CommonListStrage", 12},
+    {"RandamNum", 13},
+    {"ShuffleList", 14},
+    {"DataHandle", 16},
+    {"DataHandleStrage", 16},
+    {"CommonDataHandleStrage", 16},
+    {"BinaryStrage", 31},
+    {"CommonDefStrage", 31},
 };
 
 // Storage kinds of list and data-handle variables.
 constexpr QVValueWord kStorageWords[] = {
-    {"ListStrage", 2},       {"CommonListStrage", 3},
-    {"DataHandleStrage", 2}, {"CommonDataHandleStrage", 3},
+    {"ListStrage", 2},
+    {"CommonListStrage", 3},
+    {"DataHandleStrage", 2},
+    {"CommonDataHandleStrage", 3},
 };
 
 }  // namespace
 
-QVGameParamVar::QVGameParamVar() { registerDefaults(); }
+QVGameParamVar::QVGameParamVar() {
+    registerDefaults();
+}
 
-bool QVGameParamVar::registerDefaults() { return QVParamTable(kParams).registerDefaults(*this); }
+bool QVGameParamVar::registerDefaults() {
+    return QVParamTable(kParams).registerDefaults(*this);
+}
 
-std::string QVGameParamVar::getParamName(int id) const { return QVParamTable(kParams).nameOf(id); }
+std::string QVGameParamVar::getParamName(int id) const {
+    return QVParamTable(kParams).nameOf(id);
+}
 
-int QVGameParamVar::getParamId(const char* name) const { return QVParamTable(kParams).idOf(name); }
+int QVGameParamVar::getParamId(const char* name) const {
+    return QVParamTable(kParams).idOf(name);
+}
 
 bool QVGameParamVar::checkParamName(const char* name, const char* value, std::string* error) {
     return true;

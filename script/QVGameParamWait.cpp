@@ -11,9 +11,13 @@ constexpr QVValueWord kModeWords[] = {{"Signal", QVGameParamWait::kModeSignal}};
 
 }  // namespace
 
-QVGameParamWait::QVGameParamWait() { registerDefaults(); }
+QVGameParamWait::QVGameParamWait() {
+    registerDefaults();
+}
 
-QVParamTable QVGameParamWait::table() const { return QVParamTable(kParams); }
+QVParamTable QVGameParamWait::table() const {
+    return QVParamTable(kParams);
+}
 
 bool QVGameParamWait::setTextByName(const char* name, const char* text) {
     int id = getParamId(name);

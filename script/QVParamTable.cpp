@@ -22,8 +22,7 @@ std::string QVParamTable::nameOf(int id) const {
     return {};
 }
 
-int QVParamTable::wordNumber(std::span<const QVValueWord> words, const char* text,
-                             int fallback) {
+int QVParamTable::wordNumber(std::span<const QVValueWord> words, const char* text, int fallback) {
     if (!text) return fallback;
     for (const QVValueWord& w : words)
         if (plat::text::equalsNoCase(w.word, text)) return w.number;

@@ -47,8 +47,8 @@ bool QVScriptSource::compileStatement(int index, const char* keyword, std::strin
     std::string reason;
     if (!statement->serializeText(false, paramText, QVObject::kTextFormByName, &reason)) {
         delete statement;
-        return fail(error, plat::format("Line(%d):%s\n", record.line, record.text.c_str()) +
-                               reason);
+        return fail(error,
+                    plat::format("Line(%d):%s\n", record.line, record.text.c_str()) + reason);
     }
     if (!parent->addStatement(statement)) {
         delete statement;
@@ -63,8 +63,8 @@ bool QVScriptSource::compileStatement(int index, const char* keyword, std::strin
 
 bool QVScriptSource::flushMessage(int index, PendingMessage& message, QVStatement* parent,
                                   QVStatement*& previous, std::string* error) {
-    bool ok = compileStatement(index, keyword_.c_str(), message.text, parent, previous, error,
-                               nullptr);
+    bool ok =
+        compileStatement(index, keyword_.c_str(), message.text, parent, previous, error, nullptr);
     message.text.clear();
     message.lines = 0;
     return ok;

@@ -29,7 +29,9 @@ bool QVScriptSource::recordText(int index, std::string& out) const {
     return true;
 }
 
-int QVScriptSource::recordCount() const { return static_cast<int>(records_.size()); }
+int QVScriptSource::recordCount() const {
+    return static_cast<int>(records_.size());
+}
 
 bool QVScriptSource::startsWith(int index, char c) const {
     return index >= 0 && index < recordCount() && records_[index].first == c;
@@ -44,7 +46,9 @@ int QVScriptSource::findBlockEnd(int index) const {
     return -1;
 }
 
-bool QVScriptSource::continueMessage(int linesSoFar, std::string& text) { return false; }
+bool QVScriptSource::continueMessage(int linesSoFar, std::string& text) {
+    return false;
+}
 
 bool QVScriptSource::addText(int line, const std::string& text) {
     int count = 1;
@@ -64,9 +68,12 @@ bool QVScriptSource::parenState(const std::string& text, ParenState& state) cons
     for (size_t pos = 0; pos < text.size(); pos += plat::text::charLength(text, pos)) {
         if (plat::text::charLength(text, pos) != 1) continue;
         char c = text[pos];
-        if (c == '(') ++state.depth;
-        else if (c == ')') --state.depth;
-        else if ((c == '{' || c == '}') && state.depth != 0) state.braceInside = true;
+        if (c == '(')
+            ++state.depth;
+        else if (c == ')')
+            --state.depth;
+        else if ((c == '{' || c == '}') && state.depth != 0)
+            state.braceInside = true;
     }
     return state.depth > 0;
 }
@@ -109,8 +116,8 @@ bool QVScriptSource::readLines(const char* path, const char* key, std::string* e
     return true;
 }
 
-QVStatement* QVScriptSource::loadScript(const char* path, const char* key,
-                                        QVKeywordFactory factory, std::string* error) {
+QVStatement* QVScriptSource::loadScript(const char* path, const char* key, QVKeywordFactory factory,
+                                        std::string* error) {
     if (!readLines(path ? path : "", key, error)) return nullptr;
     if (records_.empty()) {
         fail(error, plat::format("not found file. path=%s", path ? path : ""));

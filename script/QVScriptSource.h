@@ -46,13 +46,11 @@ public:
                                     std::string* error);
     // Writes the tree under *root, or reads one into *root, as a compiled game
     // file. header: the 56-byte file header, written from or read into.
-    virtual bool compiledFile(bool write, QVStatement** root, const char* path,
-                              const uint8_t* key, int keyLength, uint8_t* header,
-                              QVStatementFactory factory);
+    virtual bool compiledFile(bool write, QVStatement** root, const char* path, const uint8_t* key,
+                              int keyLength, uint8_t* header, QVStatementFactory factory);
     // Compiles records from..to-1 into parent; last receives the extent end
     // of the last record compiled.
-    virtual bool compileRange(int from, int to, QVStatement* parent, std::string* error,
-                              int* last);
+    virtual bool compileRange(int from, int to, QVStatement* parent, std::string* error, int* last);
     // Tracks parentheses over one physical line; true while some are open.
     virtual bool parenState(const std::string& text, ParenState& state) const;
     // Splits a logical line into records at "{" and "}".
@@ -76,8 +74,8 @@ private:
     };
     bool flushMessage(int index, PendingMessage& message, QVStatement* parent,
                       QVStatement*& previous, std::string* error);
-    bool compileBlock(int index, QVStatement* parent, QVStatement*& previous,
-                      std::string* error, int& end);
+    bool compileBlock(int index, QVStatement* parent, QVStatement*& previous, std::string* error,
+                      int& end);
     bool compileCondition(int index, QVStatement* parent, QVStatement*& previous,
                           std::string* error, int& end);
 

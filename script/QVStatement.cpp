@@ -11,14 +11,21 @@ constexpr int kFuncModeDef = 2;
 thread_local int treeDepth = 0;
 
 bool isFunctionDefinition(const QVStatement* statement) {
-    return statement->getTypeId() == kFuncType && statement->getIntValue(kFuncModeId) == kFuncModeDef;
+    return statement->getTypeId() == kFuncType &&
+           statement->getIntValue(kFuncModeId) == kFuncModeDef;
 }
 
 }  // namespace
 
-QVStatement::DepthGuard::DepthGuard() { ++treeDepth; }
-QVStatement::DepthGuard::~DepthGuard() { --treeDepth; }
-bool QVStatement::DepthGuard::ok() const { return treeDepth <= kMaxTreeDepth; }
+QVStatement::DepthGuard::DepthGuard() {
+    ++treeDepth;
+}
+QVStatement::DepthGuard::~DepthGuard() {
+    --treeDepth;
+}
+bool QVStatement::DepthGuard::ok() const {
+    return treeDepth <= kMaxTreeDepth;
+}
 
 QVStatement::~QVStatement() {
     for (QVStatement* child : children_) delete child;
@@ -51,9 +58,13 @@ bool QVStatement::addIntByName(const char* name, int value) {
     return id != kLineId && addInt(id, value);
 }
 
-int QVStatement::getKind() const { return kKindPlain; }
+int QVStatement::getKind() const {
+    return kKindPlain;
+}
 
-bool QVStatement::acceptsStoredId(int id) const { return id == kLineId || hasParam(id); }
+bool QVStatement::acceptsStoredId(int id) const {
+    return id == kLineId || hasParam(id);
+}
 
 bool QVStatement::collectTree(std::vector<QVStatement*>& out) {
     out.push_back(this);
@@ -153,8 +164,7 @@ QVStatement* QVStatement::findFunctionBody(const QVStatement* statement) {
 
 // ---- binary form ----
 
-bool QVStatement::writeField(uint8_t* buffer, uint32_t& position, uint32_t size,
-                             uint32_t value) {
+bool QVStatement::writeField(uint8_t* buffer, uint32_t& position, uint32_t size, uint32_t value) {
     if (position > UINT32_MAX - 4) return false;
     if (buffer) {
         if (!fits(position, 4, size)) return false;
@@ -181,15 +191,14 @@ bool QVStatement::serialize(bool write, uint8_t* buffer, uint32_t& position, uin
 }
 
 bool QVStatement::serializeChild(bool write, QVStatement* child, uint8_t* buffer,
-                                 uint32_t& position, uint32_t size,
-                                 QVStatementFactory factory) {
+                                 uint32_t& position, uint32_t size, QVStatementFactory factory) {
     if (child->getKind() == kKindDetached)
         return child->serializeBuffer(write, buffer, position, size);
     return child->serialize(write, buffer, position, size, factory);
 }
 
-bool QVStatement::serializeStatement(bool write, uint8_t* buffer, uint32_t& position,
-                                     uint32_t size, QVStatementFactory factory) {
+bool QVStatement::serializeStatement(bool write, uint8_t* buffer, uint32_t& position, uint32_t size,
+                                     QVStatementFactory factory) {
     if (!write && !buffer) return false;
     if (!serializeBuffer(write, buffer, position, size)) return false;
     if (write) {

@@ -96,8 +96,8 @@ protected:
     static bool readField(const uint8_t* buffer, uint32_t& position, uint32_t size,
                           uint32_t& value);
     // Reads or writes one child of type typeId after its type number.
-    static bool serializeChild(bool write, QVStatement* child, uint8_t* buffer,
-                               uint32_t& position, uint32_t size, QVStatementFactory factory);
+    static bool serializeChild(bool write, QVStatement* child, uint8_t* buffer, uint32_t& position,
+                               uint32_t size, QVStatementFactory factory);
 
     std::vector<QVStatement*> children_;
 

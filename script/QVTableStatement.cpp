@@ -1,10 +1,16 @@
 #include "script/QVTableStatement.h"
 
-bool QVTableStatement::registerDefaults() { return table().registerDefaults(*this); }
+bool QVTableStatement::registerDefaults() {
+    return table().registerDefaults(*this);
+}
 
-std::string QVTableStatement::getParamName(int id) const { return table().nameOf(id); }
+std::string QVTableStatement::getParamName(int id) const {
+    return table().nameOf(id);
+}
 
-int QVTableStatement::getParamId(const char* name) const { return table().idOf(name); }
+int QVTableStatement::getParamId(const char* name) const {
+    return table().idOf(name);
+}
 
 bool QVTableStatement::setWord(int id, std::span<const QVValueWord> words, const char* text) {
     int number = QVParamTable::wordNumber(words, text, -1);

@@ -19,9 +19,9 @@ struct KeywordType {
 };
 
 constexpr KeywordType kKeywords[] = {
-    {"BMP", 2},    {"SEL", 4},     {"LABEL", 6},   {"JUMP", 8},  {"WAIT", 10},  {"VAR", 12},
-    {"MUSIC", 16}, {"CUSTOM", 18}, {"DATA", 20},   {"SYS", 99},  {"ROOT", 100}, {"BLOCK", 101},
-    {"COND", 14},  {"WHILE", 14},  {"FUNC", 102},  {"TRIGGER", 103}, {"NET", 104},
+    {"BMP", 2},    {"SEL", 4},     {"LABEL", 6},  {"JUMP", 8},      {"WAIT", 10},  {"VAR", 12},
+    {"MUSIC", 16}, {"CUSTOM", 18}, {"DATA", 20},  {"SYS", 99},      {"ROOT", 100}, {"BLOCK", 101},
+    {"COND", 14},  {"WHILE", 14},  {"FUNC", 102}, {"TRIGGER", 103}, {"NET", 104},
 };
 
 }  // namespace
@@ -42,15 +42,25 @@ QVStatement* createStatementByKeyword(const char* keyword, const char* paramText
 // unknown ones.
 QVStatement* createStatementByType(int typeId) {
     switch (typeId) {
-        case QVGameParamMsg::kType: return new QVGameParamMsg;
-        case QVGameParamBmp::kType: return new QVGameParamBmp;
-        case QVGameParamLabel::kType: return new QVGameParamLabel;
-        case QVGameParamJump::kType: return new QVGameParamJump;
-        case QVGameParamWait::kType: return new QVGameParamWait;
-        case QVGameParamVar::kType: return new QVGameParamVar;
-        case QVGameParamCond::kType: return new QVGameParamCond;
-        case QVGameParamMusic::kType: return new QVGameParamMusic;
-        case QVGameParamSys::kType: return new QVGameParamSys;
-        default: return nullptr;
+        case QVGameParamMsg::kType:
+            return new QVGameParamMsg;
+        case QVGameParamBmp::kType:
+            return new QVGameParamBmp;
+        case QVGameParamLabel::kType:
+            return new QVGameParamLabel;
+        case QVGameParamJump::kType:
+            return new QVGameParamJump;
+        case QVGameParamWait::kType:
+            return new QVGameParamWait;
+        case QVGameParamVar::kType:
+            return new QVGameParamVar;
+        case QVGameParamCond::kType:
+            return new QVGameParamCond;
+        case QVGameParamMusic::kType:
+            return new QVGameParamMusic;
+        case QVGameParamSys::kType:
+            return new QVGameParamSys;
+        default:
+            return nullptr;
     }
 }

@@ -13,18 +13,28 @@ namespace {
 
 constexpr const wchar_t* kVarTrim = L" \"\t\n";
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int operatorNumber(const std::string& token) {
     if (token.size() != 1) return 0;
     switch (token[0]) {
-        case '+': return kOpAdd;
-        case '-': return kOpSubtract;
-        case '*': return kOpMultiply;
-        case '/': return kOpDivide;
-        case '%': return kOpModulo;
-        default: return 0;
+        case '+':
+            return kOpAdd;
+        case '-':
+            return kOpSubtract;
+        case '*':
+            return kOpMultiply;
+        case '/':
+            return kOpDivide;
+        case '%':
+            return kOpModulo;
+        default:
+            return 0;
     }
 }
 
@@ -116,8 +126,8 @@ bool parseVarExpression(QVStatement& statement, const std::string& text, int bas
     splitTokens(text, "+-*/%", count, tokens);
     if (tokens.size() < 3) {
         bool plain = false;
-        if (!storeOperand(statement, trimVarText(text), base + 5,
-                          kVarNameAnyText | kVarNameInteger, &plain))
+        if (!storeOperand(statement, trimVarText(text), base + 5, kVarNameAnyText | kVarNameInteger,
+                          &plain))
             return false;
         if (operandCount) *operandCount = 1;
         if (compound) *compound = !plain;
@@ -151,4 +161,6 @@ bool parseVarExpression(QVStatement& statement, const std::string& text, int bas
     return true;
 }
 
-bool isOnText(const std::string& text) { return plat::text::equalsNoCase(text, "ON"); }
+bool isOnText(const std::string& text) {
+    return plat::text::equalsNoCase(text, "ON");
+}

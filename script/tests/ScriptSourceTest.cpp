@@ -60,9 +60,9 @@ TEST(ScriptSourceTest, LinesCommentsAndContinuations) {
          "@ROOT\n  @MSG@2 10001=hello\\n\n  @MSG@5 10001=world\\n\n  @MSG@6 10001=a#b\\n\n"},
         {"continued", "abc\\\n  def\\\\\nghi\nend",
          "@ROOT\n  @MSG@3 10001=abcdefghi\\n\n  @MSG@4 10001=end\\n\n"},
-        {"continued past a comment line", "ab\\\n# note\ncd",
-         "@ROOT\n  @MSG@3 10001=abcd\\n\n"},
-        {"last line continued", "first\nlast\\", "@ROOT\n  @MSG@1 10001=first\\n\n  @MSG@2 10001=last\\n\n"},
+        {"continued past a comment line", "ab\\\n# note\ncd", "@ROOT\n  @MSG@3 10001=abcd\\n\n"},
+        {"last line continued", "first\nlast\\",
+         "@ROOT\n  @MSG@1 10001=first\\n\n  @MSG@2 10001=last\\n\n"},
         {"last lines continued", "one\\\ntwo\\\n", "@ROOT\n  @MSG@2 10001=onetwo\\n\n"},
         // 表, ソ and 能 end in the byte of "\" and continue nothing.
         {"trail byte 0x5C", "表\nソ\n能\n",
@@ -145,11 +145,10 @@ TEST(ScriptSourceTest, CompiledTreeRoundTripsThroughTheBinaryForm) {
 
 TEST(ScriptSourceTest, MessagesGatherUpToTheLineLimit) {
     expectDumps({
-        {"limit 3", "a\nb\nc\nd",
-         "@ROOT\n  @MSG@3 10001=a\\nb\\nc\\n\n  @MSG@4 10001=d\\n\n", 3},
+        {"limit 3", "a\nb\nc\nd", "@ROOT\n  @MSG@3 10001=a\\nb\\nc\\n\n  @MSG@4 10001=d\\n\n", 3},
         {"limit 1", "a\nb", "@ROOT\n  @MSG@1 10001=a\\n\n  @MSG@2 10001=b\\n\n", 1},
-        {"next marker", "a\nb<NEXT>\nc",
-         "@ROOT\n  @MSG@2 10001=a\\nb\\n\n  @MSG@3 10001=c\\n\n", 5},
+        {"next marker", "a\nb<NEXT>\nc", "@ROOT\n  @MSG@2 10001=a\\nb\\n\n  @MSG@3 10001=c\\n\n",
+         5},
         {"statement ends a message", "a\nb\n@JUMP JumpID=x\nc",
          "@ROOT\n  @MSG@2 10001=a\\nb\\n\n  @JUMP@3 80001=x\n  @MSG@4 10001=c\\n\n", 5},
         {"block ends a message", "a\n{\nb\n}",
@@ -157,7 +156,8 @@ TEST(ScriptSourceTest, MessagesGatherUpToTheLineLimit) {
         // The count starts again after every message, however it ended.
         {"count restarts", "a\n@JUMP JumpID=x\nb\nc\nd",
          "@ROOT\n  @MSG@1 10001=a\\n\n  @JUMP@2 80001=x\n  @MSG@4 10001=b\\nc\\n\n"
-         "  @MSG@5 10001=d\\n\n", 2},
+         "  @MSG@5 10001=d\\n\n",
+         2},
     });
 }
 
@@ -185,8 +185,7 @@ TEST(ScriptSourceTest, FaultyScriptsAreRefused) {
         {"bad message", "Mode=Var", "Line(1):Mode=Var\nnot define parameter. name=VarStr"},
         {"condition at the end", "hello\n($a=1)", "statement body nothing.\nLine(2)($a=1)"},
         {"loop at the end", "@WHILE IfMode=1", "statement body nothing.\nLine(1)@WHILE IfMode=1"},
-        {"condition before a block end", "{\n($a=1)\n}",
-         "statement body nothing.\nLine(2)($a=1)"},
+        {"condition before a block end", "{\n($a=1)\n}", "statement body nothing.\nLine(2)($a=1)"},
         {"condition as the last body", "($a=1)\n($b=1)", "statement body nothing.\nLine(2)($b=1)"},
         {"only comments", "# a\n\n  # b\n", nullptr},
         {"empty", "", nullptr},
@@ -222,9 +221,7 @@ TEST(ScriptSourceTest, MissingFileAndFactoryFailures) {
 
 // Crafted nesting must fail with a message, not exhaust the stack.
 TEST(ScriptSourceTest, NestingIsBounded) {
-    auto blocks = [](int depth) {
-        return std::string(depth, '{') + "x" + std::string(depth, '}');
-    };
+    auto blocks = [](int depth) { return std::string(depth, '{') + "x" + std::string(depth, '}'); };
     EXPECT_TRUE(compile(blocks(QVScriptSource::kMaxNesting - 1)).root);
     EXPECT_EQ(compile(blocks(QVScriptSource::kMaxNesting)).error, "nesting too deep.\nLine(1)x");
     Compiled deep = compile(blocks(100000));

@@ -17,10 +17,10 @@ TEST(SimpleStatementsTest, KeywordsChooseTypes) {
         int type;
     };
     for (const Case& c : std::vector<Case>{
-             {"BMP", 2},      {"sel", 4},    {"Label", 6},  {"JUMP", 8},     {"wait", 10},
-             {"VAR", 12},     {"COND", 14},  {"While", 14}, {"MUSIC", 16},   {"custom", 18},
-             {"DATA", 20},    {"SYS", 99},   {"root", 100}, {"BLOCK", 101},  {"FUNC", 102},
-             {"trigger", 103}, {"NET", 104}, {"MSG", 1},    {"FOO", 1},      {"", 1},
+             {"BMP", 2},       {"sel", 4},   {"Label", 6},  {"JUMP", 8},    {"wait", 10},
+             {"VAR", 12},      {"COND", 14}, {"While", 14}, {"MUSIC", 16},  {"custom", 18},
+             {"DATA", 20},     {"SYS", 99},  {"root", 100}, {"BLOCK", 101}, {"FUNC", 102},
+             {"trigger", 103}, {"NET", 104}, {"MSG", 1},    {"FOO", 1},     {"", 1},
              {"NETWORK", 1}}) {
         EXPECT_EQ(keywordToType(c.keyword), c.type) << c.keyword;
     }
@@ -31,17 +31,23 @@ TEST(SimpleStatementsTest, TypesMakeTheirClasses) {
         int type;
         const char* tag;
     };
-    for (const Case& c : std::vector<Case>{{1, "@MSG"},     {2, "@BMP"},   {6, "@LABEL"},
-                                           {8, "@JUMP"},    {10, "@WAIT"}, {12, "@VAR"},
-                                           {14, "@CONDITION"}, {16, "@MUSIC"}, {99, "@SYS"}}) {
+    for (const Case& c : std::vector<Case>{{1, "@MSG"},
+                                           {2, "@BMP"},
+                                           {6, "@LABEL"},
+                                           {8, "@JUMP"},
+                                           {10, "@WAIT"},
+                                           {12, "@VAR"},
+                                           {14, "@CONDITION"},
+                                           {16, "@MUSIC"},
+                                           {99, "@SYS"}}) {
         std::unique_ptr<QVStatement> s(createStatementByType(c.type));
         ASSERT_TRUE(s) << c.type;
         EXPECT_EQ(s->getTypeId(), c.type);
         EXPECT_STREQ(s->getTag(), c.tag);
-        EXPECT_EQ(s->getKind(), c.type == 14 ? QVStatement::kKindContainer : QVStatement::kKindPlain);
+        EXPECT_EQ(s->getKind(),
+                  c.type == 14 ? QVStatement::kKindContainer : QVStatement::kKindPlain);
     }
-    for (int type : {0, 3, 9801, 105, -1})
-        EXPECT_EQ(createStatementByType(type), nullptr) << type;
+    for (int type : {0, 3, 9801, 105, -1}) EXPECT_EQ(createStatementByType(type), nullptr) << type;
     std::unique_ptr<QVStatement> made(createStatementByKeyword("FOO", "Message=x"));
     ASSERT_TRUE(made);
     EXPECT_EQ(made->getTypeId(), QVGameParamMsg::kType);
@@ -95,7 +101,8 @@ TEST(SimpleStatementsTest, ParameterTexts) {
         {"MSG", "Mode=Var,VarStr=$name", " 10002=2 10003=$name"},
         {"MSG", "Mode=ext,Message=a[BR]b", " 10001=a\\nb\\n 10002=3"},
         {"MSG", "Mode=2,Message=a", " 10001=a\\n"},
-        {"BMP", "Bitmap1Show=fadein,Bitmap1Path=a.bmp,Bitmap1X=10", " 20101=4 20102=a.bmp 20103=10"},
+        {"BMP", "Bitmap1Show=fadein,Bitmap1Path=a.bmp,Bitmap1X=10",
+         " 20101=4 20102=a.bmp 20103=10"},
         {"BMP", "BitmapBackShow=HIDE,BitmapBackShow=SHOW", " 20001=1"},
         {"LABEL", "LabelID=start", " 60001=start"},
         {"JUMP", "jumpid=$target", " 80001=$target"},

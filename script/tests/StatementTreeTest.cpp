@@ -15,8 +15,12 @@
 
 namespace {
 
-QVStatement* block() { return testTypeFactory(101); }
-QVStatement* detached() { return testTypeFactory(7); }
+QVStatement* block() {
+    return testTypeFactory(101);
+}
+QVStatement* detached() {
+    return testTypeFactory(7);
+}
 
 // The statements reached from the first child by following next.
 std::vector<QVStatement*> chain(const QVStatement& parent) {
@@ -138,9 +142,12 @@ TEST(StatementTreeTest, FunctionHelpersLookAtDefinitions) {
 }
 
 TEST(StatementTreeTest, BoolTextAndBreakTags) {
-    for (auto [text, expected] : std::vector<std::pair<const char*, bool>>{
-             {"FALSE", false}, {"None", false}, {"0", false}, {"no", true}, {"", true},
-             {"00", true}}) {
+    for (auto [text, expected] : std::vector<std::pair<const char*, bool>>{{"FALSE", false},
+                                                                           {"None", false},
+                                                                           {"0", false},
+                                                                           {"no", true},
+                                                                           {"", true},
+                                                                           {"00", true}}) {
         EXPECT_EQ(parseBoolText(text), expected) << text;
     }
     struct Case {
@@ -148,12 +155,12 @@ TEST(StatementTreeTest, BoolTextAndBreakTags) {
         const char* expected;
         bool replaced;
     };
-    for (const Case& c : std::vector<Case>{
-             {"a<BR>b[BR]c", "a\nb\nc", true},
-             {"a<br>b[Br]", "a<br>b[Br]", false},
-             {"<BR[BR]>", "<BR\n>", true},
-             // "ー" ends in 0x5B, the byte of "[": no tag begins inside it.
-             {"ーBR]", "ーBR]", false}}) {
+    for (const Case& c :
+         std::vector<Case>{{"a<BR>b[BR]c", "a\nb\nc", true},
+                           {"a<br>b[Br]", "a<br>b[Br]", false},
+                           {"<BR[BR]>", "<BR\n>", true},
+                           // "ー" ends in 0x5B, the byte of "[": no tag begins inside it.
+                           {"ーBR]", "ーBR]", false}}) {
         std::string text = c.text;
         EXPECT_EQ(replaceBreakTags(text), c.replaced) << c.text;
         EXPECT_EQ(text, c.expected);
@@ -167,7 +174,8 @@ TEST(StatementTreeTest, BinaryFormRoundTripsAMixedTree) {
     std::unique_ptr<QVStatement> back = read(bytes, bytes.size(), &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(dumpTree(back.get()), dumpTree(tree.get()));
-    EXPECT_NE(dumpTree(back.get()).find("? 140001=2 140002=$b 140003=c 140005=2"), std::string::npos)
+    EXPECT_NE(dumpTree(back.get()).find("? 140001=2 140002=$b 140003=c 140005=2"),
+              std::string::npos)
         << dumpTree(back.get());
 
     // Links are rebuilt as the reader goes.
@@ -250,15 +258,26 @@ TEST(StatementTreeTest, DamagedChildrenFailTheRead) {
         {"negative count", Bytes().empty().u32(0xFFFFFFFFu).spare(), true},
         {"one block", Bytes().empty().u32(1).u32(101).empty().u32(0).spare(), true},
         {"unknown type", Bytes().empty().u32(1).u32(3).empty().u32(0).spare(), false},
-        {"huge count runs out",
-         Bytes().empty().u32(0x7FFFFFFF).u32(101).empty().u32(0).spare(), false},
+        {"huge count runs out", Bytes().empty().u32(0x7FFFFFFF).u32(101).empty().u32(0).spare(),
+         false},
         {"condition", Bytes().empty().u32(1).u32(14).empty().u32(0).u32(0).spare(), true},
         {"message as a condition node",
-         Bytes().empty().u32(1).u32(14).empty().u32(0).u32(1).u32(1).empty().u32(0).spare(),
-         false},
+         Bytes().empty().u32(1).u32(14).empty().u32(0).u32(1).u32(1).empty().u32(0).spare(), false},
         {"condition with two bodies",
-         Bytes().empty().u32(1).u32(14).empty().u32(2).u32(101).empty().u32(0).u32(101).empty()
-             .u32(0).u32(0).spare(),
+         Bytes()
+             .empty()
+             .u32(1)
+             .u32(14)
+             .empty()
+             .u32(2)
+             .u32(101)
+             .empty()
+             .u32(0)
+             .u32(101)
+             .empty()
+             .u32(0)
+             .u32(0)
+             .spare(),
          false},
     };
     for (const Case& c : cases) {

@@ -16,13 +16,14 @@ TEST(VarSyntaxTest, VariableNames) {
         bool ok;
     };
     std::vector<Case> cases = {
-        {"$_a1", 0, true},   {"$abc", 0, true},    {"$A9_", 0, true},  {"$1a", 0, false},
-        {"$", 0, false},     {"$a-b", 0, false},   {"$a$", 0, false},  {"abc", 0, false},
-        {"", 0, false},      {"", 1, true},        {"", 2, false},     {"abc", 1, true},
-        {"$1a", 1, false},   {"12", 2, true},      {"-12", 2, true},   {"-", 2, false},
-        {"1-2", 2, false},   {"1a", 2, false},     {"$a", 3, true},    {"$表", 0, false},
+        {"$_a1", 0, true}, {"$abc", 0, true},  {"$A9_", 0, true}, {"$1a", 0, false},
+        {"$", 0, false},   {"$a-b", 0, false}, {"$a$", 0, false}, {"abc", 0, false},
+        {"", 0, false},    {"", 1, true},      {"", 2, false},    {"abc", 1, true},
+        {"$1a", 1, false}, {"12", 2, true},    {"-12", 2, true},  {"-", 2, false},
+        {"1-2", 2, false}, {"1a", 2, false},   {"$a", 3, true},   {"$表", 0, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(isVarName(c.text, c.flags), c.ok) << c.text << " " << c.flags;
+    for (const Case& c : cases)
+        EXPECT_EQ(isVarName(c.text, c.flags), c.ok) << c.text << " " << c.flags;
     EXPECT_TRUE(isOnText("On"));
     EXPECT_FALSE(isOnText("ON "));
 }
@@ -103,7 +104,8 @@ TEST(VarSyntaxTest, References) {
     };
     for (const Case& c : cases) {
         QVGameParamVar var;
-        bool ok = c.member ? splitMemberRef(var, c.text, 120005) : splitIndexRef(var, c.text, 120005);
+        bool ok =
+            c.member ? splitMemberRef(var, c.text, 120005) : splitIndexRef(var, c.text, 120005);
         EXPECT_EQ(ok, c.ok) << c.text;
         if (ok) {
             EXPECT_EQ(dumpValues(&var), c.values) << c.text;
@@ -135,7 +137,9 @@ TEST(VarSyntaxTest, VariableStatementElements) {
     };
     std::vector<Case> cases = {
         {"assignment", {{"$a", "1"}}, true, " 120002=$a 120005=1"},
-        {"expression", {{"$a", "$b+2*3"}}, true,
+        {"expression",
+         {{"$a", "$b+2*3"}},
+         true,
          " 120002=$a 120005=$b 120014=1 120015=2 120024=3 120025=3"},
         {"member target", {{"$a.hp", "3"}}, true, " 120002=$a 120003=hp 120005=3"},
         {"index target", {{"$a[2]", "3"}}, true, " 120002=$a 120003=2 120005=3"},
@@ -148,20 +152,27 @@ TEST(VarSyntaxTest, VariableStatementElements) {
         {"variable range", {{"$r", "1:$max"}}, true, " 120001=13 120002=$r 130101=1 130301=$max"},
         {"text range", {{"$r", "a:b"}}, false, ""},
         {"overflowing range", {{"$r", "1:99999999999"}}, false, ""},
-        {"list", {{"VarMode", "List"}, {"$l", "a;b;;\" c \""}}, true,
+        {"list",
+         {{"VarMode", "List"}, {"$l", "a;b;;\" c \""}},
+         true,
          " 120001=12 120002=$l 131000=3 131100=a 131101=b 131102=c"},
-        {"stored list", {{"VarMode", "CommonListStrage"}, {"$l", ""}}, true,
+        {"stored list",
+         {{"VarMode", "CommonListStrage"}, {"$l", ""}},
+         true,
          " 120001=12 120002=$l 131000=0 131200=3"},
-        {"list by semicolon", {{"$l", "x;y"}}, true,
-         " 120002=$l 131000=2 131100=x 131101=y"},
+        {"list by semicolon", {{"$l", "x;y"}}, true, " 120002=$l 131000=2 131100=x 131101=y"},
         {"increment", {{"$i", "++"}}, true, " 120001=4 120002=$i"},
-        {"increment mode", {{"VarMode", "inc"}, {"$i", "5++"}}, true,
+        {"increment mode",
+         {{"VarMode", "inc"}, {"$i", "5++"}},
+         true,
          " 120001=4 120002=$i 120005=5"},
         {"random mode", {{"VarMode", "RandamNum"}, {"$r", "1"}}, false, ""},
         {"handle storage", {{"VarMode", "DataHandleStrage"}}, true, " 120001=16 131200=2"},
         {"plain handle", {{"VarMode", "DataHandle"}}, true, " 120001=16"},
         {"unknown mode", {{"VarMode", "Copy"}}, false, ""},
-        {"begin and end", {{"BEGIN", "$a+1"}, {"END", "max"}}, true,
+        {"begin and end",
+         {{"BEGIN", "$a+1"}, {"END", "max"}},
+         true,
          " 132005=$a 132014=1 132015=1 133005=65535"},
         {"named storage", {{"LeftVar", "$a"}}, false, ""},
         {"unnamed", {{"x", "1"}}, false, ""},

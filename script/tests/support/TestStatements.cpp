@@ -5,11 +5,16 @@
 
 QVStatement* testTypeFactory(int typeId) {
     switch (typeId) {
-        case 7: return new TestStatement(7, "@DETACHED", QVStatement::kKindDetached);
-        case 100: return new TestStatement(100, "@ROOT");
-        case 101: return new TestStatement(101, "@BLOCK");
-        case 102: return new TestStatement(102, "@FUNC");
-        default: return createStatementByType(typeId);
+        case 7:
+            return new TestStatement(7, "@DETACHED", QVStatement::kKindDetached);
+        case 100:
+            return new TestStatement(100, "@ROOT");
+        case 101:
+            return new TestStatement(101, "@BLOCK");
+        case 102:
+            return new TestStatement(102, "@FUNC");
+        default:
+            return createStatementByType(typeId);
     }
 }
 

@@ -10,8 +10,10 @@ namespace {
 std::string shown(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     return out;
 }
@@ -24,8 +26,7 @@ void dumpCondition(const QVCondNode* node, int depth, std::string& out) {
 
 void dump(const QVStatement* s, int depth, std::string& out) {
     out += std::string(depth * 2, ' ') + s->getTag();
-    if (s->hasParam(QVStatement::kLineId))
-        out += "@" + std::to_string(QVStatement::getLine(s));
+    if (s->hasParam(QVStatement::kLineId)) out += "@" + std::to_string(QVStatement::getLine(s));
     out += dumpValues(s) + "\n";
     if (auto* cond = dynamic_cast<const QVCondNode*>(s))
         for (const QVCondNode* c = cond->firstCondition(); c; c = c->nextCondition())
