@@ -103,6 +103,13 @@ TEST_F(UiModalTest, HeadlessLoopWithNothingToWaitForIsCancelled) {
     EXPECT_EQ(ModalLoop::run(dialog->handle()), IDCANCEL);
     EXPECT_TRUE(isWindowEnabled(owner->handle()));
     EXPECT_EQ(ModalLoop::run(0), -1);
+    // A blinking timer alone keeps it going only for a bounded stretch of virtual time.
+    dialog->setTimer(2, 800);
+    const uint32_t t0 = Clock::now();
+    EXPECT_EQ(ModalLoop::run(dialog->handle()), IDCANCEL);
+    EXPECT_GE(Clock::now() - t0, 600000u);
+    EXPECT_LT(Clock::now() - t0, 601000u);
+    EXPECT_GE(received("dialog", {WM_TIMER}).size(), 700u);
 }
 
 TEST_F(UiModalTest, AnswerHookAnswersInPlaceOfTheUser) {

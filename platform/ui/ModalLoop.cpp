@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/sys/Clock.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Ui.h"
@@ -22,6 +23,9 @@ std::mutex g_hookMutex;
 ModalAnswerHook g_answerHook;
 ModalIdleHook g_idleHook;
 std::vector<Frame> g_frames;  // user-interface thread only
+
+// Virtual time a headless modal loop may spend waiting for timers alone.
+constexpr uint32_t kHeadlessLimitMs = 10 * 60 * 1000;
 
 bool frameDone(size_t index) { return g_frames[index].done || !isWindow(g_frames[index].dialog); }
 
@@ -56,6 +60,7 @@ int32_t ModalLoop::run(HWND dialog) {
     if (isWindowVisible(dialog)) setActiveWindow(dialog);
 
     MessageQueue& q = MessageQueue::instance();
+    const uint32_t started = Clock::now();
     bool quit = false;
     int32_t quitCode = 0;
     for (;;) {
@@ -76,8 +81,10 @@ int32_t ModalLoop::run(HWND dialog) {
             if (frameDone(index)) break;
             if (Ui::hasWork()) continue;
         }
-        if (Ui::backendKind() == BackendKind::Headless && !Ui::hasTimers()) {
-            // Nothing but another thread could still change anything here.
+        if (Ui::backendKind() == BackendKind::Headless &&
+            (!Ui::hasTimers() || Clock::now() - started >= kHeadlessLimitMs)) {
+            // Nothing but another thread could still change anything here, or
+            // only timers have run for a long stretch of virtual time.
             uiTrace("modal loop has nothing to wait for. dialog=%u cancelled", dialog);
             g_frames[index].done = true;
             g_frames[index].result = IDCANCEL;

@@ -7,7 +7,8 @@
 // again and makes it active. A quit request ends every modal loop and is
 // passed on to the loop outside. Under the headless backend a modal loop with
 // nothing left to wait for (no input, no message, no timer, and an idle hook
-// that did nothing) ends with IDCANCEL and a trace line instead of hanging.
+// that did nothing), or with only timers running for ten minutes of virtual
+// time, ends with IDCANCEL and a trace line instead of hanging.
 #include <cstdint>
 #include <functional>
 #include <optional>
