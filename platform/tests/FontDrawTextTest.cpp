@@ -171,3 +171,14 @@ TEST_F(DrawTextTest, ExtTextOutOpaqueAndClippedRectangle) {
     EXPECT_LE(box.right, 20);
     EXPECT_EQ(bm->pixel(4, 12), 0u);
 }
+
+TEST_F(DrawTextTest, TextKeepsToTheClipAndOrigin) {
+    dc->setViewportOrg(plat::Point{30, 20});
+    dc->intersectClipRect(Rect{0, 0, 12, 40});
+    dc->textOut(0, 0, "WWWW");
+    const Rect box = ink();
+    EXPECT_GE(box.left, 30);
+    EXPECT_LE(box.right, 42);
+    EXPECT_GE(box.top, 20);
+    EXPECT_GT(box.width(), 6);
+}

@@ -31,7 +31,7 @@ struct Res {
 constexpr uint32_t kSectionRva = 0x3000;
 constexpr uint32_t kSectionFile = 0x200;
 
-std::string buildPe(const std::vector<Res>& res) {
+std::string buildPe(const std::vector<Res>& res, bool plus = false) {
     // Group by type, in the given order.
     std::vector<std::vector<const Res*>> groups;
     for (const Res& r : res) {
@@ -97,13 +97,15 @@ std::string buildPe(const std::vector<Res>& res) {
     std::memcpy(&img[0x40], "PE\0\0", 4);
     put16(img, 0x44, 0x14C);
     put16(img, 0x46, 1);        // one section
-    put16(img, 0x54, 224);      // optional header size
+    // The 64-bit form has a longer optional header; its directories move by 16.
+    const uint32_t optSize = plus ? 240 : 224, dirs = plus ? 112 : 96;
+    put16(img, 0x54, optSize);
     const size_t opt = 0x58;
-    put16(img, opt, 0x10B);
-    put32(img, opt + 92, 16);   // data directories
-    put32(img, opt + 96 + 16, kSectionRva);
-    put32(img, opt + 96 + 20, static_cast<uint32_t>(sec.size()));
-    const size_t s = opt + 224;
+    put16(img, opt, plus ? 0x20B : 0x10B);
+    put32(img, opt + dirs - 4, 16);  // data directories
+    put32(img, opt + dirs + 16, kSectionRva);
+    put32(img, opt + dirs + 20, static_cast<uint32_t>(sec.size()));
+    const size_t s = opt + optSize;
     std::memcpy(&img[s], ".rsrc\0\0\0", 8);
     put32(img, s + 8, static_cast<uint32_t>(sec.size()));
     put32(img, s + 12, kSectionRva);
@@ -171,6 +173,14 @@ TEST(ResourceLibrary, ReadsBitmapsDialogsAndCustomTypes) {
     std::string_view bytes;
     EXPECT_FALSE(lib->find(plat::RT_DIALOG, uint16_t{101}, bytes));
     EXPECT_FALSE(lib->find(plat::RT_BITMAP, "TITLE2", bytes));
+}
+
+TEST(ResourceLibrary, SixtyFourBitImages) {
+    auto lib = plat::ResourceLibrary::fromBytes(buildPe(sample(), true));
+    ASSERT_TRUE(lib);
+    std::string_view bytes;
+    ASSERT_TRUE(lib->find(plat::RT_BITMAP, "TITLE", bytes));
+    EXPECT_EQ(bytes, "bitmap title");
 }
 
 TEST(ResourceLibrary, OpensFromAFile) {
