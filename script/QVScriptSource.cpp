@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/QVTextLines.h"
+#include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
@@ -118,9 +119,16 @@ bool QVScriptSource::readLines(const char* path, const char* key, std::string* e
 
 QVStatement* QVScriptSource::loadScript(const char* path, const char* key, QVKeywordFactory factory,
                                         std::string* error) {
-    if (!readLines(path ? path : "", key, error)) return nullptr;
+    QVStatement* root = readAndCompile(path ? path : "", key, factory, error);
+    if (!root) traceOut("failed load script. path=%s", path ? path : "");
+    return root;
+}
+
+QVStatement* QVScriptSource::readAndCompile(const char* path, const char* key,
+                                            QVKeywordFactory factory, std::string* error) {
+    if (!readLines(path, key, error)) return nullptr;
     if (records_.empty()) {
-        fail(error, plat::format("not found file. path=%s", path ? path : ""));
+        fail(error, plat::format("not found file. path=%s", path));
         return nullptr;
     }
     factory_ = factory;

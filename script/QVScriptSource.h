@@ -61,6 +61,8 @@ public:
     const std::vector<QVLineRecord>& records() const { return records_; }
 
 private:
+    QVStatement* readAndCompile(const char* path, const char* key, QVKeywordFactory factory,
+                                std::string* error);
     bool readLines(const char* path, const char* key, std::string* error);
     // Compiles the body of the container at index into it; bodyEnd receives
     // the body's extent end.
