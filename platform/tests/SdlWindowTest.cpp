@@ -28,7 +28,7 @@ constexpr UINT WM_QV_NOTIFY = 0x471;
 class Button : public Window {
 protected:
     void onPaint(PaintContext& pc) override { pc.fillRect(clientRect(), kYellow); }
-    void onLButtonUp(uint32_t, Point) override { plat::postMessage(parent(), WM_QV_NOTIFY, id(), 0); }
+    void onLButtonUp(uint32_t, Point) override { postMessage(parent(), WM_QV_NOTIFY, id(), 0); }
 };
 
 class Screen : public Window {

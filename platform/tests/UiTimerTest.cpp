@@ -205,7 +205,7 @@ public:
 
     static void callback(uint32_t id, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
         auto* self = reinterpret_cast<TickingControl*>(user);
-        if (self->pending.fetch_add(1) == 0) plat::postMessage(self->handle(), WM_QV_TIMERTICK, id, 0);
+        if (self->pending.fetch_add(1) == 0) postMessage(self->handle(), WM_QV_TIMERTICK, id, 0);
     }
 
 protected:

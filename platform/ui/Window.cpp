@@ -40,6 +40,8 @@ bool Window::destroyWindow() { return hwnd_ && plat::destroyWindow(hwnd_); }
 
 LRESULT Window::sendMessage(UINT msg, WPARAM wp, LPARAM lp) { return plat::sendMessage(hwnd_, msg, wp, lp); }
 bool Window::postMessage(UINT msg, WPARAM wp, LPARAM lp) { return plat::postMessage(hwnd_, msg, wp, lp); }
+LRESULT Window::sendMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return plat::sendMessage(hwnd, msg, wp, lp); }
+bool Window::postMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return plat::postMessage(hwnd, msg, wp, lp); }
 bool Window::showWindow(int32_t cmd) { return plat::showWindow(hwnd_, cmd); }
 bool Window::enableWindow(bool enable) { return plat::enableWindow(hwnd_, enable); }
 bool Window::moveWindow(const Rect& rect, bool repaint) { return plat::moveWindow(hwnd_, rect, repaint); }

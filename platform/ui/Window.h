@@ -51,6 +51,10 @@ public:
     // Thin forms of the handle API (WindowApi.h) for this window.
     LRESULT sendMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
     bool postMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0);
+    // The handle forms, so that derived classes need no qualification to
+    // message other windows (all four arguments, to keep calls unambiguous).
+    static LRESULT sendMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    static bool postMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     bool showWindow(int32_t cmd);
     bool enableWindow(bool enable);
     bool moveWindow(const Rect& rect, bool repaint = true);

@@ -376,8 +376,9 @@ HWND WindowManager::hitChild(WindowNode& n, Point p) {
         if (cn->region && !cn->region->contains(local)) continue;
         // A disabled child lets the input fall through to what lies below it.
         if (cn->style & WS_DISABLED) continue;
-        Point top = originInTop(c);
-        Point screen{local.x + top.x + node(topLevelOf(c))->rect.left, local.y + top.y + node(topLevelOf(c))->rect.top};
+        const Point inTop = originInTop(c);
+        const Rect topRect = node(topLevelOf(c))->rect;
+        const Point screen{local.x + inTop.x + topRect.left, local.y + inTop.y + topRect.top};
         if (cn->object->windowProc(WM_NCHITTEST, 0, makeLParam(screen.x, screen.y)) == HTTRANSPARENT) continue;
         cn = node(c);
         if (!cn) continue;
