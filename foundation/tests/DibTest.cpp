@@ -230,3 +230,56 @@ TEST(DibCreate, AfterLoadDecidesTheAnswer) {
     EXPECT_FALSE(dib.isValid());
     EXPECT_STREQ(dib.getRuntimeClass()->className, "QVDib");
 }
+
+namespace {
+
+// A one-pixel BMP file image: header of headerSize bytes (masks inside it when
+// it is longer than 40, after it when 40), then the pixel value.
+std::string bitFieldBmp(uint32_t headerSize, uint16_t bpp, uint32_t r, uint32_t g, uint32_t b, uint32_t pixel) {
+    const uint32_t masksAfter = headerSize == 40 ? 12 : 0;
+    const uint32_t offBits = 14 + headerSize + masksAfter;
+    std::string s(offBits + 4, '\0');
+    s[0] = 'B';
+    s[1] = 'M';
+    put32(s, 2, static_cast<uint32_t>(s.size()));
+    put32(s, 10, offBits);
+    put32(s, 14, headerSize);
+    put32(s, 18, 1);
+    put32(s, 22, 1);
+    put16(s, 26, 1);
+    put16(s, 28, bpp);
+    put32(s, 30, plat::kBiBitfields);
+    put32(s, 54, r);
+    put32(s, 58, g);
+    put32(s, 62, b);
+    put32(s, offBits, pixel);
+    // Enough bytes for the minimum length of a BMP image.
+    s.resize(std::max<size_t>(s.size(), 64), '\0');
+    return s;
+}
+
+}  // namespace
+
+TEST(DibLoad, BitFieldPicturesAreReadThroughTheirMasks) {
+    const struct {
+        const char* what;
+        uint32_t headerSize;
+        uint16_t bpp;
+        uint32_t r, g, b, pixel;
+        ColorRef want;
+    } cases[] = {
+        {"5-6-5", 40, 16, 0xF800, 0x07E0, 0x001F, 0x07E0, rgb(0, 248, 0)},
+        {"5-5-5 in masks", 40, 16, 0x7C00, 0x03E0, 0x001F, 0x7C00, rgb(248, 0, 0)},
+        // 4-bit fields widen to 5 bits by repeating their high bits: 15 -> 31.
+        {"4-4-4", 40, 16, 0x0F00, 0x00F0, 0x000F, 0x0F08, rgb(248, 0, 136)},
+        {"32-bit red in the low byte", 40, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0x00302010, rgb(0x10, 0x20, 0x30)},
+        {"masks inside a 108-byte header", 108, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00112233, rgb(0x11, 0x22, 0x33)},
+        {"masks inside a 124-byte header", 124, 16, 0xF800, 0x07E0, 0x001F, 0xF800, rgb(248, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        QVDib dib;
+        ASSERT_TRUE(loadBytes(dib, bitFieldBmp(c.headerSize, c.bpp, c.r, c.g, c.b, c.pixel))) << c.what;
+        EXPECT_EQ(dib.getBitCount(), c.bpp) << c.what;
+        EXPECT_EQ(dib.getPixelColor(0, 0), c.want) << c.what;
+    }
+}
