@@ -11,7 +11,9 @@ bool fail(std::string* why, const char* text) {
     return false;
 }
 
-uint32_t le32(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24; }
+uint32_t le32(const uint8_t* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
 
 // Extracts a channel through its mask, scaled to bits wide.
 struct Channel {
@@ -24,7 +26,10 @@ struct Channel {
         while (shift + width < 32 && ((m >> (shift + width)) & 1u)) ++width;
     }
     // A mask of scattered bits is refused by the caller.
-    bool contiguous() const { return mask == 0 || ((mask >> shift) == ((width == 32) ? 0xFFFFFFFFu : ((1u << width) - 1))); }
+    bool contiguous() const {
+        return mask == 0 ||
+               ((mask >> shift) == ((width == 32) ? 0xFFFFFFFFu : ((1u << width) - 1)));
+    }
     uint32_t get(uint32_t v, int bits) const {
         if (!mask) return 0;
         uint32_t c = (v & mask) >> shift;
@@ -54,8 +59,8 @@ bool BmpReader::readPacked(const uint8_t* data, size_t length, BmpImage& out, st
     return read(data, length, 0, SIZE_MAX, out, why);
 }
 
-bool BmpReader::read(const uint8_t* data, size_t length, size_t infoOffset, size_t pixelOffset, BmpImage& out,
-                     std::string* why) {
+bool BmpReader::read(const uint8_t* data, size_t length, size_t infoOffset, size_t pixelOffset,
+                     BmpImage& out, std::string* why) {
     if (!data || infoOffset > length || length - infoOffset < sizeof(plat::BitmapInfoHeader))
         return fail(why, "short info header");
     plat::BitmapInfoHeader h;
@@ -65,11 +70,13 @@ bool BmpReader::read(const uint8_t* data, size_t length, size_t infoOffset, size
     if (h.biHeight <= 0) return fail(why, "top-down or empty picture");
     if (!plat::isSupportedBitCount(h.biBitCount)) return fail(why, "bad bit count");
     const bool bitfields = h.biCompression == plat::kBiBitfields;
-    if (h.biCompression != plat::kBiRgb && !(bitfields && (h.biBitCount == 16 || h.biBitCount == 32)))
+    if (h.biCompression != plat::kBiRgb &&
+        !(bitfields && (h.biBitCount == 16 || h.biBitCount == 32)))
         return fail(why, "compressed picture");
 
     const int64_t stride = plat::dibStride(h.biWidth, h.biBitCount);
-    if (stride <= 0 || stride > plat::Bitmap::kMaxPixelBytes / h.biHeight) return fail(why, "picture too large");
+    if (stride <= 0 || stride > plat::Bitmap::kMaxPixelBytes / h.biHeight)
+        return fail(why, "picture too large");
     const size_t pixelBytes = static_cast<size_t>(stride * h.biHeight);
 
     size_t pos = infoOffset + h.biSize;
@@ -98,7 +105,8 @@ bool BmpReader::read(const uint8_t* data, size_t length, size_t infoOffset, size
     if (pixelOffset == SIZE_MAX) pixelOffset = pos;
     // Rows that would start inside the header or the colour table are no rows.
     if (pixelOffset < pos) return fail(why, "pixel offset inside the header");
-    if (pixelOffset > length || length - pixelOffset < pixelBytes) return fail(why, "short pixel data");
+    if (pixelOffset > length || length - pixelOffset < pixelBytes)
+        return fail(why, "short pixel data");
 
     out.header = plat::BitmapInfoHeader{};
     out.header.biSize = 40;

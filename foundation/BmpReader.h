@@ -13,9 +13,9 @@
 #include "platform/gfx/BitmapInfo.h"
 
 struct BmpImage {
-    plat::BitmapInfoHeader header;     // 40 bytes, BI_RGB
+    plat::BitmapInfoHeader header;      // 40 bytes, BI_RGB
     std::vector<plat::RgbQuad> colors;  // below 16 bits
-    const uint8_t* pixels = nullptr;   // height x stride bytes, bottom-up
+    const uint8_t* pixels = nullptr;    // height x stride bytes, bottom-up
     size_t pixelBytes = 0;
     std::vector<uint8_t> converted;  // holds the pixels of bit-field pictures
 };
@@ -23,12 +23,14 @@ struct BmpImage {
 class BmpReader {
 public:
     // A whole BMP file image: the 14-byte file header, then the picture.
-    static bool readFile(const uint8_t* data, size_t length, BmpImage& out, std::string* why = nullptr);
+    static bool readFile(const uint8_t* data, size_t length, BmpImage& out,
+                         std::string* why = nullptr);
     // A packed picture: header, colour table (and masks), then the pixels.
-    static bool readPacked(const uint8_t* data, size_t length, BmpImage& out, std::string* why = nullptr);
+    static bool readPacked(const uint8_t* data, size_t length, BmpImage& out,
+                           std::string* why = nullptr);
 
 private:
     // pixelOffset: where the rows start, or SIZE_MAX for right after the table.
-    static bool read(const uint8_t* data, size_t length, size_t infoOffset, size_t pixelOffset, BmpImage& out,
-                     std::string* why);
+    static bool read(const uint8_t* data, size_t length, size_t infoOffset, size_t pixelOffset,
+                     BmpImage& out, std::string* why);
 };

@@ -17,8 +17,10 @@ using plat::ColorRef;
 bool cutCopy(const QVDib& dst, const QVDib& src, plat::Point& s, plat::Point& d, plat::Size& sz) {
     int64_t x0 = std::max<int64_t>({0, -int64_t{s.x}, -int64_t{d.x}});
     int64_t y0 = std::max<int64_t>({0, -int64_t{s.y}, -int64_t{d.y}});
-    int64_t x1 = std::min<int64_t>({sz.cx, int64_t{src.getWidth()} - s.x, int64_t{dst.getWidth()} - d.x});
-    int64_t y1 = std::min<int64_t>({sz.cy, int64_t{src.getHeight()} - s.y, int64_t{dst.getHeight()} - d.y});
+    int64_t x1 =
+        std::min<int64_t>({sz.cx, int64_t{src.getWidth()} - s.x, int64_t{dst.getWidth()} - d.x});
+    int64_t y1 =
+        std::min<int64_t>({sz.cy, int64_t{src.getHeight()} - s.y, int64_t{dst.getHeight()} - d.y});
     if (x1 <= x0 || y1 <= y0) return false;
     s = plat::Point{static_cast<int32_t>(s.x + x0), static_cast<int32_t>(s.y + y0)};
     d = plat::Point{static_cast<int32_t>(d.x + x0), static_cast<int32_t>(d.y + y0)};
@@ -26,7 +28,9 @@ bool cutCopy(const QVDib& dst, const QVDib& src, plat::Point& s, plat::Point& d,
     return true;
 }
 
-bool directDepth(int bpp) { return bpp == 16 || bpp == 24 || bpp == 32; }
+bool directDepth(int bpp) {
+    return bpp == 16 || bpp == 24 || bpp == 32;
+}
 
 // A source and destination prepared for a copy: cut, and when both are one
 // picture, the source rows read into a buffer first so that overlapping
@@ -40,9 +44,10 @@ struct CopyJob {
     std::vector<ColorRef> colors;  // aliasing, through colours: the source colours
     const QVDib* src = nullptr;
 
-    bool prepare(const QVDib& dst, const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
-                 const plat::Size* size) {
-        if (!source || !srcPt || !dstPt || !size || !dst.isValid() || !source->isValid()) return false;
+    bool prepare(const QVDib& dst, const QVDib* source, const plat::Point* srcPt,
+                 const plat::Point* dstPt, const plat::Size* size) {
+        if (!source || !srcPt || !dstPt || !size || !dst.isValid() || !source->isValid())
+            return false;
         s = *srcPt;
         d = *dstPt;
         sz = *size;
@@ -52,27 +57,36 @@ struct CopyJob {
         direct = bpp == source->getBitCount() && directDepth(bpp);
         if (source != &dst) return true;
         if (direct) {
-            const size_t n = static_cast<size_t>(sz.cx) * static_cast<size_t>(dst.getBytesPerPixel());
+            const size_t n =
+                static_cast<size_t>(sz.cx) * static_cast<size_t>(dst.getBytesPerPixel());
             rows.resize(n * static_cast<size_t>(sz.cy));
-            for (int j = 0; j < sz.cy; ++j) std::memcpy(&rows[n * static_cast<size_t>(j)], source->pixelAddress(s.x, s.y + j), n);
+            for (int j = 0; j < sz.cy; ++j)
+                std::memcpy(&rows[n * static_cast<size_t>(j)], source->pixelAddress(s.x, s.y + j),
+                            n);
         } else {
             for (int j = 0; j < sz.cy; ++j)
-                for (int i = 0; i < sz.cx; ++i) colors.push_back(source->getPixelColor(s.x + i, s.y + j));
+                for (int i = 0; i < sz.cx; ++i)
+                    colors.push_back(source->getPixelColor(s.x + i, s.y + j));
         }
         return true;
     }
     const uint8_t* srcRow(int j) const {
         if (!rows.empty())
-            return &rows[static_cast<size_t>(j) * static_cast<size_t>(sz.cx) * static_cast<size_t>(bpp / 8)];
+            return &rows[static_cast<size_t>(j) * static_cast<size_t>(sz.cx) *
+                         static_cast<size_t>(bpp / 8)];
         return src->pixelAddress(s.x, s.y + j);
     }
     ColorRef srcColor(int i, int j) const {
-        if (!colors.empty()) return colors[static_cast<size_t>(j) * static_cast<size_t>(sz.cx) + static_cast<size_t>(i)];
+        if (!colors.empty())
+            return colors[static_cast<size_t>(j) * static_cast<size_t>(sz.cx) +
+                          static_cast<size_t>(i)];
         return src->getPixelColor(s.x + i, s.y + j);
     }
 };
 
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t get16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 void put16(uint8_t* p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
@@ -94,7 +108,8 @@ void copyLeavingOut(QVDib& dst, const CopyJob& job, ColorRef key) {
             const uint8_t* from = job.srcRow(j);
             uint8_t* to = dst.pixelAddress(job.d.x, job.d.y + j);
             for (int i = 0; i < job.sz.cx; ++i, from += bytes, to += bytes)
-                if (!isKey(from, job.bpp, key, key16)) std::memcpy(to, from, static_cast<size_t>(bytes));
+                if (!isKey(from, job.bpp, key, key16))
+                    std::memcpy(to, from, static_cast<size_t>(bytes));
         }
         return;
     }
@@ -124,16 +139,19 @@ bool QVDib::clipRects(const QVDib* source, const plat::Point* srcPt, const plat:
            inside(*srcPt, *size, source->getWidth(), source->getHeight());
 }
 
-void QVDib::copy(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt, const plat::Size* size) {
+void QVDib::copy(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
+                 const plat::Size* size) {
     CopyJob job;
     if (!job.prepare(*this, source, srcPt, dstPt, size)) return;
     if (job.direct) {
         const size_t n = static_cast<size_t>(job.sz.cx) * static_cast<size_t>(m_bytesPerPixel);
-        for (int j = 0; j < job.sz.cy; ++j) std::memcpy(pixelAddress(job.d.x, job.d.y + j), job.srcRow(j), n);
+        for (int j = 0; j < job.sz.cy; ++j)
+            std::memcpy(pixelAddress(job.d.x, job.d.y + j), job.srcRow(j), n);
         return;
     }
     for (int j = 0; j < job.sz.cy; ++j)
-        for (int i = 0; i < job.sz.cx; ++i) m_bitmap->setPixel(job.d.x + i, job.d.y + j, job.srcColor(i, j));
+        for (int i = 0; i < job.sz.cx; ++i)
+            m_bitmap->setPixel(job.d.x + i, job.d.y + j, job.srcColor(i, j));
 }
 
 void QVDib::copyTransparent(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
@@ -209,8 +227,8 @@ void QVDib::darken(const plat::Rect* rect, plat::ColorRef key) {
             if (isKey(p, bpp, key, key16)) continue;
             if (bpp == 16) {
                 const uint16_t v = get16(p);
-                put16(p, static_cast<uint16_t>((((v >> 10) & 0x1F) >> 1) << 10 | (((v >> 5) & 0x1F) >> 1) << 5 |
-                                               ((v & 0x1F) >> 1)));
+                put16(p, static_cast<uint16_t>((((v >> 10) & 0x1F) >> 1) << 10 |
+                                               (((v >> 5) & 0x1F) >> 1) << 5 | ((v & 0x1F) >> 1)));
             } else {
                 for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] >> 1);
             }

@@ -18,7 +18,8 @@ constexpr int64_t kMaxFileBytes = plat::Bitmap::kMaxPixelBytes + (int64_t{1} << 
 // Default 8-bit colour table: a 6 x 6 x 6 cube, greys from 224, white at 255.
 void fillDefaultTable(plat::RgbQuad* t) {
     for (int i = 0; i < 216; ++i)
-        t[i] = plat::RgbQuad{static_cast<uint8_t>((i / 36) * 51), static_cast<uint8_t>(((i / 6) % 6) * 51),
+        t[i] = plat::RgbQuad{static_cast<uint8_t>((i / 36) * 51),
+                             static_cast<uint8_t>(((i / 6) % 6) * 51),
                              static_cast<uint8_t>((i % 6) * 51), 0};
     for (int k = 1; k <= 31; ++k) {
         const uint8_t v = static_cast<uint8_t>(8 * k);
@@ -30,10 +31,10 @@ void fillDefaultTable(plat::RgbQuad* t) {
 // The colour table of a 1-bit picture: black and white; of a 4-bit one the
 // desktop's sixteen standard colours.
 void fillSmallTable(plat::RgbQuad* t, int bpp) {
-    static const uint8_t k16[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                       {0, 0, 128},   {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                                       {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-                                       {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    static const uint8_t k16[16][3] = {
+        {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},  {0, 0, 128}, {128, 0, 128},
+        {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
+        {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
     if (bpp == 1) {
         t[0] = plat::RgbQuad{0, 0, 0, 0};
         t[1] = plat::RgbQuad{255, 255, 255, 0};
@@ -46,14 +47,18 @@ void fillSmallTable(plat::RgbQuad* t, int bpp) {
 
 QVDib::QVDib() = default;
 
-const QVRuntimeClass* QVDib::getRuntimeClass() const { return &classQVDib; }
+const QVRuntimeClass* QVDib::getRuntimeClass() const {
+    return &classQVDib;
+}
 
 QVDib::~QVDib() {
     destroy();
     m_palette.reset();
 }
 
-bool QVDib::afterLoad() { return true; }
+bool QVDib::afterLoad() {
+    return true;
+}
 
 void QVDib::destroy() {
     m_bitmap.reset();
@@ -72,8 +77,10 @@ int QVDib::calcStride(int width, int bpp) {
 }
 
 uint8_t* QVDib::pixelAddress(int x, int y) const {
-    if (!isValid() || x < 0 || y < 0 || x >= getWidth() || y >= getHeight() || m_bytesPerPixel < 1) return nullptr;
-    return m_bits + static_cast<int64_t>(getHeight() - y - 1) * m_stride + int64_t{x} * m_bytesPerPixel;
+    if (!isValid() || x < 0 || y < 0 || x >= getWidth() || y >= getHeight() || m_bytesPerPixel < 1)
+        return nullptr;
+    return m_bits + static_cast<int64_t>(getHeight() - y - 1) * m_stride +
+           int64_t{x} * m_bytesPerPixel;
 }
 
 bool QVDib::adopt(const plat::BitmapInfoHeader& header, const plat::RgbQuad* colors, int colorCount,
@@ -83,7 +90,8 @@ bool QVDib::adopt(const plat::BitmapInfoHeader& header, const plat::RgbQuad* col
     // Below 16 bits the block holds the whole table; above, one unused entry.
     const int tableEntries = bpp <= 8 ? (1 << bpp) : 1;
     auto* info = static_cast<plat::BitmapInfo*>(
-        std::calloc(1, sizeof(plat::BitmapInfoHeader) + sizeof(plat::RgbQuad) * static_cast<size_t>(tableEntries)));
+        std::calloc(1, sizeof(plat::BitmapInfoHeader) +
+                           sizeof(plat::RgbQuad) * static_cast<size_t>(tableEntries)));
     if (!info) return false;
     info->bmiHeader = header;
     int used = 0;
@@ -111,7 +119,8 @@ bool QVDib::adopt(const plat::BitmapInfoHeader& header, const plat::RgbQuad* col
 }
 
 bool QVDib::adoptImage(const BmpImage& img) {
-    return adopt(img.header, img.colors.data(), static_cast<int>(img.colors.size()), img.pixels, img.pixelBytes);
+    return adopt(img.header, img.colors.data(), static_cast<int>(img.colors.size()), img.pixels,
+                 img.pixelBytes);
 }
 
 bool QVDib::finishLoad() {
@@ -190,7 +199,8 @@ bool QVDib::readBmp(std::FILE* file) {
         bytes.append(buf, n);
     }
     BmpImage img;
-    if (!BmpReader::readFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img)) return false;
+    if (!BmpReader::readFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), img))
+        return false;
     if (!adoptImage(img)) {
         destroy();
         return false;
@@ -202,8 +212,7 @@ bool QVDib::loadPacked(const uint8_t* data, uint32_t length) {
     destroy();
     if (!data || length < 59 || data[0] != 'B' || data[1] != 'M') return false;
     BmpImage img;
-    if (!BmpReader::readFile(data, length, img) ||
-        !adoptImage(img)) {
+    if (!BmpReader::readFile(data, length, img) || !adoptImage(img)) {
         traceOut("failed bitmap(CreateDIBSection). ");
         destroy();
         return false;

@@ -74,9 +74,11 @@ public:
     // A bitmap resource (a packed DIB: header, colour table, pixels).
     bool loadResource(const char* name, const plat::ResourceSource* module);
     bool loadFileViaPlugin(const char* path, const plat::PicturePlugin* plugin);
-    bool loadResourceViaPlugin(const char* name, const char* type, const plat::PicturePlugin* plugin,
+    bool loadResourceViaPlugin(const char* name, const char* type,
+                               const plat::PicturePlugin* plugin,
                                const plat::ResourceSource* module);
-    bool loadMemoryViaPlugin(const uint8_t* data, uint32_t length, const plat::PicturePlugin* plugin);
+    bool loadMemoryViaPlugin(const uint8_t* data, uint32_t length,
+                             const plat::PicturePlugin* plugin);
     // Opens a named picture plug-in; when it cannot be loaded, the project's
     // own one is used instead, with a trace line. Null when neither loads.
     static std::unique_ptr<plat::PicturePlugin> openPicturePlugin(const char* path);
@@ -89,7 +91,8 @@ public:
     // Drawing (this is the destination); every copy is cut to both pictures.
     bool clipRects(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
                    plat::Size* size) const;
-    void copy(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt, const plat::Size* size);
+    void copy(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
+              const plat::Size* size);
     void copyTransparent(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
                          const plat::Size* size, plat::ColorRef key);
     void copyMask(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
@@ -109,8 +112,8 @@ protected:
     bool adoptImage(const BmpImage& image);
     // Makes the palette and answers afterLoad, emptying the picture when it refuses.
     bool finishLoad();
-    bool loadViaPlugin(const char* buffer, long length, unsigned flag, const plat::PicturePlugin* plugin,
-                       const char* name, int mode);
+    bool loadViaPlugin(const char* buffer, long length, unsigned flag,
+                       const plat::PicturePlugin* plugin, const char* name, int mode);
 
     std::unique_ptr<plat::Bitmap> m_bitmap;
     std::unique_ptr<plat::Palette> m_palette;

@@ -11,8 +11,8 @@ public:
     enum class PaletteUse { Select, None };
 
     // reference: a context whose settings stand for the screen's, or null.
-    QVDibDC(QVDib* picture, plat::DeviceContext* reference, plat::ColorRef background, int backgroundMode,
-            PaletteUse palette = PaletteUse::Select);
+    QVDibDC(QVDib* picture, plat::DeviceContext* reference, plat::ColorRef background,
+            int backgroundMode, PaletteUse palette = PaletteUse::Select);
     ~QVDibDC() override;
 
     QVDib* picture() const { return m_picture; }

@@ -30,8 +30,8 @@ void traceRefused(int mode, const char* name) {
 
 }  // namespace
 
-bool QVDib::loadViaPlugin(const char* buffer, long length, unsigned flag, const plat::PicturePlugin* plugin,
-                          const char* name, int mode) {
+bool QVDib::loadViaPlugin(const char* buffer, long length, unsigned flag,
+                          const plat::PicturePlugin* plugin, const char* name, int mode) {
     plat::GetPictureFn getPicture = plugin->getPicture();
     Handles h;
     const int result = getPicture(buffer, length, flag, &h.info, &h.bits, nullptr, 0);
@@ -51,15 +51,18 @@ bool QVDib::loadViaPlugin(const char* buffer, long length, unsigned flag, const 
     std::memcpy(&header, h.info, sizeof header);
     const int bpp = header.biBitCount;
     const int64_t stride = plat::dibStride(header.biWidth, bpp);
-    bool ok = header.biSize >= 40 && header.biSize <= infoSize && header.biWidth > 0 && header.biHeight > 0 &&
-              plat::isSupportedBitCount(bpp) && header.biCompression == plat::kBiRgb && stride > 0 &&
+    bool ok = header.biSize >= 40 && header.biSize <= infoSize && header.biWidth > 0 &&
+              header.biHeight > 0 && plat::isSupportedBitCount(bpp) &&
+              header.biCompression == plat::kBiRgb && stride > 0 &&
               stride <= plat::Bitmap::kMaxPixelBytes / header.biHeight &&
               static_cast<uint64_t>(stride) * static_cast<uint64_t>(header.biHeight) <= bitsSize;
     int colors = 0;
     if (ok && bpp <= 8) {
         const uint32_t full = 1u << bpp;
-        colors = static_cast<int>(header.biClrUsed && header.biClrUsed <= full ? header.biClrUsed : full);
-        ok = header.biClrUsed <= full && (infoSize - header.biSize) / 4 >= static_cast<size_t>(colors);
+        colors = static_cast<int>(header.biClrUsed && header.biClrUsed <= full ? header.biClrUsed
+                                                                               : full);
+        ok = header.biClrUsed <= full &&
+             (infoSize - header.biSize) / 4 >= static_cast<size_t>(colors);
     }
     if (!ok) {
         traceRefused(mode, name);
@@ -68,7 +71,8 @@ bool QVDib::loadViaPlugin(const char* buffer, long length, unsigned flag, const 
     header.biSize = 40;
     std::vector<plat::RgbQuad> table(static_cast<size_t>(colors));
     const size_t tableAt = reinterpret_cast<const plat::BitmapInfoHeader*>(h.info)->biSize;
-    if (colors) std::memcpy(table.data(), static_cast<const uint8_t*>(h.info) + tableAt, table.size() * 4);
+    if (colors)
+        std::memcpy(table.data(), static_cast<const uint8_t*>(h.info) + tableAt, table.size() * 4);
     if (!adopt(header, table.data(), colors, static_cast<const uint8_t*>(h.bits),
                static_cast<size_t>(stride * header.biHeight))) {
         if (mode == kMemoryMode)
@@ -88,7 +92,8 @@ bool QVDib::loadFileViaPlugin(const char* path, const plat::PicturePlugin* plugi
     return loadViaPlugin(copy.c_str(), 0, 0, plugin, path, kFileMode);
 }
 
-bool QVDib::loadResourceViaPlugin(const char* name, const char* type, const plat::PicturePlugin* plugin,
+bool QVDib::loadResourceViaPlugin(const char* name, const char* type,
+                                  const plat::PicturePlugin* plugin,
                                   const plat::ResourceSource* module) {
     destroy();
     if (!plugin || !plugin->getPicture() || !name) return false;
@@ -106,17 +111,20 @@ bool QVDib::loadResourceViaPlugin(const char* name, const char* type, const plat
         traceOut("failed bitmap. name=%s", name);
         return false;
     }
-    return loadViaPlugin(bytes.data(), static_cast<long>(bytes.size()), 1, plugin, name, kResourceMode);
+    return loadViaPlugin(bytes.data(), static_cast<long>(bytes.size()), 1, plugin, name,
+                         kResourceMode);
 }
 
-bool QVDib::loadMemoryViaPlugin(const uint8_t* data, uint32_t length, const plat::PicturePlugin* plugin) {
+bool QVDib::loadMemoryViaPlugin(const uint8_t* data, uint32_t length,
+                                const plat::PicturePlugin* plugin) {
     destroy();
     if (!plugin || !plugin->getPicture()) return false;
     if (!data || length == 0 || length > 0x7FFFFFFF) {
         traceOut("failed bitmap(no recource).");
         return false;
     }
-    return loadViaPlugin(reinterpret_cast<const char*>(data), static_cast<long>(length), 1, plugin, "", kMemoryMode);
+    return loadViaPlugin(reinterpret_cast<const char*>(data), static_cast<long>(length), 1, plugin,
+                         "", kMemoryMode);
 }
 
 std::unique_ptr<plat::PicturePlugin> QVDib::openPicturePlugin(const char* path) {

@@ -7,7 +7,9 @@
 
 const QVRuntimeClass QVEffectDib::classQVEffectDib = {"QVEffectDib", 136, &QVDib::classQVDib};
 
-const QVRuntimeClass* QVEffectDib::getRuntimeClass() const { return &classQVEffectDib; }
+const QVRuntimeClass* QVEffectDib::getRuntimeClass() const {
+    return &classQVEffectDib;
+}
 
 bool QVEffectDib::start(int kind) {
     if (!isValid()) return false;
@@ -26,7 +28,8 @@ bool QVEffectDib::start(int kind) {
     return true;
 }
 
-void QVEffectDib::put(QVDib* target, QVDib* picture, const plat::Point& position, bool transparent) {
+void QVEffectDib::put(QVDib* target, QVDib* picture, const plat::Point& position,
+                      bool transparent) {
     const plat::Point origin{0, 0};
     plat::Size size = picture->getSize();
     if (!target->clipRects(picture, &origin, &position, &size)) return;
@@ -40,23 +43,28 @@ bool QVEffectDib::draw(QVDib* target, const plat::Point* position, bool transpar
     if (!target || !position) return m_kind == kNone || m_kind == kPlain;
     const plat::Point at = *position;
     switch (m_kind) {
-    case kNone: return true;
-    case kPlain: put(target, this, at, transparent); return true;
-    case kBlindsIn:
-    case kBlindsOut:
-    case kFadeIn:
-    case kFadeOut: break;
-    default:
-        // A kind this picture does not know ends at once as a plain draw.
-        m_kind = kPlain;
-        put(target, this, at, transparent);
-        return true;
+        case kNone:
+            return true;
+        case kPlain:
+            put(target, this, at, transparent);
+            return true;
+        case kBlindsIn:
+        case kBlindsOut:
+        case kFadeIn:
+        case kFadeOut:
+            break;
+        default:
+            // A kind this picture does not know ends at once as a plain draw.
+            m_kind = kPlain;
+            put(target, this, at, transparent);
+            return true;
     }
 
     const uint32_t now = plat::Clock::now();
     const uint32_t elapsed = now - m_lastTick;
     // A frame that comes late advances several steps at once.
-    const int32_t steps = static_cast<int32_t>(std::clamp<uint32_t>(elapsed / kStepMs, 1, 1u << 20));
+    const int32_t steps =
+        static_cast<int32_t>(std::clamp<uint32_t>(elapsed / kStepMs, 1, 1u << 20));
     const plat::ColorRef key = getPixelColor(0, 0);
     const int h = getHeight();
 
@@ -75,8 +83,9 @@ bool QVEffectDib::draw(QVDib* target, const plat::Point* position, bool transpar
             put(target, &m_work, at, transparent);
         }
     } else if (m_stepCount >= 1) {
-        const int64_t alpha = m_kind == kFadeIn ? (int64_t{m_step} + 1) * 256 / m_stepCount
-                                                : (int64_t{m_stepCount} - m_step - 1) * 256 / m_stepCount;
+        const int64_t alpha = m_kind == kFadeIn
+                                  ? (int64_t{m_step} + 1) * 256 / m_stepCount
+                                  : (int64_t{m_stepCount} - m_step - 1) * 256 / m_stepCount;
         const plat::Point origin{0, 0};
         plat::Size size = getSize();
         if (target->clipRects(this, &origin, &at, &size))

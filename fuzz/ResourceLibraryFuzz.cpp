@@ -7,7 +7,8 @@
 #include "platform/sys/ResourceLibrary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto lib = plat::ResourceLibrary::fromBytes(std::string(reinterpret_cast<const char*>(data), size));
+    auto lib =
+        plat::ResourceLibrary::fromBytes(std::string(reinterpret_cast<const char*>(data), size));
     if (!lib) return 0;
     std::string_view bytes;
     for (uint16_t id : {uint16_t{1}, uint16_t{101}, uint16_t{128}}) {

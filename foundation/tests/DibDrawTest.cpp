@@ -9,8 +9,8 @@
 using plat::ColorRef;
 using plat::Point;
 using plat::Rect;
-using plat::Size;
 using plat::rgb;
+using plat::Size;
 
 namespace {
 
@@ -27,7 +27,10 @@ QVDib* make(QVDib& dib, int bpp, std::initializer_list<const char*> rows) {
     int y = 0;
     for (const char* row : rows) {
         for (int x = 0; x < w; ++x) {
-            const ColorRef c = row[x] == 'r' ? kRed : row[x] == 'w' ? kWhite : row[x] == 'b' ? kBlue : 0;
+            const ColorRef c = row[x] == 'r'   ? kRed
+                               : row[x] == 'w' ? kWhite
+                               : row[x] == 'b' ? kBlue
+                                               : 0;
             dib.getBitmap()->setPixel(x, y, c);
         }
         ++y;
@@ -41,8 +44,13 @@ std::string letters(const QVDib& dib) {
     for (int y = 0; y < dib.getHeight(); ++y) {
         for (int x = 0; x < dib.getWidth(); ++x) {
             const ColorRef c = dib.getPixelColor(x, y);
-            const ColorRef red16 = rgb(248, 0, 0), white16 = rgb(248, 248, 248), blue16 = rgb(0, 0, 248);
-            s += (c == kRed || c == red16) ? 'r' : (c == kWhite || c == white16) ? 'w' : (c == kBlue || c == blue16) ? 'b' : c == 0 ? '.' : '?';
+            const ColorRef red16 = rgb(248, 0, 0), white16 = rgb(248, 248, 248),
+                           blue16 = rgb(0, 0, 248);
+            s += (c == kRed || c == red16)       ? 'r'
+                 : (c == kWhite || c == white16) ? 'w'
+                 : (c == kBlue || c == blue16)   ? 'b'
+                 : c == 0                        ? '.'
+                                                 : '?';
         }
         s += '|';
     }
@@ -62,9 +70,9 @@ TEST(DibClip, WholeRectanglesOnly) {
         Size size;
         bool ok;
     } cases[] = {
-        {{0, 0}, {0, 0}, {640, 480}, true},  {{0, 0}, {1, 0}, {640, 480}, false},
-        {{1, 1}, {0, 0}, {639, 479}, true},  {{1, 1}, {0, 0}, {640, 479}, false},
-        {{0, 0}, {-1, 0}, {10, 10}, false},  {{0, 0}, {0, 0}, {-1, 5}, false},
+        {{0, 0}, {0, 0}, {640, 480}, true}, {{0, 0}, {1, 0}, {640, 480}, false},
+        {{1, 1}, {0, 0}, {639, 479}, true}, {{1, 1}, {0, 0}, {640, 479}, false},
+        {{0, 0}, {-1, 0}, {10, 10}, false}, {{0, 0}, {0, 0}, {-1, 5}, false},
         {{0, 0}, {0, 0}, {0, 0}, true},
     };
     for (const auto& c : cases) {
@@ -94,7 +102,8 @@ TEST(DibCopy, FarOutsideDrawsNothing) {
     QVDib src, dst;
     make(src, 24, {"ww", "ww"});
     make(dst, 24, {"..", ".."});
-    for (Point dp : {Point{2, 0}, Point{0, -2}, Point{-2147483647, 0}, Point{2147483600, 2147483600}}) {
+    for (Point dp :
+         {Point{2, 0}, Point{0, -2}, Point{-2147483647, 0}, Point{2147483600, 2147483600}}) {
         const Point sp{0, 0};
         const Size size{2147483647, 2147483647};
         dst.copy(&src, &sp, &dp, &size);
@@ -263,7 +272,12 @@ TEST(DibRegion, KeyColouredPixelsAreLeftOut) {
     std::string s;
     for (int y = -1; y <= 3; ++y)
         for (int x = -1; x <= 5; ++x) s += region->contains(Point{x, y}) ? '#' : '.';
-    EXPECT_EQ(s, "......." "...#..." ".#####." "..#.#.." ".......");
+    EXPECT_EQ(s,
+              "......."
+              "...#..."
+              ".#####."
+              "..#.#.."
+              ".......");
 
     QVDib none;
     make(none, 16, {"rr", "rr"});

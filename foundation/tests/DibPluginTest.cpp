@@ -17,11 +17,11 @@ using plat::rgb;
 
 namespace {
 
-
 void expectGolden(const QVDib& dib) {
     ASSERT_TRUE(dib.isValid());
     EXPECT_EQ(dib.getSize(), (plat::Size{3, 2}));
-    const ColorRef want[6] = {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(255, 255, 255), 0, rgb(128, 128, 128)};
+    const ColorRef want[6] = {
+        rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(255, 255, 255), 0, rgb(128, 128, 128)};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(dib.getPixelColor(i % 3, i / 3), want[i]) << i;
 }
 
@@ -39,7 +39,8 @@ struct Fake {
     static inline long lastLength = -1;
 
     static int isSupported(const char*, const void*) { return supported; }
-    static int getPicture(const char*, long length, unsigned flag, void** info, void** bits, void*, long) {
+    static int getPicture(const char*, long length, unsigned flag, void** info, void** bits, void*,
+                          long) {
         ++calls;
         lastFlag = flag;
         lastLength = length;

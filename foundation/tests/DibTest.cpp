@@ -16,13 +16,17 @@ using plat::rgb;
 
 namespace {
 
-
 bool loadBytes(QVDib& dib, const std::string& bytes) {
-    return dib.loadPacked(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+    return dib.loadPacked(reinterpret_cast<const uint8_t*>(bytes.data()),
+                          static_cast<uint32_t>(bytes.size()));
 }
 
-void put32(std::string& s, size_t at, uint32_t v) { std::memcpy(&s[at], &v, 4); }
-void put16(std::string& s, size_t at, uint16_t v) { std::memcpy(&s[at], &v, 2); }
+void put32(std::string& s, size_t at, uint32_t v) {
+    std::memcpy(&s[at], &v, 4);
+}
+void put16(std::string& s, size_t at, uint16_t v) {
+    std::memcpy(&s[at], &v, 2);
+}
 
 constexpr ColorRef kGrey = rgb(128, 128, 128);
 constexpr ColorRef kWhite = rgb(255, 255, 255);
@@ -39,7 +43,9 @@ const Golden kGolden[] = {
     {"g4.bmp", 4, {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), kWhite, 0, kGrey}},
     {"g8.bmp", 8, {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), kWhite, 0, kGrey}},
     {"g16.bmp", 16, {rgb(248, 0, 0), rgb(0, 248, 0), rgb(0, 0, 248), rgb(248, 248, 248), 0, kGrey}},
-    {"g16_565.bmp", 16, {rgb(248, 0, 0), rgb(0, 248, 0), rgb(0, 0, 248), rgb(248, 248, 248), 0, kGrey}},
+    {"g16_565.bmp",
+     16,
+     {rgb(248, 0, 0), rgb(0, 248, 0), rgb(0, 0, 248), rgb(248, 248, 248), 0, kGrey}},
     {"g24.bmp", 24, {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), kWhite, 0, kGrey}},
     {"g32.bmp", 32, {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), kWhite, 0, kGrey}},
 };
@@ -91,20 +97,91 @@ TEST(DibLoad, RefusesHeadersThatDoNotMatchTheData) {
         {"58 bytes", g8.substr(0, 58)},
         {"no BM", "XM" + g8.substr(2)},
         {"pixels cut short", g8.substr(0, g8.size() - 1)},
-        {"bits offset past the end", [&] { auto s = g8; put32(s, 10, 0x1000); return s; }()},
-        {"bits offset inside the colour table", [&] { auto s = g8; put32(s, 10, 60); return s; }()},
-        {"bits offset wraps", [&] { auto s = g8; put32(s, 10, 0xFFFFFFF0u); return s; }()},
-        {"colour count above 2^bpp", [&] { auto s = g8; put32(s, 46, 257); return s; }()},
-        {"colour table past the end", [&] { auto s = g8; put32(s, 46, 200); return s; }()},
-        {"run-length compressed", [&] { auto s = g8; put32(s, 30, 1); return s; }()},
-        {"top-down rows", [&] { auto s = g8; put32(s, 22, static_cast<uint32_t>(-2)); return s; }()},
-        {"zero width", [&] { auto s = g8; put32(s, 18, 0); return s; }()},
-        {"2 bits a pixel", [&] { auto s = g8; put16(s, 28, 2); return s; }()},
-        {"size overflows", [&] { auto s = g8; put32(s, 18, 0x7FFFFFFF); put32(s, 22, 0x7FFFFFFF); return s; }()},
-        {"short header size", [&] { auto s = g8; put32(s, 14, 12); return s; }()},
-        {"header longer than data", [&] { auto s = g8; put32(s, 14, 4000); return s; }()},
-        {"bit fields at 8 bits", [&] { auto s = g8; put32(s, 30, 3); return s; }()},
-        {"scattered masks", [&] { auto s = g16; put32(s, 54, 0xA800); return s; }()},
+        {"bits offset past the end",
+         [&] {
+             auto s = g8;
+             put32(s, 10, 0x1000);
+             return s;
+         }()},
+        {"bits offset inside the colour table",
+         [&] {
+             auto s = g8;
+             put32(s, 10, 60);
+             return s;
+         }()},
+        {"bits offset wraps",
+         [&] {
+             auto s = g8;
+             put32(s, 10, 0xFFFFFFF0u);
+             return s;
+         }()},
+        {"colour count above 2^bpp",
+         [&] {
+             auto s = g8;
+             put32(s, 46, 257);
+             return s;
+         }()},
+        {"colour table past the end",
+         [&] {
+             auto s = g8;
+             put32(s, 46, 200);
+             return s;
+         }()},
+        {"run-length compressed",
+         [&] {
+             auto s = g8;
+             put32(s, 30, 1);
+             return s;
+         }()},
+        {"top-down rows",
+         [&] {
+             auto s = g8;
+             put32(s, 22, static_cast<uint32_t>(-2));
+             return s;
+         }()},
+        {"zero width",
+         [&] {
+             auto s = g8;
+             put32(s, 18, 0);
+             return s;
+         }()},
+        {"2 bits a pixel",
+         [&] {
+             auto s = g8;
+             put16(s, 28, 2);
+             return s;
+         }()},
+        {"size overflows",
+         [&] {
+             auto s = g8;
+             put32(s, 18, 0x7FFFFFFF);
+             put32(s, 22, 0x7FFFFFFF);
+             return s;
+         }()},
+        {"short header size",
+         [&] {
+             auto s = g8;
+             put32(s, 14, 12);
+             return s;
+         }()},
+        {"header longer than data",
+         [&] {
+             auto s = g8;
+             put32(s, 14, 4000);
+             return s;
+         }()},
+        {"bit fields at 8 bits",
+         [&] {
+             auto s = g8;
+             put32(s, 30, 3);
+             return s;
+         }()},
+        {"scattered masks",
+         [&] {
+             auto s = g16;
+             put32(s, 54, 0xA800);
+             return s;
+         }()},
     };
     for (const auto& c : cases) {
         QVDib dib;
@@ -179,8 +256,10 @@ TEST(DibCreate, DefaultStateAndTables) {
 TEST(DibCreate, StrideTable) {
     const struct {
         int width, bpp, stride;
-    } cases[] = {{3, 24, 12}, {3, 8, 4}, {100, 4, 52}, {100, 1, 16}, {1, 16, 4}, {5, 32, 20}, {33, 1, 8}};
-    for (const auto& c : cases) EXPECT_EQ(QVDib::calcStride(c.width, c.bpp), c.stride) << c.width << "x" << c.bpp;
+    } cases[] = {{3, 24, 12}, {3, 8, 4},   {100, 4, 52}, {100, 1, 16},
+                 {1, 16, 4},  {5, 32, 20}, {33, 1, 8}};
+    for (const auto& c : cases)
+        EXPECT_EQ(QVDib::calcStride(c.width, c.bpp), c.stride) << c.width << "x" << c.bpp;
     EXPECT_EQ(QVDib::calcBytesPerPixel(1), 1);
     EXPECT_EQ(QVDib::calcBytesPerPixel(16), 2);
     EXPECT_EQ(QVDib::calcBytesPerPixel(32), 4);
@@ -235,7 +314,8 @@ namespace {
 
 // A one-pixel BMP file image: header of headerSize bytes (masks inside it when
 // it is longer than 40, after it when 40), then the pixel value.
-std::string bitFieldBmp(uint32_t headerSize, uint16_t bpp, uint32_t r, uint32_t g, uint32_t b, uint32_t pixel) {
+std::string bitFieldBmp(uint32_t headerSize, uint16_t bpp, uint32_t r, uint32_t g, uint32_t b,
+                        uint32_t pixel) {
     const uint32_t masksAfter = headerSize == 40 ? 12 : 0;
     const uint32_t offBits = 14 + headerSize + masksAfter;
     std::string s(offBits + 4, '\0');
@@ -272,13 +352,16 @@ TEST(DibLoad, BitFieldPicturesAreReadThroughTheirMasks) {
         {"5-5-5 in masks", 40, 16, 0x7C00, 0x03E0, 0x001F, 0x7C00, rgb(248, 0, 0)},
         // 4-bit fields widen to 5 bits by repeating their high bits: 15 -> 31.
         {"4-4-4", 40, 16, 0x0F00, 0x00F0, 0x000F, 0x0F08, rgb(248, 0, 136)},
-        {"32-bit red in the low byte", 40, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0x00302010, rgb(0x10, 0x20, 0x30)},
-        {"masks inside a 108-byte header", 108, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00112233, rgb(0x11, 0x22, 0x33)},
+        {"32-bit red in the low byte", 40, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0x00302010,
+         rgb(0x10, 0x20, 0x30)},
+        {"masks inside a 108-byte header", 108, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00112233,
+         rgb(0x11, 0x22, 0x33)},
         {"masks inside a 124-byte header", 124, 16, 0xF800, 0x07E0, 0x001F, 0xF800, rgb(248, 0, 0)},
     };
     for (const auto& c : cases) {
         QVDib dib;
-        ASSERT_TRUE(loadBytes(dib, bitFieldBmp(c.headerSize, c.bpp, c.r, c.g, c.b, c.pixel))) << c.what;
+        ASSERT_TRUE(loadBytes(dib, bitFieldBmp(c.headerSize, c.bpp, c.r, c.g, c.b, c.pixel)))
+            << c.what;
         EXPECT_EQ(dib.getBitCount(), c.bpp) << c.what;
         EXPECT_EQ(dib.getPixelColor(0, 0), c.want) << c.what;
     }

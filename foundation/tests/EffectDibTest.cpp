@@ -8,8 +8,8 @@
 
 using plat::ColorRef;
 using plat::Point;
-using plat::Size;
 using plat::rgb;
+using plat::Size;
 
 namespace {
 

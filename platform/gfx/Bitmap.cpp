@@ -40,7 +40,9 @@ std::unique_ptr<Bitmap> Bitmap::createCompatible(int width, int height) {
     return createDibSection(&info);
 }
 
-Bitmap::~Bitmap() { std::free(m_bits); }
+Bitmap::~Bitmap() {
+    std::free(m_bits);
+}
 
 BitmapRecord Bitmap::record() const {
     BitmapRecord r;
@@ -59,8 +61,10 @@ int Bitmap::setColorTable(int start, const RgbQuad* colors, int count) {
     const int full = 1 << m_bpp;
     if (start >= full) return 0;
     const int n = std::min(count, full - start);
-    if (static_cast<int>(m_colors.size()) < start + n) m_colors.resize(static_cast<size_t>(start + n));
-    std::memcpy(&m_colors[static_cast<size_t>(start)], colors, sizeof(RgbQuad) * static_cast<size_t>(n));
+    if (static_cast<int>(m_colors.size()) < start + n)
+        m_colors.resize(static_cast<size_t>(start + n));
+    std::memcpy(&m_colors[static_cast<size_t>(start)], colors,
+                sizeof(RgbQuad) * static_cast<size_t>(n));
     return n;
 }
 
@@ -69,13 +73,23 @@ ColorRef Bitmap::pixel(int x, int y) const {
     const uint8_t* r = row(y);
     uint32_t index = 0;
     switch (m_bpp) {
-    case 1: index = (r[x >> 3] >> (7 - (x & 7))) & 1u; break;
-    case 4: index = (x & 1) ? (r[x >> 1] & 0x0Fu) : (r[x >> 1] >> 4); break;
-    case 8: index = r[x]; break;
-    case 16: return rgb555ToColor(static_cast<uint16_t>(r[x * 2] | (r[x * 2 + 1] << 8)));
-    case 24: return rgb(r[x * 3 + 2], r[x * 3 + 1], r[x * 3]);
-    case 32: return rgb(r[x * 4 + 2], r[x * 4 + 1], r[x * 4]);
-    default: return kInvalidColor;
+        case 1:
+            index = (r[x >> 3] >> (7 - (x & 7))) & 1u;
+            break;
+        case 4:
+            index = (x & 1) ? (r[x >> 1] & 0x0Fu) : (r[x >> 1] >> 4);
+            break;
+        case 8:
+            index = r[x];
+            break;
+        case 16:
+            return rgb555ToColor(static_cast<uint16_t>(r[x * 2] | (r[x * 2 + 1] << 8)));
+        case 24:
+            return rgb(r[x * 3 + 2], r[x * 3 + 1], r[x * 3]);
+        case 32:
+            return rgb(r[x * 4 + 2], r[x * 4 + 1], r[x * 4]);
+        default:
+            return kInvalidColor;
     }
     // An index past a short colour table reads as black, as the desktop does.
     if (index >= m_colors.size()) return 0;
@@ -85,10 +99,13 @@ ColorRef Bitmap::pixel(int x, int y) const {
 
 uint32_t Bitmap::encode(ColorRef color) const {
     switch (m_bpp) {
-    case 16: return colorToRgb555(color);
-    case 24:
-    case 32: return static_cast<uint32_t>(redOf(color)) << 16 | greenOf(color) << 8 | blueOf(color);
-    default: break;
+        case 16:
+            return colorToRgb555(color);
+        case 24:
+        case 32:
+            return static_cast<uint32_t>(redOf(color)) << 16 | greenOf(color) << 8 | blueOf(color);
+        default:
+            break;
     }
     // Nearest entry by squared distance; the first of equals wins.
     uint32_t best = 0;
@@ -111,34 +128,37 @@ void Bitmap::setRaw(int x, int y, uint32_t v) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     uint8_t* r = row(y);
     switch (m_bpp) {
-    case 1: {
-        const uint8_t bit = static_cast<uint8_t>(0x80u >> (x & 7));
-        r[x >> 3] = static_cast<uint8_t>((v & 1u) ? (r[x >> 3] | bit) : (r[x >> 3] & ~bit));
-        break;
-    }
-    case 4:
-        if (x & 1)
-            r[x >> 1] = static_cast<uint8_t>((r[x >> 1] & 0xF0u) | (v & 0x0Fu));
-        else
-            r[x >> 1] = static_cast<uint8_t>((r[x >> 1] & 0x0Fu) | ((v & 0x0Fu) << 4));
-        break;
-    case 8: r[x] = static_cast<uint8_t>(v); break;
-    case 16:
-        r[x * 2] = static_cast<uint8_t>(v);
-        r[x * 2 + 1] = static_cast<uint8_t>(v >> 8);
-        break;
-    case 24:
-        r[x * 3] = static_cast<uint8_t>(v);
-        r[x * 3 + 1] = static_cast<uint8_t>(v >> 8);
-        r[x * 3 + 2] = static_cast<uint8_t>(v >> 16);
-        break;
-    case 32:
-        // The fourth byte is left as it is; no drawing writes it.
-        r[x * 4] = static_cast<uint8_t>(v);
-        r[x * 4 + 1] = static_cast<uint8_t>(v >> 8);
-        r[x * 4 + 2] = static_cast<uint8_t>(v >> 16);
-        break;
-    default: break;
+        case 1: {
+            const uint8_t bit = static_cast<uint8_t>(0x80u >> (x & 7));
+            r[x >> 3] = static_cast<uint8_t>((v & 1u) ? (r[x >> 3] | bit) : (r[x >> 3] & ~bit));
+            break;
+        }
+        case 4:
+            if (x & 1)
+                r[x >> 1] = static_cast<uint8_t>((r[x >> 1] & 0xF0u) | (v & 0x0Fu));
+            else
+                r[x >> 1] = static_cast<uint8_t>((r[x >> 1] & 0x0Fu) | ((v & 0x0Fu) << 4));
+            break;
+        case 8:
+            r[x] = static_cast<uint8_t>(v);
+            break;
+        case 16:
+            r[x * 2] = static_cast<uint8_t>(v);
+            r[x * 2 + 1] = static_cast<uint8_t>(v >> 8);
+            break;
+        case 24:
+            r[x * 3] = static_cast<uint8_t>(v);
+            r[x * 3 + 1] = static_cast<uint8_t>(v >> 8);
+            r[x * 3 + 2] = static_cast<uint8_t>(v >> 16);
+            break;
+        case 32:
+            // The fourth byte is left as it is; no drawing writes it.
+            r[x * 4] = static_cast<uint8_t>(v);
+            r[x * 4 + 1] = static_cast<uint8_t>(v >> 8);
+            r[x * 4 + 2] = static_cast<uint8_t>(v >> 16);
+            break;
+        default:
+            break;
     }
 }
 
@@ -146,16 +166,25 @@ uint32_t Bitmap::raw(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
     const uint8_t* r = row(y);
     switch (m_bpp) {
-    case 1: return (r[x >> 3] >> (7 - (x & 7))) & 1u;
-    case 4: return (x & 1) ? (r[x >> 1] & 0x0Fu) : (r[x >> 1] >> 4);
-    case 8: return r[x];
-    case 16: return static_cast<uint32_t>(r[x * 2] | (r[x * 2 + 1] << 8));
-    case 24: return static_cast<uint32_t>(r[x * 3] | (r[x * 3 + 1] << 8) | (r[x * 3 + 2] << 16));
-    case 32: return static_cast<uint32_t>(r[x * 4] | (r[x * 4 + 1] << 8) | (r[x * 4 + 2] << 16));
-    default: return 0;
+        case 1:
+            return (r[x >> 3] >> (7 - (x & 7))) & 1u;
+        case 4:
+            return (x & 1) ? (r[x >> 1] & 0x0Fu) : (r[x >> 1] >> 4);
+        case 8:
+            return r[x];
+        case 16:
+            return static_cast<uint32_t>(r[x * 2] | (r[x * 2 + 1] << 8));
+        case 24:
+            return static_cast<uint32_t>(r[x * 3] | (r[x * 3 + 1] << 8) | (r[x * 3 + 2] << 16));
+        case 32:
+            return static_cast<uint32_t>(r[x * 4] | (r[x * 4 + 1] << 8) | (r[x * 4 + 2] << 16));
+        default:
+            return 0;
     }
 }
 
-void Bitmap::setPixel(int x, int y, ColorRef color) { setRaw(x, y, encode(color)); }
+void Bitmap::setPixel(int x, int y, ColorRef color) {
+    setRaw(x, y, encode(color));
+}
 
 }  // namespace plat

@@ -9,14 +9,22 @@ namespace {
 
 ColorRef applyRop(uint32_t rop, ColorRef s, ColorRef d, ColorRef pattern) {
     switch (rop) {
-    case SRCPAINT: return (s | d) & 0xFFFFFFu;
-    case SRCAND: return s & d;
-    case SRCINVERT: return (s ^ d) & 0xFFFFFFu;
-    case PATCOPY: return pattern;
-    case DSTINVERT: return ~d & 0xFFFFFFu;
-    case BLACKNESS: return 0;
-    case WHITENESS: return 0xFFFFFFu;
-    default: return s;
+        case SRCPAINT:
+            return (s | d) & 0xFFFFFFu;
+        case SRCAND:
+            return s & d;
+        case SRCINVERT:
+            return (s ^ d) & 0xFFFFFFu;
+        case PATCOPY:
+            return pattern;
+        case DSTINVERT:
+            return ~d & 0xFFFFFFu;
+        case BLACKNESS:
+            return 0;
+        case WHITENESS:
+            return 0xFFFFFFu;
+        default:
+            return s;
     }
 }
 
@@ -45,7 +53,9 @@ std::shared_ptr<Font> DeviceContext::selectFont(std::shared_ptr<Font> font) {
     return old;
 }
 
-std::shared_ptr<Font> DeviceContext::font() const { return m_font ? m_font : Font::defaultFont(); }
+std::shared_ptr<Font> DeviceContext::font() const {
+    return m_font ? m_font : Font::defaultFont();
+}
 
 Pen DeviceContext::selectPen(const Pen& pen) {
     Pen old = m_pen;
@@ -65,7 +75,9 @@ const Palette* DeviceContext::selectPalette(const Palette* palette, bool) {
     return old;
 }
 
-int DeviceContext::realizePalette() { return m_palette ? m_palette->size() : 0; }
+int DeviceContext::realizePalette() {
+    return m_palette ? m_palette->size() : 0;
+}
 
 ColorRef DeviceContext::setTextColor(ColorRef color) {
     ColorRef old = m_textColor;
@@ -243,7 +255,8 @@ void DeviceContext::rectangle(const Rect& r) {
 
 void DeviceContext::fillRgn(const Region& region, const Brush& brush) {
     if (brush.style == kBsNull) return;
-    for (const Rect& r : region.rects()) fillDeviceRect(r.offset(m_origin.x, m_origin.y), brush.color);
+    for (const Rect& r : region.rects())
+        fillDeviceRect(r.offset(m_origin.x, m_origin.y), brush.color);
 }
 
 Point DeviceContext::moveTo(int x, int y) {
@@ -266,7 +279,8 @@ void DeviceContext::lineTo(int x, int y) {
         if (w == 1)
             plotDevice(x0, y0, m_pen.color);
         else
-            fillDeviceRect(Rect{x0 - w / 2, y0 - w / 2, x0 - w / 2 + w, y0 - w / 2 + w}, m_pen.color);
+            fillDeviceRect(Rect{x0 - w / 2, y0 - w / 2, x0 - w / 2 + w, y0 - w / 2 + w},
+                           m_pen.color);
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -287,20 +301,23 @@ bool DeviceContext::bitBlt(int x, int y, int w, int h, const DeviceContext* src,
 
     // Destination rectangle in picture coordinates, cut to the source picture.
     const int dx0 = x + m_origin.x, dy0 = y + m_origin.y;
-    const int sx0 = needSource ? sx + src->m_origin.x : 0, sy0 = needSource ? sy + src->m_origin.y : 0;
+    const int sx0 = needSource ? sx + src->m_origin.x : 0,
+              sy0 = needSource ? sy + src->m_origin.y : 0;
     Rect dst{dx0, dy0, dx0 + w, dy0 + h};
     if (needSource) dst = dst.intersect(src->targetRect().offset(dx0 - sx0, dy0 - sy0));
     const std::vector<Rect> parts = clipParts(dst);
 
     const int ox = sx0 - dx0, oy = sy0 - dy0;  // source = destination + offset
     const Bitmap* sb = needSource ? src->m_bitmap : nullptr;
-    const bool samePicture = needSource && ((sb && sb == m_bitmap) || (src->m_surface && src->m_surface == m_surface));
+    const bool samePicture =
+        needSource && ((sb && sb == m_bitmap) || (src->m_surface && src->m_surface == m_surface));
     const bool sameDepth = sb && m_bitmap && sb->bitCount() == m_bitmap->bitCount();
     for (const Rect& r : parts) {
         if (rop == SRCCOPY && sameDepth && m_bitmap->bitCount() >= 8 && !samePicture) {
             const int bpp = m_bitmap->bitCount() / 8;
             for (int yy = r.top; yy < r.bottom; ++yy)
-                std::memcpy(m_bitmap->row(yy) + r.left * bpp, sb->row(yy + oy) + (r.left + ox) * bpp,
+                std::memcpy(m_bitmap->row(yy) + r.left * bpp,
+                            sb->row(yy + oy) + (r.left + ox) * bpp,
                             static_cast<size_t>(r.width() * bpp));
             continue;
         }

@@ -95,8 +95,7 @@ public:
     void lineTo(int x, int y);
     // Copies w x h pixels from src at (sx, sy) to (x, y), converting between
     // depths; both sides are clipped.
-    bool bitBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy,
-                uint32_t rop);
+    bool bitBlt(int x, int y, int w, int h, const DeviceContext* src, int sx, int sy, uint32_t rop);
 
     // Text is cp932. Positions follow the text alignment (default top-left).
     bool textOut(int x, int y, std::string_view text);

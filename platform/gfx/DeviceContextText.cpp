@@ -8,13 +8,16 @@
 namespace plat {
 namespace {
 
-Rect toDevice(const Rect& r, Point origin) { return r.offset(origin.x, origin.y); }
+Rect toDevice(const Rect& r, Point origin) {
+    return r.offset(origin.x, origin.y);
+}
 
 }  // namespace
 
 // Draws wide text with the cell's top-left at device (x, y); clip limits the
 // pixels when given. Underline and strike-out come from the font.
-void DeviceContext::drawWide(int x, int y, std::wstring_view text, const int* dx, const Rect* clip) {
+void DeviceContext::drawWide(int x, int y, std::wstring_view text, const int* dx,
+                             const Rect* clip) {
     std::shared_ptr<Font> f = font();
     if (!f || !hasTarget()) return;
     const TextMetric& tm = f->metrics();
@@ -42,8 +45,8 @@ void DeviceContext::drawWide(int x, int y, std::wstring_view text, const int* dx
     if (tm.tmStruckOut) rule(baseline - tm.tmAscent / 3);
 }
 
-bool DeviceContext::extTextOut(int x, int y, uint32_t options, const Rect* rect, std::string_view text,
-                               const int* dx) {
+bool DeviceContext::extTextOut(int x, int y, uint32_t options, const Rect* rect,
+                               std::string_view text, const int* dx) {
     if (!hasTarget()) return false;
     std::shared_ptr<Font> f = font();
     if (!f) return false;
@@ -136,7 +139,8 @@ int DeviceContext::drawText(std::string_view text, Rect& rect, uint32_t format) 
             const int tab = 8 * tm.tmAveCharWidth;
             int pen = 0;
             for (wchar_t c : line.text) {
-                const int next = (c == L'\t' && tab > 0) ? (pen / tab + 1) * tab : pen + f->glyph(c).advance;
+                const int next =
+                    (c == L'\t' && tab > 0) ? (pen / tab + 1) * tab : pen + f->glyph(c).advance;
                 dx.push_back(next - pen);
                 pen = next;
             }
@@ -146,7 +150,9 @@ int DeviceContext::drawText(std::string_view text, Rect& rect, uint32_t format) 
         drawWide(dx0, dy0, shown, dx.empty() ? nullptr : dx.data(), clipped ? &clip : nullptr);
         if (line.underline >= 0) {
             int ux = dx0;
-            for (int i = 0; i < line.underline; ++i) ux += dx.empty() ? f->glyph(line.text[static_cast<size_t>(i)]).advance : dx[static_cast<size_t>(i)];
+            for (int i = 0; i < line.underline; ++i)
+                ux += dx.empty() ? f->glyph(line.text[static_cast<size_t>(i)]).advance
+                                 : dx[static_cast<size_t>(i)];
             const int uw = f->glyph(line.text[static_cast<size_t>(line.underline)]).advance;
             Rect u{ux, dy0 + tm.tmAscent + 1, ux + uw, dy0 + tm.tmAscent + 2};
             fillDeviceRect(clipped ? u.intersect(clip) : u, m_textColor);
@@ -170,19 +176,21 @@ int nextTabStop(int pen, int tabCount, const int* stops, int defaultTab) {
 
 }  // namespace
 
-Size DeviceContext::getTabbedTextExtent(std::string_view text, int tabCount, const int* tabStops) const {
+Size DeviceContext::getTabbedTextExtent(std::string_view text, int tabCount,
+                                        const int* tabStops) const {
     std::shared_ptr<Font> f = font();
     if (!f) return Size{};
     const std::wstring wide = text::toWide(text);
     const int defaultTab = 8 * f->metrics().tmAveCharWidth;
     int pen = 0;
     for (wchar_t c : wide)
-        pen = c == L'\t' ? nextTabStop(pen, tabCount, tabStops, defaultTab) : pen + f->glyph(c).advance;
+        pen = c == L'\t' ? nextTabStop(pen, tabCount, tabStops, defaultTab)
+                         : pen + f->glyph(c).advance;
     return Size{pen, f->metrics().tmHeight};
 }
 
-Size DeviceContext::tabbedTextOut(int x, int y, std::string_view text, int tabCount, const int* tabStops,
-                                  int tabOrigin) {
+Size DeviceContext::tabbedTextOut(int x, int y, std::string_view text, int tabCount,
+                                  const int* tabStops, int tabOrigin) {
     std::shared_ptr<Font> f = font();
     if (!f || !hasTarget()) return Size{};
     const std::wstring wide = text::toWide(text);
@@ -197,7 +205,8 @@ Size DeviceContext::tabbedTextOut(int x, int y, std::string_view text, int tabCo
         const std::wstring_view seg(wide.data() + segStart, end - segStart);
         const int w = f->textWidth(seg);
         const int dx0 = pen + tabOrigin + m_origin.x, dy0 = y + m_origin.y;
-        if (m_bkMode == OPAQUE) fillDeviceRect(Rect{dx0, dy0, dx0 + w, dy0 + tm.tmHeight}, m_bkColor);
+        if (m_bkMode == OPAQUE)
+            fillDeviceRect(Rect{dx0, dy0, dx0 + w, dy0 + tm.tmHeight}, m_bkColor);
         drawWide(dx0, dy0, seg, nullptr, nullptr);
         pen += w;
     };
@@ -206,8 +215,8 @@ Size DeviceContext::tabbedTextOut(int x, int y, std::string_view text, int tabCo
         flush(i);
         const int next = nextTabStop(pen, tabCount, tabStops, defaultTab);
         if (m_bkMode == OPAQUE)
-            fillDeviceRect(Rect{pen + tabOrigin + m_origin.x, y + m_origin.y, next + tabOrigin + m_origin.x,
-                                y + m_origin.y + tm.tmHeight},
+            fillDeviceRect(Rect{pen + tabOrigin + m_origin.x, y + m_origin.y,
+                                next + tabOrigin + m_origin.x, y + m_origin.y + tm.tmHeight},
                            m_bkColor);
         pen = next;
         segStart = i + 1;

@@ -20,13 +20,13 @@ struct Alias {
 
 // The faces of the desktop's Japanese fonts and what stands in for them.
 const Alias kAliases[] = {
-    {"ＭＳ ゴシック", "IPAGothic"},      {"MS Gothic", "IPAGothic"},
-    {"ＭＳ Ｐゴシック", "IPAPGothic"},   {"MS PGothic", "IPAPGothic"},
-    {"ＭＳ UI Gothic", "IPAPGothic"},    {"MS UI Gothic", "IPAPGothic"},
-    {"ＭＳ 明朝", "IPAMincho"},          {"MS Mincho", "IPAMincho"},
-    {"ＭＳ Ｐ明朝", "IPAPMincho"},       {"MS PMincho", "IPAPMincho"},
-    {"HGP創英角ﾎﾟｯﾌﾟ体", kPopFace},      {"HG創英角ﾎﾟｯﾌﾟ体", kPopFace},
-    {"HGS創英角ﾎﾟｯﾌﾟ体", kPopFace},      {"System", "IPAGothic"},
+    {"ＭＳ ゴシック", "IPAGothic"},    {"MS Gothic", "IPAGothic"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS PGothic", "IPAPGothic"},
+    {"ＭＳ UI Gothic", "IPAPGothic"},  {"MS UI Gothic", "IPAPGothic"},
+    {"ＭＳ 明朝", "IPAMincho"},        {"MS Mincho", "IPAMincho"},
+    {"ＭＳ Ｐ明朝", "IPAPMincho"},     {"MS PMincho", "IPAPMincho"},
+    {"HGP創英角ﾎﾟｯﾌﾟ体", kPopFace},    {"HG創英角ﾎﾟｯﾌﾟ体", kPopFace},
+    {"HGS創英角ﾎﾟｯﾌﾟ体", kPopFace},    {"System", "IPAGothic"},
 };
 
 // Rounded faces that suit the pop face, in order of preference.
@@ -103,11 +103,13 @@ bool match(const std::string& family, bool bold, Match& out) {
     bool ok = FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file;
     if (ok) {
         out.file.path = reinterpret_cast<const char*>(file);
-        if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch) out.file.index = index;
+        if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch)
+            out.file.index = index;
         if (FcPatternGetString(found, FC_FAMILY, 0, &fam) == FcResultMatch && fam)
             out.family = reinterpret_cast<const char*>(fam);
         if (FcPatternGetLangSet(found, FC_LANG, 0, &langs) == FcResultMatch && langs)
-            out.japanese = FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang;
+            out.japanese = FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) !=
+                           FcLangDifferentLang;
     }
     FcPatternDestroy(found);
     return ok;

@@ -63,8 +63,9 @@ Glyph toGlyph(const FT_GlyphSlot slot, bool embolden) {
     for (int y = 0; y < g.height; ++y) {
         const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
         for (int x = 0; x < static_cast<int>(bm.width); ++x) {
-            const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[x >> 3] >> (7 - (x & 7))) & 1)
-                                                                 : src[x] >= 128;
+            const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO
+                                ? ((src[x >> 3] >> (7 - (x & 7))) & 1)
+                                : src[x] >= 128;
             if (!on) continue;
             g.bits[static_cast<size_t>(y * g.width + x)] = 1;
             if (embolden) g.bits[static_cast<size_t>(y * g.width + x + 1)] = 1;
@@ -141,7 +142,8 @@ std::shared_ptr<Font> Font::create(const LogFont& logFont) {
     const int64_t avg = (os2 && os2->xAvgCharWidth > 0) ? os2->xAvgCharWidth : units / 2;
     const int64_t xScale = widthPx > 0 ? widthPx : em;
     tm.tmAveCharWidth = std::max(1, roundDiv(avg * xScale, units)) + (ff->embolden ? 1 : 0);
-    tm.tmMaxCharWidth = roundDiv(int64_t{face->max_advance_width} * xScale, units) + (ff->embolden ? 1 : 0);
+    tm.tmMaxCharWidth =
+        roundDiv(int64_t{face->max_advance_width} * xScale, units) + (ff->embolden ? 1 : 0);
     tm.tmWeight = logFont.lfWeight == FW_DONTCARE ? FW_NORMAL : logFont.lfWeight;
     tm.tmItalic = logFont.lfItalic;
     tm.tmUnderlined = logFont.lfUnderline;
@@ -158,7 +160,9 @@ std::shared_ptr<Font> Font::defaultFont() {
     return font;
 }
 
-const std::string& Font::filePath() const { return m_face->path; }
+const std::string& Font::filePath() const {
+    return m_face->path;
+}
 
 const Glyph& Font::glyph(wchar_t ch) const {
     std::lock_guard<std::mutex> lock(m_face->mutex);

@@ -35,14 +35,16 @@ std::unique_ptr<PicturePlugin> PicturePlugin::openOwn() {
     if (auto p = open(fs::moduleFolder() + "/" + kOwnPicturePlugin)) return p;
     // The plug-in is built beside this library, wherever the program lies.
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&PicturePlugin::freeHandle), &info) == 0 || !info.dli_fname) return nullptr;
+    if (dladdr(reinterpret_cast<void*>(&PicturePlugin::freeHandle), &info) == 0 || !info.dli_fname)
+        return nullptr;
     std::string self = info.dli_fname;
     const size_t slash = self.rfind('/');
     if (slash == std::string::npos) return nullptr;
     return open(fs::fromNative(self.substr(0, slash + 1) + kOwnPicturePlugin));
 }
 
-std::unique_ptr<PicturePlugin> PicturePlugin::fromFunctions(IsSupportedFn isSupported, GetPictureFn getPicture) {
+std::unique_ptr<PicturePlugin> PicturePlugin::fromFunctions(IsSupportedFn isSupported,
+                                                            GetPictureFn getPicture) {
     std::unique_ptr<PicturePlugin> p(new PicturePlugin());
     p->m_isSupported = isSupported;
     p->m_getPicture = getPicture;
@@ -53,12 +55,16 @@ PicturePlugin::~PicturePlugin() {
     if (m_library) dlclose(m_library);
 }
 
-void PicturePlugin::freeHandle(void* handle) { std::free(handle); }
+void PicturePlugin::freeHandle(void* handle) {
+    std::free(handle);
+}
 
 size_t PicturePlugin::handleSize(const void* handle) {
     return handle ? malloc_usable_size(const_cast<void*>(handle)) : 0;
 }
 
-void* PicturePlugin::allocHandle(size_t size) { return std::malloc(size ? size : 1); }
+void* PicturePlugin::allocHandle(size_t size) {
+    return std::malloc(size ? size : 1);
+}
 
 }  // namespace plat

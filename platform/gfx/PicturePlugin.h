@@ -19,8 +19,8 @@ namespace plat {
 using IsSupportedFn = int (*)(const char* name, const void* head);
 // flag 0: buffer is a file name (length 0); flag 1: buffer holds length bytes
 // of picture. Answers 0 on success and sets both handles.
-using GetPictureFn = int (*)(const char* buffer, long length, unsigned int flag, void** info, void** bits,
-                             void* progress, long data);
+using GetPictureFn = int (*)(const char* buffer, long length, unsigned int flag, void** info,
+                             void** bits, void* progress, long data);
 
 constexpr const char* kOwnPicturePlugin = "qvp_picture.so";
 
@@ -34,7 +34,8 @@ public:
     // else from the folder of this library.
     static std::unique_ptr<PicturePlugin> openOwn();
     // A plug-in over entry points already in the process (no library).
-    static std::unique_ptr<PicturePlugin> fromFunctions(IsSupportedFn isSupported, GetPictureFn getPicture);
+    static std::unique_ptr<PicturePlugin> fromFunctions(IsSupportedFn isSupported,
+                                                        GetPictureFn getPicture);
 
     PicturePlugin(const PicturePlugin&) = delete;
     PicturePlugin& operator=(const PicturePlugin&) = delete;

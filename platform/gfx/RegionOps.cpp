@@ -5,28 +5,31 @@ namespace plat {
 int combineRgn(Region& dest, const Region& a, const Region& b, int mode) {
     Region out;
     switch (mode) {
-    case RGN_AND:
-        out = a;
-        out.intersect(b);
-        break;
-    case RGN_OR:
-        out = a;
-        out.unite(b);
-        break;
-    case RGN_XOR: {
-        out = a;
-        for (const Rect& r : b.rects()) out.subtract(r);
-        Region back = b;
-        for (const Rect& r : a.rects()) back.subtract(r);
-        out.unite(back);
-        break;
-    }
-    case RGN_DIFF:
-        out = a;
-        for (const Rect& r : b.rects()) out.subtract(r);
-        break;
-    case RGN_COPY: out = a; break;
-    default: return RGN_ERROR;
+        case RGN_AND:
+            out = a;
+            out.intersect(b);
+            break;
+        case RGN_OR:
+            out = a;
+            out.unite(b);
+            break;
+        case RGN_XOR: {
+            out = a;
+            for (const Rect& r : b.rects()) out.subtract(r);
+            Region back = b;
+            for (const Rect& r : a.rects()) back.subtract(r);
+            out.unite(back);
+            break;
+        }
+        case RGN_DIFF:
+            out = a;
+            for (const Rect& r : b.rects()) out.subtract(r);
+            break;
+        case RGN_COPY:
+            out = a;
+            break;
+        default:
+            return RGN_ERROR;
     }
     dest = std::move(out);
     return regionKind(dest);

@@ -7,7 +7,9 @@ namespace {
 
 constexpr wchar_t kEllipsis[] = L"...";
 
-bool isBreakableWide(wchar_t c) { return c >= 0x80; }
+bool isBreakableWide(wchar_t c) {
+    return c >= 0x80;
+}
 
 }  // namespace
 
@@ -18,7 +20,8 @@ int TextLayout::width(const std::wstring& s) const {
     if (!(m_format & DT_EXPANDTABS)) return m_font.textWidth(s);
     const int tab = 8 * m_font.metrics().tmAveCharWidth;
     int w = 0;
-    for (wchar_t c : s) w = (c == L'\t' && tab > 0) ? (w / tab + 1) * tab : w + m_font.glyph(c).advance;
+    for (wchar_t c : s)
+        w = (c == L'\t' && tab > 0) ? (w / tab + 1) * tab : w + m_font.glyph(c).advance;
     return w;
 }
 
@@ -27,7 +30,8 @@ void TextLayout::addLine(std::vector<TextLine>& out, std::wstring text, int unde
     line.width = width(line.text);
     if ((m_format & DT_END_ELLIPSIS) && line.width > m_maxWidth) {
         // Cut characters from the end until the rest and the ellipsis fit.
-        while (!line.text.empty() && width(line.text + kEllipsis) > m_maxWidth) line.text.pop_back();
+        while (!line.text.empty() && width(line.text + kEllipsis) > m_maxWidth)
+            line.text.pop_back();
         line.text += kEllipsis;
         line.width = width(line.text);
         if (line.underline >= static_cast<int>(line.text.size()) - 3) line.underline = -1;
@@ -46,21 +50,25 @@ void TextLayout::wrap(std::vector<TextLine>& out, const std::wstring& para, int 
             size_t end = pos + 1;
             if (!isBreakableWide(para[pos]) && para[pos] != L' ')
                 while (end < para.size() && !isBreakableWide(para[end]) && para[end] != L' ') ++end;
-            if (pos > start && width(para.substr(start, end - start)) > m_maxWidth && para[pos] != L' ') {
+            if (pos > start && width(para.substr(start, end - start)) > m_maxWidth &&
+                para[pos] != L' ') {
                 lastBreak = pos;
                 break;
             }
             pos = end;
         }
         if (lastBreak == std::wstring::npos) {
-            const int u = underline >= static_cast<int>(start) ? underline - static_cast<int>(start) : -1;
+            const int u =
+                underline >= static_cast<int>(start) ? underline - static_cast<int>(start) : -1;
             addLine(out, para.substr(start), u);
             return;
         }
         size_t lineEnd = lastBreak;
         while (lineEnd > start && para[lineEnd - 1] == L' ') --lineEnd;
-        const int u = (underline >= static_cast<int>(start) && underline < static_cast<int>(lineEnd))
-                          ? underline - static_cast<int>(start) : -1;
+        const int u =
+            (underline >= static_cast<int>(start) && underline < static_cast<int>(lineEnd))
+                ? underline - static_cast<int>(start)
+                : -1;
         addLine(out, para.substr(start, lineEnd - start), u);
         start = lastBreak;
         while (start < para.size() && para[start] == L' ') ++start;
@@ -94,14 +102,16 @@ std::vector<TextLine> TextLayout::layout(const std::wstring& input) const {
         while (end < text.size() && text[end] != L'\r' && text[end] != L'\n') ++end;
         std::wstring para = text.substr(start, end - start);
         const int u = (underline >= static_cast<int>(start) && underline < static_cast<int>(end))
-                          ? underline - static_cast<int>(start) : -1;
+                          ? underline - static_cast<int>(start)
+                          : -1;
         if (m_format & DT_WORDBREAK)
             wrap(out, para, u);
         else
             addLine(out, std::move(para), u);
         if (end >= text.size()) break;
         // "\r\n" is one line end.
-        start = end + ((text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n') ? 2 : 1);
+        start =
+            end + ((text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n') ? 2 : 1);
         if (start >= text.size()) break;
     }
     return out;

@@ -18,7 +18,9 @@ struct DecodedPicture {
     bool allocate(int64_t w, int64_t h);
     void release();
     // The start of row y counted from the top.
-    uint8_t* rowFromTop(int y) const { return rows + static_cast<ptrdiff_t>(height - 1 - y) * stride; }
+    uint8_t* rowFromTop(int y) const {
+        return rows + static_cast<ptrdiff_t>(height - 1 - y) * stride;
+    }
 };
 
 bool isPng(const uint8_t* data, size_t length);

@@ -1,6 +1,8 @@
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 
+// jpeglib.h wants size_t and FILE declared before it.
 #include <jpeglib.h>
 
 #include "platform/picture/DecodedPicture.h"
@@ -20,7 +22,8 @@ struct ErrorJump {
 void quiet(j_common_ptr, int) {}
 
 // Holds only plain data, so the long jump out of libjpeg skips no destructor.
-bool decode(const uint8_t* data, size_t length, DecodedPicture& out, jpeg_decompress_struct& cinfo) {
+bool decode(const uint8_t* data, size_t length, DecodedPicture& out,
+            jpeg_decompress_struct& cinfo) {
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(length));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
     cinfo.out_color_space = JCS_EXT_BGR;

@@ -12,7 +12,9 @@ constexpr size_t kHeadBytes = 2048;
 
 bool decode(const uint8_t* data, size_t length, void** info, void** bits) {
     plat::picture::DecodedPicture pic;
-    if (!plat::picture::decodePng(data, length, pic) && !plat::picture::decodeJpeg(data, length, pic)) return false;
+    if (!plat::picture::decodePng(data, length, pic) &&
+        !plat::picture::decodeJpeg(data, length, pic))
+        return false;
     *info = pic.info;
     *bits = pic.bits;
     return true;
@@ -37,15 +39,18 @@ QV_EXPORT int IsSupported(const char* name, const void* head) {
 }
 
 // Answers 0 on success, 2 for a picture it cannot read, 1 for bad arguments.
-QV_EXPORT int GetPicture(const char* buffer, long length, unsigned int flag, void** info, void** bits, void*,
-                         long) {
+QV_EXPORT int GetPicture(const char* buffer, long length, unsigned int flag, void** info,
+                         void** bits, void*, long) {
     if (!buffer || !info || !bits) return 1;
     *info = *bits = nullptr;
     if ((flag & 7) == 0) {
         std::string bytes;
         if (!plat::fs::readFile(buffer, bytes)) return 2;
-        return decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), info, bits) ? 0 : 2;
+        return decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), info, bits) ? 0
+                                                                                                : 2;
     }
     if (length <= 0) return 1;
-    return decode(reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(length), info, bits) ? 0 : 2;
+    return decode(reinterpret_cast<const uint8_t*>(buffer), static_cast<size_t>(length), info, bits)
+               ? 0
+               : 2;
 }

@@ -3,7 +3,9 @@
 namespace plat {
 namespace {
 
-char foldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char foldAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 // Case folds only single-byte letters: a trail byte of a double-byte
 // character is compared exactly.

@@ -24,9 +24,10 @@ constexpr uint16_t RT_VERSION = 16;
 
 class PLAT_API ResourceId {
 public:
-    ResourceId(uint16_t number) : m_number(number), m_isNumber(true) {}  // NOLINT: as MAKEINTRESOURCE
+    ResourceId(uint16_t number)
+        : m_number(number), m_isNumber(true) {}  // NOLINT: as MAKEINTRESOURCE
     // cp932 text; "#123" is the number 123.
-    ResourceId(std::string_view name);  // NOLINT
+    ResourceId(std::string_view name);                                                // NOLINT
     ResourceId(const char* name) : ResourceId(std::string_view(name ? name : "")) {}  // NOLINT
 
     bool isNumber() const { return m_isNumber; }
@@ -45,7 +46,8 @@ public:
     virtual ~ResourceSource();
     // The bytes of the resource, valid while the source lives; false when the
     // source holds no such resource.
-    virtual bool find(const ResourceId& type, const ResourceId& name, std::string_view& bytes) const = 0;
+    virtual bool find(const ResourceId& type, const ResourceId& name,
+                      std::string_view& bytes) const = 0;
 };
 
 }  // namespace plat

@@ -161,7 +161,8 @@ bool ResourceLibrary::parse() {
     return true;
 }
 
-bool ResourceLibrary::find(const ResourceId& type, const ResourceId& name, std::string_view& bytes) const {
+bool ResourceLibrary::find(const ResourceId& type, const ResourceId& name,
+                           std::string_view& bytes) const {
     for (const Entry& e : m_entries)
         if (e.type.matches(type) && e.name.matches(name)) {
             bytes = std::string_view(m_image).substr(e.offset, e.length);

@@ -19,7 +19,8 @@ public:
     static std::unique_ptr<ResourceLibrary> open(std::string_view path);
     static std::unique_ptr<ResourceLibrary> fromBytes(std::string image);
 
-    bool find(const ResourceId& type, const ResourceId& name, std::string_view& bytes) const override;
+    bool find(const ResourceId& type, const ResourceId& name,
+              std::string_view& bytes) const override;
     size_t size() const { return m_entries.size(); }
 
 private:

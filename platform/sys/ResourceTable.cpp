@@ -12,7 +12,8 @@ void ResourceTable::add(const ResourceId& type, const ResourceId& name, std::str
     m_entries.push_back(Entry{type, name, bytes});
 }
 
-bool ResourceTable::find(const ResourceId& type, const ResourceId& name, std::string_view& bytes) const {
+bool ResourceTable::find(const ResourceId& type, const ResourceId& name,
+                         std::string_view& bytes) const {
     for (const Entry& e : m_entries)
         if (e.type.matches(type) && e.name.matches(name)) {
             bytes = e.bytes;

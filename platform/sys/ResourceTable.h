@@ -13,7 +13,8 @@ class PLAT_API ResourceTable : public ResourceSource {
 public:
     // bytes must outlive the table (static data).
     void add(const ResourceId& type, const ResourceId& name, std::string_view bytes);
-    bool find(const ResourceId& type, const ResourceId& name, std::string_view& bytes) const override;
+    bool find(const ResourceId& type, const ResourceId& name,
+              std::string_view& bytes) const override;
 
 private:
     struct Entry {

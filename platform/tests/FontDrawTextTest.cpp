@@ -63,11 +63,11 @@ TEST_F(DrawTextTest, CalculatedRectangles) {
     } cases[] = {
         {"ABC", 100, DT_SINGLELINE, 24, 1},
         {"AB\r\nC\nDEF", 100, 0, 24, 3},
-        {"AB\r\nC", 100, DT_SINGLELINE, 24, 1},         // line ends do not break one line
-        {"aa bb cc", 40, DT_WORDBREAK, 40, 2},          // "aa bb" fills the width exactly
+        {"AB\r\nC", 100, DT_SINGLELINE, 24, 1},  // line ends do not break one line
+        {"aa bb cc", 40, DT_WORDBREAK, 40, 2},   // "aa bb" fills the width exactly
         {"aa bb cc", 39, DT_WORDBREAK, 16, 3},
-        {"abcdefgh ij", 20, DT_WORDBREAK, 64, 2},       // a long word stays whole
-        {"あいうえお", 40, DT_WORDBREAK, 32, 3},        // double-byte text breaks anywhere
+        {"abcdefgh ij", 20, DT_WORDBREAK, 64, 2},  // a long word stays whole
+        {"あいうえお", 40, DT_WORDBREAK, 32, 3},   // double-byte text breaks anywhere
         {"ABCDEFGH", 40, DT_SINGLELINE | DT_END_ELLIPSIS, 40, 1},  // "AB..."
         {"ABCDE", 40, DT_SINGLELINE | DT_END_ELLIPSIS, 40, 1},     // fits: unchanged
         {"&File", 100, DT_SINGLELINE, 32, 1},
@@ -101,7 +101,8 @@ TEST_F(DrawTextTest, HorizontalAndVerticalPlacement) {
         SetUp();
         Rect r{20, 10, 120, 70};
         const int height = dc->drawText("漢", r, c.format);
-        EXPECT_EQ(height, (c.format & (DT_VCENTER | DT_BOTTOM)) ? c.cellTop - 10 + H : H) << c.format;
+        EXPECT_EQ(height, (c.format & (DT_VCENTER | DT_BOTTOM)) ? c.cellTop - 10 + H : H)
+            << c.format;
         const Rect box = ink();
         // The ink lies inside the 16 x H cell where the text should stand.
         EXPECT_GE(box.left, c.cellLeft) << c.format;
@@ -163,7 +164,7 @@ TEST_F(DrawTextTest, ExtTextOutOpaqueAndClippedRectangle) {
     dc->setBkColor(rgb(0, 0, 200));
     const Rect r{4, 4, 20, 12};
     dc->extTextOut(4, 0, plat::ETO_OPAQUE | plat::ETO_CLIPPED, &r, "WWW");
-    EXPECT_EQ(bm->pixel(4, 4), rgb(0, 0, 200));   // ETO_OPAQUE fills even in transparent mode
+    EXPECT_EQ(bm->pixel(4, 4), rgb(0, 0, 200));  // ETO_OPAQUE fills even in transparent mode
     EXPECT_EQ(bm->pixel(19, 11) == rgb(0, 0, 200) || bm->pixel(19, 11) == kInk, true);
     const Rect box = ink();
     EXPECT_GE(box.top, 4);

@@ -13,7 +13,9 @@ using plat::rgb;
 
 namespace {
 
-std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string fileName(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
 
 }  // namespace
 
@@ -22,8 +24,9 @@ TEST(FontFaceTable, DesktopFacesMapToTheIpaFonts) {
         const char* face;
         const char* file;
     } cases[] = {
-        {"ＭＳ ゴシック", "ipag.ttf"},   {"ＭＳ Ｐゴシック", "ipagp.ttf"}, {"ＭＳ 明朝", "ipam.ttf"},
-        {"ＭＳ Ｐ明朝", "ipamp.ttf"},    {"ms gothic", "ipag.ttf"},        {"MS PGothic", "ipagp.ttf"},
+        {"ＭＳ ゴシック", "ipag.ttf"}, {"ＭＳ Ｐゴシック", "ipagp.ttf"},
+        {"ＭＳ 明朝", "ipam.ttf"},     {"ＭＳ Ｐ明朝", "ipamp.ttf"},
+        {"ms gothic", "ipag.ttf"},     {"MS PGothic", "ipagp.ttf"},
     };
     for (const auto& c : cases) {
         const plat::FaceFile f = plat::FaceTable::find(c.face, false);
@@ -33,7 +36,8 @@ TEST(FontFaceTable, DesktopFacesMapToTheIpaFonts) {
         ASSERT_TRUE(font) << c.face;
         const std::string name = fileName(font->filePath());
         const bool gothic = std::string(c.file).find('g') != std::string::npos;
-        EXPECT_TRUE(name == c.file || name == (gothic ? "fonts-japanese-gothic.ttf" : "fonts-japanese-mincho.ttf"))
+        EXPECT_TRUE(name == c.file ||
+                    name == (gothic ? "fonts-japanese-gothic.ttf" : "fonts-japanese-mincho.ttf"))
             << c.face << " -> " << font->filePath();
     }
 }

@@ -56,7 +56,8 @@ TEST(GfxBitmap, PixelLayoutPerDepth) {
         auto bm = make(9, 3, c.bpp);
         ASSERT_TRUE(bm);
         bm->setPixel(c.x, c.y, c.color);
-        for (size_t i = 0; i < c.bytes.size(); ++i) EXPECT_EQ(bm->bits()[c.offset + i], c.bytes[i]) << i;
+        for (size_t i = 0; i < c.bytes.size(); ++i)
+            EXPECT_EQ(bm->bits()[c.offset + i], c.bytes[i]) << i;
         EXPECT_EQ(bm->pixel(c.x, c.y), c.color);
         // Its neighbours are untouched.
         EXPECT_EQ(bm->pixel(c.x == 0 ? 1 : c.x - 1, c.y), rgb(0, 0, 0));

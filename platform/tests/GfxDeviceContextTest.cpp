@@ -18,9 +18,11 @@ std::unique_ptr<Bitmap> picture(int w, int h, int bpp) {
         plat::BitmapInfo info;
         plat::RgbQuad more[255];
     } block{};
-    block.info.bmiHeader = plat::BitmapInfoHeader{40, w, h, 1, static_cast<uint16_t>(bpp), 0, 0, 0, 0, 0, 0};
+    block.info.bmiHeader =
+        plat::BitmapInfoHeader{40, w, h, 1, static_cast<uint16_t>(bpp), 0, 0, 0, 0, 0, 0};
     // Indexed pictures get black, white, red, green, blue.
-    const plat::RgbQuad table[5] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
+    const plat::RgbQuad table[5] = {
+        {0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
     block.info.bmiColors[0] = table[0];
     for (int i = 1; i < 5; ++i) block.more[i - 1] = table[i];
     if (bpp <= 8) block.info.bmiHeader.biClrUsed = bpp == 1 ? 2 : 5;
@@ -49,7 +51,7 @@ TEST(GfxDeviceContext, FillHonoursOriginAndClip) {
     auto bm = picture(6, 4, 24);
     DeviceContext dc(bm.get());
     dc.setViewportOrg({1, 1});
-    dc.intersectClipRect(Rect{0, 0, 3, 2});    // picture (1,1)-(4,3)
+    dc.intersectClipRect(Rect{0, 0, 3, 2});  // picture (1,1)-(4,3)
     dc.fillSolidRect(Rect{-5, -5, 50, 50}, kWhite);
     EXPECT_EQ(rows(*bm, kWhite), "......\n.###..\n.###..\n......\n");
     EXPECT_EQ(dc.clipBox(), (Rect{0, 0, 3, 2}));
@@ -79,7 +81,11 @@ TEST(GfxDeviceContext, ThreeDRectAndFrames) {
             const ColorRef c = bm->pixel(x, y);
             s += c == light ? 'L' : c == dark ? 'D' : '.';
         }
-    EXPECT_EQ(s, "LLLLD" "L...D" "L...D" "DDDDD");
+    EXPECT_EQ(s,
+              "LLLLD"
+              "L...D"
+              "L...D"
+              "DDDDD");
 }
 
 TEST(GfxDeviceContext, LinesLeaveOutTheirEndPoint) {
@@ -100,7 +106,8 @@ TEST(GfxDeviceContext, LinesLeaveOutTheirEndPoint) {
 // Copies between every pair of depths keep the colours that both can hold.
 TEST(GfxDeviceContext, BitBltConvertsBetweenDepths) {
     const int depths[] = {1, 4, 8, 16, 24, 32};
-    const ColorRef colors[] = {rgb(0, 0, 0), rgb(255, 255, 255), rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255)};
+    const ColorRef colors[] = {rgb(0, 0, 0), rgb(255, 255, 255), rgb(255, 0, 0), rgb(0, 255, 0),
+                               rgb(0, 0, 255)};
     for (int from : depths)
         for (int to : depths) {
             SCOPED_TRACE(testing::Message() << from << " -> " << to);
@@ -114,7 +121,8 @@ TEST(GfxDeviceContext, BitBltConvertsBetweenDepths) {
                 ColorRef want = colors[i];
                 // 5-5-5 keeps the top five bits; an indexed picture takes its
                 // nearest entry, the full colour again.
-                if (to > 8 && (to == 16 || from == 16)) want = plat::rgb555ToColor(plat::colorToRgb555(want));
+                if (to > 8 && (to == 16 || from == 16))
+                    want = plat::rgb555ToColor(plat::colorToRgb555(want));
                 EXPECT_EQ(dst->pixel(2 + i, 1), want) << i;
             }
             EXPECT_EQ(dst->pixel(1, 1), 0u);

@@ -6,8 +6,8 @@
 
 #include "platform/sys/ResourceLibrary.h"
 #include "platform/sys/ResourceTable.h"
-#include "platform/text/Cp932.h"
 #include "platform/tests/support/ScratchDir.h"
+#include "platform/text/Cp932.h"
 
 using plat::ResourceId;
 
@@ -17,7 +17,9 @@ void put16(std::string& s, size_t at, uint32_t v) {
     const uint16_t x = static_cast<uint16_t>(v);
     std::memcpy(&s[at], &x, 2);
 }
-void put32(std::string& s, size_t at, uint32_t v) { std::memcpy(&s[at], &v, 4); }
+void put32(std::string& s, size_t at, uint32_t v) {
+    std::memcpy(&s[at], &v, 4);
+}
 
 // A minimal 32-bit PE image with one resource section, laid out as a linker
 // would: directory of types, of names, of languages, data entries, name
@@ -51,19 +53,24 @@ std::string buildPe(const std::vector<Res>& res, bool plus = false) {
     };
     auto dir = [&](size_t count) {
         const size_t at = reserve(16 + 8 * count);
-        put16(sec, at + 14, static_cast<uint32_t>(count));  // all as id entries; names patched below
+        put16(sec, at + 14,
+              static_cast<uint32_t>(count));  // all as id entries; names patched below
         return at;
     };
     auto nameString = [&](const std::string& name) {
         const std::wstring w = plat::text::toWide(name);
         const size_t at = reserve(2 + 2 * w.size());
         put16(sec, at, static_cast<uint32_t>(w.size()));
-        for (size_t i = 0; i < w.size(); ++i) put16(sec, at + 2 + 2 * i, static_cast<uint32_t>(w[i]));
+        for (size_t i = 0; i < w.size(); ++i)
+            put16(sec, at + 2 + 2 * i, static_cast<uint32_t>(w[i]));
         return at;
     };
-    auto setEntry = [&](size_t dirAt, size_t index, const ResourceId& id, uint32_t target, bool isDir) {
+    auto setEntry = [&](size_t dirAt, size_t index, const ResourceId& id, uint32_t target,
+                        bool isDir) {
         const size_t e = dirAt + 16 + 8 * index;
-        put32(sec, e, id.isNumber() ? id.number() : (0x80000000u | static_cast<uint32_t>(nameString(id.name()))));
+        put32(sec, e,
+              id.isNumber() ? id.number()
+                            : (0x80000000u | static_cast<uint32_t>(nameString(id.name()))));
         put32(sec, e + 4, target | (isDir ? 0x80000000u : 0));
     };
     const size_t root = dir(groups.size());
@@ -96,7 +103,7 @@ std::string buildPe(const std::vector<Res>& res, bool plus = false) {
     put32(img, 0x3C, 0x40);
     std::memcpy(&img[0x40], "PE\0\0", 4);
     put16(img, 0x44, 0x14C);
-    put16(img, 0x46, 1);        // one section
+    put16(img, 0x46, 1);  // one section
     // The 64-bit form has a longer optional header; its directories move by 16.
     const uint32_t optSize = plus ? 240 : 224, dirs = plus ? 112 : 96;
     put16(img, 0x54, optSize);
@@ -134,7 +141,9 @@ TEST(ResourceId, NumbersNamesAndTheHashForm) {
     EXPECT_FALSE(ResourceId("TITLE").matches(ResourceId(uint16_t{1})));
     EXPECT_TRUE(ResourceId(uint16_t{5}).matches(ResourceId("#5")));
     // A trail byte that looks like a letter is not case-folded: "ア" is 83 41.
-    EXPECT_FALSE(ResourceId("ア").matches(ResourceId("\x83" "a")));
+    EXPECT_FALSE(
+        ResourceId("ア").matches(ResourceId("\x83"
+                                            "a")));
     EXPECT_TRUE(ResourceId("ア").matches(ResourceId("ア")));
 }
 
@@ -206,20 +215,80 @@ TEST(ResourceLibrary, DamagedImages) {
     } cases[] = {
         {"empty", "", false, 0},
         {"no MZ", "ZM" + good.substr(2), false, 0},
-        {"PE offset past the end", [&] { auto s = good; put32(s, 0x3C, 0x7FFFFFF0); return s; }(), false, 0},
-        {"unknown optional magic", [&] { auto s = good; put16(s, 0x58, 0x999); return s; }(), false, 0},
-        {"too few data directories", [&] { auto s = good; put32(s, 0x58 + 92, 2); return s; }(), false, 0},
-        {"section table past the end", [&] { auto s = good; put16(s, 0x46, 0xFFFF); return s; }(), false, 0},
-        {"resource RVA in no section", [&] { auto s = good; put32(s, 0x58 + 112, 0x9000); return s; }(), false, 0},
+        {"PE offset past the end",
+         [&] {
+             auto s = good;
+             put32(s, 0x3C, 0x7FFFFFF0);
+             return s;
+         }(),
+         false, 0},
+        {"unknown optional magic",
+         [&] {
+             auto s = good;
+             put16(s, 0x58, 0x999);
+             return s;
+         }(),
+         false, 0},
+        {"too few data directories",
+         [&] {
+             auto s = good;
+             put32(s, 0x58 + 92, 2);
+             return s;
+         }(),
+         false, 0},
+        {"section table past the end",
+         [&] {
+             auto s = good;
+             put16(s, 0x46, 0xFFFF);
+             return s;
+         }(),
+         false, 0},
+        {"resource RVA in no section",
+         [&] {
+             auto s = good;
+             put32(s, 0x58 + 112, 0x9000);
+             return s;
+         }(),
+         false, 0},
         {"cut inside the data", good.substr(0, good.size() - 3), true, 3},
-        {"root claims more types than the image holds", [&] { auto s = good; put16(s, res + 14, 0xFFFF); return s; }(), false, 0},
+        {"root claims more types than the image holds",
+         [&] {
+             auto s = good;
+             put16(s, res + 14, 0xFFFF);
+             return s;
+         }(),
+         false, 0},
         // The bitmap type's directory (at 40) claims more names than exist: that type is skipped.
-        {"type claims more names than the image holds", [&] { auto s = good; put16(s, res + 54, 0xFFFF); return s; }(), true, 2},
-        {"type entry points outside", [&] { auto s = good; put32(s, res + 16 + 4, 0x8FFFFFF0u); return s; }(), true, 2},
+        {"type claims more names than the image holds",
+         [&] {
+             auto s = good;
+             put16(s, res + 54, 0xFFFF);
+             return s;
+         }(),
+         true, 2},
+        {"type entry points outside",
+         [&] {
+             auto s = good;
+             put32(s, res + 16 + 4, 0x8FFFFFF0u);
+             return s;
+         }(),
+         true, 2},
         // The first data entry lies at 96: after the root (3 types), the bitmap
         // type's directory (2 names) and its first language directory.
-        {"data length past the section", [&] { auto s = good; put32(s, res + 100, 0xFFFFFFFFu); return s; }(), true, 3},
-        {"data RVA before the section", [&] { auto s = good; put32(s, res + 96, 0x10); return s; }(), true, 3},
+        {"data length past the section",
+         [&] {
+             auto s = good;
+             put32(s, res + 100, 0xFFFFFFFFu);
+             return s;
+         }(),
+         true, 3},
+        {"data RVA before the section",
+         [&] {
+             auto s = good;
+             put32(s, res + 96, 0x10);
+             return s;
+         }(),
+         true, 3},
     };
     for (const auto& c : cases) {
         auto lib = plat::ResourceLibrary::fromBytes(c.image);

@@ -6,7 +6,9 @@
 
 #include "platform/sys/File.h"
 
-inline std::string dibDataFile(const char* name) { return std::string(QV_TEST_SOURCE_DIR) + "/data/dib/" + name; }
+inline std::string dibDataFile(const char* name) {
+    return std::string(QV_TEST_SOURCE_DIR) + "/data/dib/" + name;
+}
 
 inline std::string readDibData(const char* name) {
     std::string bytes;
