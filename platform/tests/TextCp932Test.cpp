@@ -123,3 +123,26 @@ TEST(TextCp932, FindsOnlySingleByteCharacters) {
     EXPECT_FALSE(endsWithChar("", '\\'));
     EXPECT_EQ(findChar("\x83", '\x83'), 0u);  // an unpaired lead byte is a character
 }
+
+TEST(TextCp932, EveryByteAndPairSurvives) {
+    int normalised = 0;
+    for (int lead = 0; lead < 256; ++lead) {
+        for (int trail = -1; trail < 256; ++trail) {
+            const std::string s = trail < 0 ? bytes({lead}) : bytes({lead, trail});
+            const std::wstring w = toWide(s);
+            const std::string back = fromWide(w);
+            if (back != s) {
+                // Only a character cp932 encodes twice may change, and only to
+                // its other code for the same character.
+                ++normalised;
+                ASSERT_EQ(toWide(back), w) << testing::PrintToString(s);
+                ASSERT_EQ(back.size(), s.size());
+            }
+            ASSERT_EQ(fromUtf8(toUtf8(s)), back) << testing::PrintToString(s);
+        }
+    }
+    // cp932's duplicates: 374 NEC-selected IBM extensions (rows 0xED, 0xEE), 9
+    // of NEC row 13 that JIS row 2 also holds, and 15 IBM extensions (roman
+    // numerals, "¬", "∵", "㈱", "№", "℡") that NEC row 13 or JIS row 2 holds.
+    EXPECT_EQ(normalised, 374 + 9 + 15);
+}
