@@ -64,6 +64,29 @@ TEST_F(UiPaintTest, InvalidationsAreMergedAndPaintedOncePerPump) {
     pump();
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(headless::presentCount(frame->handle()), presents + 1);
+
+    // A region invalidates only its own rectangles.
+    log.clear();
+    Region two(Rect{0, 0, 2, 2});
+    two.unite(Rect{20, 5, 22, 7});
+    Rect clipSeen;
+    bool between = true, inside = false;
+    a->hook = [&](UINT msg, WPARAM wp, LPARAM, bool&) -> LRESULT {
+        if (msg == WM_PAINT) {
+            auto* pc = reinterpret_cast<PaintContext*>(wp);
+            clipSeen = pc->clipBox();
+            between = pc->isVisible({10, 3});
+            inside = pc->isVisible({21, 6});
+        }
+        return 0;
+    };
+    invalidateRgn(a->handle(), two, false);
+    pump();
+    EXPECT_EQ(clipSeen, (Rect{0, 0, 22, 7}));
+    EXPECT_FALSE(between);
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(received("a", {WM_PAINT}).size(), 1u);
+    EXPECT_TRUE(received("b", {WM_PAINT}).empty());  // b meets neither rectangle
 }
 
 TEST_F(UiPaintTest, PaintContextIsTranslatedAndClippedToTheInvalidPart) {

@@ -248,6 +248,11 @@ TEST_F(UiWindowTest, CoordinatesConvertThroughTheTree) {
     EXPECT_EQ(clientToScreen(b->handle(), {1, 2}), (Point{116, 77}));
     EXPECT_EQ(screenToClient(b->handle(), {116, 77}), (Point{1, 2}));
     EXPECT_EQ(clientToScreen(frame->handle(), {0, 0}), (Point{100, 50}));
+    EXPECT_TRUE(isChild(frame->handle(), b->handle()));
+    EXPECT_TRUE(isChild(a->handle(), b->handle()));
+    EXPECT_FALSE(isChild(b->handle(), a->handle()));
+    EXPECT_FALSE(isChild(a->handle(), a->handle()));
+    EXPECT_EQ(getWorkArea(), (Rect{0, 0, 1024, 768}));
 }
 
 TEST_F(UiWindowTest, ShutdownDestroysEveryWindow) {

@@ -30,6 +30,9 @@ public:
     // dirty: the part of the surface that changed since the last present.
     virtual void present(HWND hwnd, const Surface& surface, const Rect& dirty) = 0;
 
+    // The part of the screen windows may use (without panels and task bars).
+    virtual Rect workArea() const = 0;
+
     // Appends the input that arrived since the last call.
     virtual void pollInput(std::vector<InputEvent>& out) = 0;
     // Blocks until input may be there, wake() is called or ms pass on the clock.

@@ -58,6 +58,11 @@ HWND getTopLevel(HWND hwnd) {
     return ui ? ui->windows.topLevelOf(hwnd) : 0;
 }
 
+bool isChild(HWND parent, HWND hwnd) {
+    UiContext* ui = uiContext();
+    return ui && parent != hwnd && find(hwnd) && ui->windows.isWithin(hwnd, parent);
+}
+
 std::vector<HWND> getChildren(HWND hwnd) {
     WindowNode* n = find(hwnd);
     return n ? n->children : std::vector<HWND>{};
@@ -199,6 +204,11 @@ HWND windowFromPoint(HWND top, Point p) {
     return ui ? ui->windows.hitTest(top, p) : 0;
 }
 
+Rect getWorkArea() {
+    UiContext* ui = uiContext();
+    return ui ? ui->backend->workArea() : Rect{};
+}
+
 HWND setFocus(HWND hwnd) {
     UiContext* ui = uiContext();
     return ui ? ui->input.setFocus(hwnd) : 0;
@@ -242,6 +252,13 @@ int16_t getKeyState(uint32_t vk) {
 bool invalidateRect(HWND hwnd, const Rect* rect, bool erase) {
     UiContext* ui = uiContext();
     return ui && ui->painter.invalidate(hwnd, rect, erase);
+}
+
+bool invalidateRgn(HWND hwnd, const Region& region, bool erase) {
+    UiContext* ui = uiContext();
+    if (!ui || !ui->windows.node(hwnd)) return false;
+    for (const Rect& r : region.rects()) ui->painter.invalidate(hwnd, &r, erase);
+    return true;
 }
 
 bool validateRect(HWND hwnd, const Rect* rect) {

@@ -32,6 +32,8 @@ PLAT_API HWND getParent(HWND hwnd);
 // The owner of a popup or overlapped window; 0 for children.
 PLAT_API HWND getOwner(HWND hwnd);
 PLAT_API HWND getTopLevel(HWND hwnd);
+// True when hwnd lies somewhere below parent.
+PLAT_API bool isChild(HWND parent, HWND hwnd);
 // Children in z-order, top first.
 PLAT_API std::vector<HWND> getChildren(HWND hwnd);
 // Top-level windows in z-order, top first.
@@ -71,6 +73,9 @@ PLAT_API std::optional<Region> getWindowRgn(HWND hwnd);
 // coordinates; windows answering HTTRANSPARENT to WM_NCHITTEST are passed over.
 PLAT_API HWND windowFromPoint(HWND top, Point p);
 
+// The screen area windows may use, in screen coordinates.
+PLAT_API Rect getWorkArea();
+
 // Focus, capture, activation.
 PLAT_API HWND setFocus(HWND hwnd);
 PLAT_API HWND getFocus();
@@ -84,6 +89,7 @@ PLAT_API int16_t getKeyState(uint32_t vk);
 
 // Painting.
 PLAT_API bool invalidateRect(HWND hwnd, const Rect* rect = nullptr, bool erase = true);
+PLAT_API bool invalidateRgn(HWND hwnd, const Region& region, bool erase = true);
 PLAT_API bool validateRect(HWND hwnd, const Rect* rect = nullptr);
 // Paints the window's top-level now when it has invalid parts.
 PLAT_API bool updateWindow(HWND hwnd);

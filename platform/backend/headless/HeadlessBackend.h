@@ -33,6 +33,8 @@ public:
     void moveWindow(HWND hwnd, const Rect& rect) override;
     void setTitle(HWND hwnd, const std::string& title) override;
     void present(HWND hwnd, const Surface& surface, const Rect& dirty) override;
+    // A fixed screen, so that centred windows land in the same place every run.
+    Rect workArea() const override { return {0, 0, 1024, 768}; }
     void pollInput(std::vector<InputEvent>& out) override;
     void waitForInput(uint32_t ms) override;
     void wake() override;

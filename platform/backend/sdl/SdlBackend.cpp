@@ -101,6 +101,12 @@ public:
         SDL_RenderPresent(s->renderer);
     }
 
+    Rect workArea() const override {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0) return {0, 0, 640, 480};
+        return {r.x, r.y, r.x + r.w, r.y + r.h};
+    }
+
     void pollInput(std::vector<InputEvent>& out) override {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) translate(ev, out);
