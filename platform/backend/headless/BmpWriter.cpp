@@ -1,9 +1,8 @@
 #include "platform/backend/headless/BmpWriter.h"
 
 #include <cstdint>
-#include <cstdio>
 
-#include <unistd.h>
+#include "platform/sys/File.h"
 
 namespace plat {
 namespace {
@@ -55,16 +54,7 @@ std::string BmpWriter::encode(const Surface& surface) {
 }
 
 bool BmpWriter::save(const Surface& surface, const std::string& path) {
-    // FIXME: the path is used as native bytes; cp932 names need the file layer's conversion.
-    const std::string bytes = encode(surface);
-    const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return fs::writeFileAtomic(path, encode(surface));
 }
 
 }  // namespace plat

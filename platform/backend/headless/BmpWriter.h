@@ -10,7 +10,7 @@ namespace plat {
 class PLAT_API BmpWriter {
 public:
     static std::string encode(const Surface& surface);
-    // Replaces the file atomically; false when it cannot be written.
+    // Replaces the file (a cp932 path) atomically; false when it cannot be written.
     static bool save(const Surface& surface, const std::string& path);
 };
 
