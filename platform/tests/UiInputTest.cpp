@@ -264,6 +264,18 @@ TEST_F(UiInputTest, HidingOrDestroyingTheActiveWindowActivatesItsOwnerOrTheNextO
     EXPECT_EQ(getFocus(), 0u);
 }
 
+TEST_F(UiInputTest, WindowMovedByTheDisplayKeepsItsScreenPositionCurrent) {
+    InputEvent moved;
+    moved.type = InputType::Moved;
+    moved.window = frame->handle();
+    moved.pos = {300, 200};
+    headless::input(moved);
+    pump();
+    EXPECT_EQ(getWindowRect(frame->handle()), (Rect{300, 200, 500, 400}));
+    EXPECT_EQ(receivers(WM_MOVE), (std::vector<std::string>{"frame"}));
+    EXPECT_EQ(clientToScreen(a1->handle(), {0, 0}), (Point{320, 220}));
+}
+
 TEST_F(UiInputTest, CloseRequestFromTheBackendClosesTheWindow) {
     const HWND h = frame->handle();
     headless::requestClose(h);

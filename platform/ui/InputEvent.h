@@ -21,6 +21,7 @@ enum class InputType : uint8_t {
     Close,     // the user asked to close the window
     Expose,    // the backend lost the window's pixels
     Activate,  // the backend's window gained (active) or lost focus
+    Moved,     // the user moved the backend's window; pos is its new screen position
 };
 
 enum class MouseButton : uint8_t { Left, Right, Middle };

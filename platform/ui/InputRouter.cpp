@@ -56,6 +56,9 @@ void InputRouter::handle(const InputEvent& e) {
     case InputType::Expose:
         invalidateRect(e.window, nullptr, true);
         break;
+    case InputType::Moved:
+        ui->windows.movedByBackend(e.window, e.pos);
+        break;
     case InputType::Activate:
         if (e.active && isWindowEnabled(e.window))
             setActive(e.window, WA_ACTIVE);

@@ -340,6 +340,13 @@ bool WindowManager::setPos(HWND hwnd, HWND after, const Rect& rect, uint32_t fla
     return true;
 }
 
+void WindowManager::movedByBackend(HWND top, Point screen) {
+    WindowNode* n = node(top);
+    if (!n || n->isChild() || (n->rect.left == screen.x && n->rect.top == screen.y)) return;
+    n->rect = n->rect.offset(screen.x - n->rect.left, screen.y - n->rect.top);
+    n->object->windowProc(WM_MOVE, 0, makeLParam(screen.x, screen.y));
+}
+
 bool WindowManager::setRegion(HWND hwnd, std::optional<Region> region, bool redraw) {
     WindowNode* n = node(hwnd);
     if (!n) return false;

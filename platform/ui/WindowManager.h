@@ -42,6 +42,8 @@ public:
     bool show(HWND hwnd, int32_t cmd);
     bool enable(HWND hwnd, bool enable);
     bool setPos(HWND hwnd, HWND after, const Rect& rect, uint32_t flags);
+    // The display moved a top-level window by itself.
+    void movedByBackend(HWND top, Point screen);
     bool setRegion(HWND hwnd, std::optional<Region> region, bool redraw);
     bool setText(HWND hwnd, const std::string& text);
     HWND hitTest(HWND top, Point p);

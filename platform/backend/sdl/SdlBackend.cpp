@@ -204,6 +204,10 @@ private:
             switch (ev.window.event) {
             case SDL_WINDOWEVENT_CLOSE: e.type = InputType::Close; break;
             case SDL_WINDOWEVENT_EXPOSED: e.type = InputType::Expose; break;
+            case SDL_WINDOWEVENT_MOVED:
+                e.type = InputType::Moved;
+                e.pos = {ev.window.data1, ev.window.data2};
+                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 e.type = InputType::Activate;
                 e.active = true;
