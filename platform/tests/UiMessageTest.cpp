@@ -116,6 +116,20 @@ TEST_F(UiMessageTest, OtherThreadsSendingToDeadWindowsOrAfterShutdownGetZero) {
     std::thread([&] { dead = sendMessage(h, WM_USER); }).join();
     EXPECT_EQ(dead, 0);
 
+    // A window that goes while the send waits in the queue answers 0 too.
+    RecordingWindow* b = top("b", {0, 0, 10, 10}, WS_POPUP);
+    b->hook = [](UINT msg, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        handled = msg == WM_USER;
+        return 77;
+    };
+    std::atomic<LRESULT> late{-1};
+    std::thread sender([&, hb = b->handle()] { late = sendMessage(hb, WM_USER); });
+    while (Ui::waitingSenders() == 0) std::this_thread::yield();
+    destroyWindow(b->handle());
+    pump();
+    sender.join();
+    EXPECT_EQ(late.load(), 0);
+
     // A sender still waiting when the layer shuts down is released with 0.
     Answering w;
     ASSERT_TRUE(w.createPopup());
