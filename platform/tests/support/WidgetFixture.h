@@ -65,6 +65,13 @@ protected:
         headless::key(h, vk, mods);
         pump();
     }
+    // A key pressed while a modifier key (VK_SHIFT, VK_CONTROL) is held.
+    void chord(HWND h, uint32_t modifierVk, uint32_t vk) {
+        headless::keyDown(h, modifierVk);
+        headless::key(h, vk);
+        headless::keyUp(h, modifierVk);
+        pump();
+    }
     void type(HWND h, const std::string& cp932) {
         headless::typeText(h, cp932);
         pump();
