@@ -34,9 +34,13 @@ uint32_t realNow() {
 
 }  // namespace
 
-uint32_t Clock::now() { return g_virtual.load() ? g_virtualNow.load() : realNow(); }
+uint32_t Clock::now() {
+    return g_virtual.load() ? g_virtualNow.load() : realNow();
+}
 
-bool Clock::isVirtual() { return g_virtual.load(); }
+bool Clock::isVirtual() {
+    return g_virtual.load();
+}
 
 void Clock::setVirtual(bool on, uint32_t start) {
     std::lock_guard<std::recursive_mutex> lock(g_advanceMutex);
@@ -45,7 +49,9 @@ void Clock::setVirtual(bool on, uint32_t start) {
     g_virtual.store(on);
 }
 
-bool Clock::isDriverThread() { return g_virtual.load() && g_driver == std::this_thread::get_id(); }
+bool Clock::isDriverThread() {
+    return g_virtual.load() && g_driver == std::this_thread::get_id();
+}
 
 void Clock::advance(uint32_t ms) {
     if (!g_virtual.load()) return;
@@ -70,7 +76,9 @@ void Clock::advance(uint32_t ms) {
     for (std::condition_variable* cv : g_waiters) cv->notify_all();
 }
 
-void Clock::setAdvanceHook(ClockAdvanceHook* hook) { g_hook.store(hook); }
+void Clock::setAdvanceHook(ClockAdvanceHook* hook) {
+    g_hook.store(hook);
+}
 
 void Clock::addWaiter(std::condition_variable* cv) {
     std::lock_guard<std::mutex> lock(g_waitersMutex);

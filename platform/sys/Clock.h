@@ -42,6 +42,8 @@ public:
     static int waiterCount();
 };
 
-inline uint32_t timeGetTime() { return Clock::now(); }
+inline uint32_t timeGetTime() {
+    return Clock::now();
+}
 
 }  // namespace plat

@@ -106,7 +106,8 @@ TEST(SdlWindow, ScenarioRunsHeadless) {
 
 TEST(SdlWindow, ScenarioOpensARealWindow) {
     Clock::setVirtual(false);
-    if (!Ui::init(BackendKind::Sdl)) GTEST_SKIP() << "no display could be opened for SDL2 (DISPLAY unset?)";
+    if (!Ui::init(BackendKind::Sdl))
+        GTEST_SKIP() << "no display could be opened for SDL2 (DISPLAY unset?)";
     ASSERT_EQ(Ui::backendKind(), BackendKind::Sdl);
     runScenario();
     Ui::shutdown();

@@ -1,9 +1,8 @@
 // Input: hit testing, double clicks, wheel, keys and characters, capture,
 // focus and activation.
-#include "support/UiFixture.h"
-
 #include "platform/ui/Styles.h"
 #include "platform/ui/VirtualKeys.h"
+#include "support/UiFixture.h"
 
 namespace plat::test {
 namespace {
@@ -19,7 +18,8 @@ protected:
         a1 = child("a1", a->handle(), {10, 10, 40, 40});
         b = child("b", frame->handle(), {60, 60, 160, 160});
         child("hidden", frame->handle(), {170, 0, 200, 100}, WS_CHILD);
-        child("disabled", frame->handle(), {170, 100, 200, 200}, WS_CHILD | WS_VISIBLE | WS_DISABLED);
+        child("disabled", frame->handle(), {170, 100, 200, 200},
+              WS_CHILD | WS_VISIBLE | WS_DISABLED);
         pump();
         log.clear();
     }
@@ -46,18 +46,19 @@ TEST_F(UiInputTest, ClicksGoToTheDeepestVisibleEnabledWindowInLocalCoordinates) 
         Point local;
     };
     const Case cases[] = {
-        {{25, 25}, "a1", {5, 5}},         // a's child
-        {{15, 15}, "a", {5, 5}},          // a outside its child
-        {{70, 70}, "b", {10, 10}},        // b lies above a where they overlap
-        {{5, 5}, "frame", {5, 5}},        // no child
-        {{180, 50}, "frame", {180, 50}},  // hidden child is passed over
+        {{25, 25}, "a1", {5, 5}},           // a's child
+        {{15, 15}, "a", {5, 5}},            // a outside its child
+        {{70, 70}, "b", {10, 10}},          // b lies above a where they overlap
+        {{5, 5}, "frame", {5, 5}},          // no child
+        {{180, 50}, "frame", {180, 50}},    // hidden child is passed over
         {{180, 150}, "frame", {180, 150}},  // disabled child lets the click through
     };
     for (const Case& k : cases) {
         log.clear();
         headless::click(frame->handle(), k.at);
         pump();
-        EXPECT_EQ(receivers(WM_LBUTTONDOWN), (std::vector<std::string>{k.receiver})) << k.at.x << "," << k.at.y;
+        EXPECT_EQ(receivers(WM_LBUTTONDOWN), (std::vector<std::string>{k.receiver}))
+            << k.at.x << "," << k.at.y;
         EXPECT_EQ(receivers(WM_LBUTTONUP), (std::vector<std::string>{k.receiver}));
         const LoggedMessage* down = last(WM_LBUTTONDOWN);
         ASSERT_NE(down, nullptr);
@@ -100,19 +101,22 @@ TEST_F(UiInputTest, DoubleClicksOnlyForClassesThatAskAndOnlyCloseInTimeAndPlace)
         {"too far", CS_DBLCLKS, 100, 3, {WM_LBUTTONDOWN, WM_LBUTTONUP}},
     };
     for (const Case& k : cases) {
-        RecordingWindow* grid = child("grid", frame->handle(), {0, 120, 60, 180}, WS_CHILD | WS_VISIBLE, 0, k.classStyle);
+        RecordingWindow* grid = child("grid", frame->handle(), {0, 120, 60, 180},
+                                      WS_CHILD | WS_VISIBLE, 0, k.classStyle);
         headless::click(grid->handle(), {20, 20});
         pump();
         advance(k.gap);
         log.clear();
         headless::click(grid->handle(), {20 + k.dx, 20});
         pump();
-        EXPECT_EQ(received("grid", {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}), k.second) << k.what;
+        EXPECT_EQ(received("grid", {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}), k.second)
+            << k.what;
         destroyWindow(grid->handle());
         advance(1000);
     }
     // A third quick press starts a new pair.
-    RecordingWindow* grid = child("grid", frame->handle(), {0, 120, 60, 180}, WS_CHILD | WS_VISIBLE, 0, CS_DBLCLKS);
+    RecordingWindow* grid =
+        child("grid", frame->handle(), {0, 120, 60, 180}, WS_CHILD | WS_VISIBLE, 0, CS_DBLCLKS);
     for (int i = 0; i < 3; ++i) headless::click(grid->handle(), {5, 5});
     log.clear();
     pump();
@@ -157,8 +161,8 @@ TEST_F(UiInputTest, KeysCarryRepeatCountAndStateBitsAndGoToTheFocus) {
         if (m.who == "b") got.push_back({m.msg, static_cast<uint32_t>(m.lp)});
     const std::vector<std::pair<UINT, uint32_t>> expected{
         {WM_KEYDOWN, 0x00000001u},
-        {WM_KEYDOWN, 0x40000003u},  // previous state down
-        {WM_KEYUP, 0xC0000001u},    // previous state and transition
+        {WM_KEYDOWN, 0x40000003u},     // previous state down
+        {WM_KEYUP, 0xC0000001u},       // previous state and transition
         {WM_SYSKEYDOWN, 0x20000001u},  // context code: Alt held
     };
     EXPECT_EQ(got, expected);

@@ -1,10 +1,9 @@
 // Sending and posting, the queue's priorities, other threads, the message loop.
-#include "support/UiFixture.h"
-
 #include <atomic>
 #include <thread>
 
 #include "platform/ui/Styles.h"
+#include "support/UiFixture.h"
 
 namespace plat::test {
 namespace {

@@ -1,9 +1,8 @@
 // Modal loops and the answer hook.
-#include "support/UiFixture.h"
-
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/VirtualKeys.h"
+#include "support/UiFixture.h"
 
 namespace plat::test {
 namespace {
@@ -19,7 +18,8 @@ protected:
 
 TEST_F(UiModalTest, ModalLoopDisablesTheOwnerUntilTheDialogEnds) {
     RecordingWindow* owner = top("owner", {0, 0, 200, 200});
-    RecordingWindow* dialog = top("dialog", {20, 20, 120, 120}, WS_POPUP | WS_VISIBLE, owner->handle());
+    RecordingWindow* dialog =
+        top("dialog", {20, 20, 120, 120}, WS_POPUP | WS_VISIBLE, owner->handle());
     bool ownerEnabledInside = true;
     int idleCalls = 0;
     // The dialog closes itself with IDOK on a click.

@@ -1,13 +1,12 @@
 // Painting: merged invalidation, z-order, origin and clip, erase, regions,
 // presentation and screenshots.
-#include "support/UiFixture.h"
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "platform/backend/headless/BmpWriter.h"
 #include "platform/ui/Styles.h"
+#include "support/UiFixture.h"
 
 namespace plat::test {
 namespace {
@@ -123,7 +122,8 @@ TEST_F(UiPaintTest, EraseComesBeforePaintOnlyWhenAsked) {
     p.background = kGreen;  // c paints nothing itself: only its erase shows
     RecordingWindow* c = make("c", p);
     pump();
-    EXPECT_EQ(received("c", {WM_ERASEBKGND, WM_PAINT}), (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
+    EXPECT_EQ(received("c", {WM_ERASEBKGND, WM_PAINT}),
+              (std::vector<UINT>{WM_ERASEBKGND, WM_PAINT}));
     EXPECT_EQ(px(5, 65), kGreen);
     log.clear();
     invalidateRect(c->handle(), nullptr, false);
@@ -144,7 +144,8 @@ TEST_F(UiPaintTest, RegionsAndClipChildrenLimitWhatAWindowPaints) {
         uint32_t parentStyle;
         uint32_t expected;
     };
-    const Case cases[] = {{WS_CHILD | WS_VISIBLE, kGreen}, {WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, kGrey}};
+    const Case cases[] = {{WS_CHILD | WS_VISIBLE, kGreen},
+                          {WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, kGrey}};
     for (const Case& k : cases) {
         RecordingWindow* box = child("box", frame->handle(), {0, 50, 30, 80}, k.parentStyle);
         box->fill = kGrey;
@@ -195,7 +196,8 @@ TEST_F(UiPaintTest, DrawingOutsidePaintLeavesHigherSiblingsAloneOnlyWhenAsked) {
         uint32_t style;
         uint32_t overlap;
     };
-    const Case cases[] = {{WS_CHILD | WS_VISIBLE, kGreen}, {WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, kBlue}};
+    const Case cases[] = {{WS_CHILD | WS_VISIBLE, kGreen},
+                          {WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, kBlue}};
     for (const Case& k : cases) {
         setWindowLong(a->handle(), GWL_STYLE, static_cast<int32_t>(k.style));
         invalidateRect(frame->handle());

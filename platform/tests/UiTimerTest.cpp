@@ -1,12 +1,11 @@
 // Window timers, multimedia timers, sleeps and timed waits on the virtual clock.
-#include "support/UiFixture.h"
-
 #include <atomic>
 #include <thread>
 
 #include "platform/sys/Timing.h"
 #include "platform/ui/MultimediaTimers.h"
 #include "platform/ui/Styles.h"
+#include "support/UiFixture.h"
 
 namespace plat::test {
 namespace {
@@ -224,8 +223,8 @@ TEST_F(MultimediaTimerTest, TenTicksWhileTheUiThreadIsBusyGiveOneMessageAndTenSt
     RecordingWindow* host = top("host", {0, 0, 100, 100});
     TickingControl control;
     ASSERT_TRUE(control.createChild(host->handle(), 1205, {0, 0, 10, 10}));
-    control.timer = timeSetEvent(66, 1205 - 1199, TickingControl::callback, reinterpret_cast<uintptr_t>(&control),
-                                 TIME_PERIODIC);
+    control.timer = timeSetEvent(66, 1205 - 1199, TickingControl::callback,
+                                 reinterpret_cast<uintptr_t>(&control), TIME_PERIODIC);
     advance(660);  // the user-interface thread pumps nothing meanwhile
     pump();
     EXPECT_EQ(control.tickMessages, 1);
@@ -245,7 +244,8 @@ TEST_F(MultimediaTimerTest, CallbackMayKillItsOwnTimer) {
     static int runs = 0;
     runs = 0;
     selfId = timeSetEvent(
-        10, 1, [](uint32_t id, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
+        10, 1,
+        [](uint32_t id, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
             ++runs;
             timeKillEvent(id);
         },

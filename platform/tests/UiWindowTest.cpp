@@ -1,7 +1,6 @@
 // The window tree: creation, destruction order, handles, z-order, state.
-#include "support/UiFixture.h"
-
 #include "platform/ui/Styles.h"
+#include "support/UiFixture.h"
 
 namespace plat::test {
 namespace {
@@ -58,12 +57,14 @@ TEST_F(UiWindowTest, DestroyGoesParentFirstThenChildrenThenFinalMessagesAndPostN
 
     std::vector<std::pair<std::string, UINT>> order;
     for (const LoggedMessage& m : log)
-        if (m.msg == WM_DESTROY || m.msg == WM_NCDESTROY || m.msg == kPostNcDestroy) order.push_back({m.who, m.msg});
+        if (m.msg == WM_DESTROY || m.msg == WM_NCDESTROY || m.msg == kPostNcDestroy)
+            order.push_back({m.who, m.msg});
     // Children first to last: c2 is the newest, so it is on top and goes first.
     const std::vector<std::pair<std::string, UINT>> expected{
-        {"frame", WM_DESTROY},    {"c2", WM_DESTROY},      {"c2a", WM_DESTROY}, {"c2a", WM_NCDESTROY},
-        {"c2a", kPostNcDestroy},  {"c2", WM_NCDESTROY},    {"c2", kPostNcDestroy}, {"c1", WM_DESTROY},
-        {"c1", WM_NCDESTROY},     {"c1", kPostNcDestroy},  {"frame", WM_NCDESTROY}, {"frame", kPostNcDestroy}};
+        {"frame", WM_DESTROY},  {"c2", WM_DESTROY},      {"c2a", WM_DESTROY},
+        {"c2a", WM_NCDESTROY},  {"c2a", kPostNcDestroy}, {"c2", WM_NCDESTROY},
+        {"c2", kPostNcDestroy}, {"c1", WM_DESTROY},      {"c1", WM_NCDESTROY},
+        {"c1", kPostNcDestroy}, {"frame", WM_NCDESTROY}, {"frame", kPostNcDestroy}};
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(childrenAliveAtDestroy);
     EXPECT_FALSE(isWindow(h));
@@ -201,7 +202,8 @@ TEST_F(UiWindowTest, VisibilityFollowsAncestorsAndShowAnswersPreviousState) {
 
 TEST_F(UiWindowTest, EnableSendsEnableAndAnswersWhetherItWasDisabled) {
     RecordingWindow* frame = top("frame", {0, 0, 100, 100});
-    RecordingWindow* c = child("c", frame->handle(), {0, 0, 10, 10}, WS_CHILD | WS_VISIBLE | WS_DISABLED);
+    RecordingWindow* c =
+        child("c", frame->handle(), {0, 0, 10, 10}, WS_CHILD | WS_VISIBLE | WS_DISABLED);
     EXPECT_FALSE(c->isEnabled());
     EXPECT_TRUE(enableWindow(c->handle(), true));
     EXPECT_TRUE(c->isEnabled());

@@ -22,7 +22,8 @@ public:
 
     // rect: the window's screen rectangle, which is all client area; framed
     // windows (with a caption) get the display's decorations around it.
-    virtual bool createWindow(HWND hwnd, const Rect& rect, const std::string& title, bool framed) = 0;
+    virtual bool createWindow(HWND hwnd, const Rect& rect, const std::string& title,
+                              bool framed) = 0;
     virtual void destroyWindow(HWND hwnd) = 0;
     virtual void showWindow(HWND hwnd, bool show) = 0;
     virtual void moveWindow(HWND hwnd, const Rect& rect) = 0;

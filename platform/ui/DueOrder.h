@@ -8,8 +8,12 @@
 
 namespace plat {
 
-inline bool isDueAt(uint32_t due, uint32_t now) { return static_cast<int32_t>(now - due) >= 0; }
-inline uint32_t msUntilDue(uint32_t due, uint32_t now) { return isDueAt(due, now) ? 0 : due - now; }
+inline bool isDueAt(uint32_t due, uint32_t now) {
+    return static_cast<int32_t>(now - due) >= 0;
+}
+inline uint32_t msUntilDue(uint32_t due, uint32_t now) {
+    return isDueAt(due, now) ? 0 : due - now;
+}
 
 // Entries have `due` (uint32_t) and `seq` (creation order); answers the due
 // ones in firing order.

@@ -16,14 +16,19 @@ namespace {
 
 uint32_t buttonBit(MouseButton b) {
     switch (b) {
-    case MouseButton::Left: return MK_LBUTTON;
-    case MouseButton::Right: return MK_RBUTTON;
-    default: return MK_MBUTTON;
+        case MouseButton::Left:
+            return MK_LBUTTON;
+        case MouseButton::Right:
+            return MK_RBUTTON;
+        default:
+            return MK_MBUTTON;
     }
 }
 
 UINT buttonMessage(MouseButton b, int kind) {  // kind 0 down, 1 up, 2 double click
-    UINT base = b == MouseButton::Left ? WM_LBUTTONDOWN : b == MouseButton::Right ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+    UINT base = b == MouseButton::Left    ? WM_LBUTTONDOWN
+                : b == MouseButton::Right ? WM_RBUTTONDOWN
+                                          : WM_MBUTTONDOWN;
     return base + static_cast<UINT>(kind);
 }
 
@@ -37,34 +42,34 @@ void InputRouter::handle(const InputEvent& e) {
     UiContext* ui = uiContext();
     if (!ui || !ui->windows.node(e.window)) return;
     switch (e.type) {
-    case InputType::MouseMove:
-    case InputType::MouseDown:
-    case InputType::MouseUp:
-    case InputType::Wheel:
-        mouse(e);
-        break;
-    case InputType::KeyDown:
-    case InputType::KeyUp:
-        key(e);
-        break;
-    case InputType::Text:
-        text(e);
-        break;
-    case InputType::Close:
-        postMessage(e.window, WM_CLOSE);
-        break;
-    case InputType::Expose:
-        invalidateRect(e.window, nullptr, true);
-        break;
-    case InputType::Moved:
-        ui->windows.movedByBackend(e.window, e.pos);
-        break;
-    case InputType::Activate:
-        if (e.active && isWindowEnabled(e.window))
-            setActive(e.window, WA_ACTIVE);
-        else if (!e.active && active_ == e.window)
-            setActive(0, WA_INACTIVE);
-        break;
+        case InputType::MouseMove:
+        case InputType::MouseDown:
+        case InputType::MouseUp:
+        case InputType::Wheel:
+            mouse(e);
+            break;
+        case InputType::KeyDown:
+        case InputType::KeyUp:
+            key(e);
+            break;
+        case InputType::Text:
+            text(e);
+            break;
+        case InputType::Close:
+            postMessage(e.window, WM_CLOSE);
+            break;
+        case InputType::Expose:
+            invalidateRect(e.window, nullptr, true);
+            break;
+        case InputType::Moved:
+            ui->windows.movedByBackend(e.window, e.pos);
+            break;
+        case InputType::Activate:
+            if (e.active && isWindowEnabled(e.window))
+                setActive(e.window, WA_ACTIVE);
+            else if (!e.active && active_ == e.window)
+                setActive(0, WA_INACTIVE);
+            break;
     }
 }
 
@@ -93,7 +98,8 @@ void InputRouter::mouse(const InputEvent& e) {
         target = ui->windows.hitTest(e.window, e.pos);
         if (!target) return;
     }
-    if (e.type == InputType::MouseDown && !capture_ && active_ != e.window) setActive(e.window, WA_CLICKACTIVE);
+    if (e.type == InputType::MouseDown && !capture_ && active_ != e.window)
+        setActive(e.window, WA_CLICKACTIVE);
     if (!ui->windows.node(target)) return;
     const uint32_t keys = mouseKeys(e.modifiers);
     if (e.type == InputType::Wheel) {
@@ -115,8 +121,9 @@ void InputRouter::mouse(const InputEvent& e) {
     }
     int kind = 0;
     const uint32_t now = Clock::now();
-    if ((getClassStyle(target) & CS_DBLCLKS) && last_.valid && last_.hwnd == target && last_.button == e.button &&
-        now - last_.time <= kDoubleClickMs && std::abs(screen.x - last_.pos.x) <= kDoubleClickSlop &&
+    if ((getClassStyle(target) & CS_DBLCLKS) && last_.valid && last_.hwnd == target &&
+        last_.button == e.button && now - last_.time <= kDoubleClickMs &&
+        std::abs(screen.x - last_.pos.x) <= kDoubleClickSlop &&
         std::abs(screen.y - last_.pos.y) <= kDoubleClickSlop) {
         kind = 2;
         last_.valid = false;  // a third press starts over
@@ -197,7 +204,8 @@ HWND InputRouter::setCapture(HWND hwnd) {
     if (hwnd && !ui->windows.node(hwnd)) return 0;
     if (old == hwnd) return old;
     capture_ = hwnd;
-    if (old && ui->windows.node(old)) sendMessage(old, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(hwnd));
+    if (old && ui->windows.node(old))
+        sendMessage(old, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(hwnd));
     return old;
 }
 
@@ -248,7 +256,8 @@ void InputRouter::windowGoing(HWND hwnd, Going why) {
         if (!next)
             for (HWND t : ui->windows.topLevels()) {
                 WindowNode* tn = ui->windows.node(t);
-                if (t != hwnd && tn && !tn->destroying && (tn->style & WS_VISIBLE) && !(tn->style & WS_DISABLED)) {
+                if (t != hwnd && tn && !tn->destroying && (tn->style & WS_VISIBLE) &&
+                    !(tn->style & WS_DISABLED)) {
                     next = t;
                     break;
                 }

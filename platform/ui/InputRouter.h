@@ -43,7 +43,7 @@ private:
     HWND focus_ = 0;
     HWND capture_ = 0;
     HWND active_ = 0;
-    uint32_t buttons_ = 0;  // MK_ bits of the buttons held
+    uint32_t buttons_ = 0;             // MK_ bits of the buttons held
     std::array<uint8_t, 256> keys_{};  // bit 0x80 down, bit 1 toggled
 
     struct LastPress {

@@ -85,6 +85,14 @@ enum : uint32_t {
 constexpr int32_t WHEEL_DELTA = 120;
 
 // Message-box and dialog results.
-enum : int32_t { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+enum : int32_t {
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDABORT = 3,
+    IDRETRY = 4,
+    IDIGNORE = 5,
+    IDYES = 6,
+    IDNO = 7
+};
 
 }  // namespace plat

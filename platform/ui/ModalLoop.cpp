@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/sys/Clock.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiTrace.h"
 #include "platform/ui/WindowApi.h"
@@ -27,7 +27,9 @@ std::vector<Frame> g_frames;  // user-interface thread only
 // Virtual time a headless modal loop may spend waiting for timers alone.
 constexpr uint32_t kHeadlessLimitMs = 10 * 60 * 1000;
 
-bool frameDone(size_t index) { return g_frames[index].done || !isWindow(g_frames[index].dialog); }
+bool frameDone(size_t index) {
+    return g_frames[index].done || !isWindow(g_frames[index].dialog);
+}
 
 }  // namespace
 
@@ -112,6 +114,8 @@ bool ModalLoop::end(HWND dialog, int32_t result) {
     return false;
 }
 
-int ModalLoop::depth() { return static_cast<int>(g_frames.size()); }
+int ModalLoop::depth() {
+    return static_cast<int>(g_frames.size());
+}
 
 }  // namespace plat

@@ -19,9 +19,12 @@ MultimediaTimers& MultimediaTimers::instance() {
     return *timers;
 }
 
-MultimediaTimers::MultimediaTimers() { Clock::setAdvanceHook(this); }
+MultimediaTimers::MultimediaTimers() {
+    Clock::setAdvanceHook(this);
+}
 
-uint32_t MultimediaTimers::start(uint32_t delay, TimerCallback callback, uintptr_t user, bool periodic) {
+uint32_t MultimediaTimers::start(uint32_t delay, TimerCallback callback, uintptr_t user,
+                                 bool periodic) {
     if (delay == 0 || !callback) return 0;
     std::lock_guard<std::mutex> lock(mutex_);
     uint32_t id = nextId_++;
@@ -37,7 +40,8 @@ uint32_t MultimediaTimers::start(uint32_t delay, TimerCallback callback, uintptr
 
 bool MultimediaTimers::kill(uint32_t id) {
     std::unique_lock<std::mutex> lock(mutex_);
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
+    auto it =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
     const bool found = it != entries_.end();
     if (found) entries_.erase(it);
     if (running_ == id && runningThread_ != std::this_thread::get_id())
@@ -63,7 +67,8 @@ void MultimediaTimers::fireDue(uint32_t now) {
     std::unique_lock<std::mutex> lock(mutex_);
     const std::vector<Entry> due = dueInOrder(entries_, now);
     for (const Entry& d : due) {
-        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == d.id; });
+        auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [&](const Entry& e) { return e.id == d.id; });
         if (it == entries_.end()) continue;  // killed by an earlier callback
         if (it->periodic) {
             uint32_t next = it->due + it->delay;
@@ -101,7 +106,8 @@ void MultimediaTimers::threadMain() {
     }
 }
 
-uint32_t timeSetEvent(uint32_t delay, uint32_t, TimerCallback callback, uintptr_t user, uint32_t flags) {
+uint32_t timeSetEvent(uint32_t delay, uint32_t, TimerCallback callback, uintptr_t user,
+                      uint32_t flags) {
     return MultimediaTimers::instance().start(delay, callback, user, (flags & TIME_PERIODIC) != 0);
 }
 
@@ -109,7 +115,11 @@ uint32_t timeKillEvent(uint32_t id) {
     return MultimediaTimers::instance().kill(id) ? TIMERR_NOERROR : MMSYSERR_INVALPARAM;
 }
 
-uint32_t timeBeginPeriod(uint32_t) { return TIMERR_NOERROR; }
-uint32_t timeEndPeriod(uint32_t) { return TIMERR_NOERROR; }
+uint32_t timeBeginPeriod(uint32_t) {
+    return TIMERR_NOERROR;
+}
+uint32_t timeEndPeriod(uint32_t) {
+    return TIMERR_NOERROR;
+}
 
 }  // namespace plat

@@ -20,15 +20,16 @@
 
 namespace plat {
 
-using TimerCallback = void (*)(uint32_t id, uint32_t msg, uintptr_t user, uintptr_t reserved1, uintptr_t reserved2);
+using TimerCallback = void (*)(uint32_t id, uint32_t msg, uintptr_t user, uintptr_t reserved1,
+                               uintptr_t reserved2);
 
 enum : uint32_t { TIME_ONESHOT = 0x0000, TIME_PERIODIC = 0x0001 };
 enum : uint32_t { TIMERR_NOERROR = 0, MMSYSERR_INVALPARAM = 11 };
 
 // Answers the timer id, or 0 when the delay is 0 or there is no callback.
 // resolution is accepted for its meaning on the desktop and not needed here.
-PLAT_API uint32_t timeSetEvent(uint32_t delay, uint32_t resolution, TimerCallback callback, uintptr_t user,
-                               uint32_t flags);
+PLAT_API uint32_t timeSetEvent(uint32_t delay, uint32_t resolution, TimerCallback callback,
+                               uintptr_t user, uint32_t flags);
 PLAT_API uint32_t timeKillEvent(uint32_t id);
 PLAT_API uint32_t timeBeginPeriod(uint32_t ms);
 PLAT_API uint32_t timeEndPeriod(uint32_t ms);

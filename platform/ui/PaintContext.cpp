@@ -9,9 +9,13 @@ PaintContext::PaintContext(Surface* surface, Point origin, Region clip)
     if (surface_) clip_.intersect(surface_->bounds());
 }
 
-Rect PaintContext::clipBox() const { return clip_.bounds().offset(-origin_.x, -origin_.y); }
+Rect PaintContext::clipBox() const {
+    return clip_.bounds().offset(-origin_.x, -origin_.y);
+}
 
-bool PaintContext::isVisible(Point p) const { return clip_.contains({p.x + origin_.x, p.y + origin_.y}); }
+bool PaintContext::isVisible(Point p) const {
+    return clip_.contains({p.x + origin_.x, p.y + origin_.y});
+}
 
 void PaintContext::fillRect(const Rect& r, uint32_t pixel) {
     if (!surface_) return;

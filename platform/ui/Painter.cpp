@@ -113,7 +113,8 @@ void Painter::paintTree(WindowNode& n, const Region& dirty, const Rect& parentAr
         WindowNode* t = ui->windows.node(ui->windows.topLevelOf(hwnd));
         PaintContext pc(t->surface.get(), ui->windows.originInTop(hwnd), clip);
         if (erase) n.object->windowProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&pc), 0);
-        if (ui->windows.node(hwnd)) n.object->windowProc(WM_PAINT, reinterpret_cast<WPARAM>(&pc), 0);
+        if (ui->windows.node(hwnd))
+            n.object->windowProc(WM_PAINT, reinterpret_cast<WPARAM>(&pc), 0);
     }
     WindowNode* again = ui->windows.node(hwnd);
     if (!again) return;

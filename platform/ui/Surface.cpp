@@ -2,7 +2,9 @@
 
 namespace plat {
 
-Surface::Surface(int32_t width, int32_t height, uint32_t fill) { resize(width, height, fill); }
+Surface::Surface(int32_t width, int32_t height, uint32_t fill) {
+    resize(width, height, fill);
+}
 
 void Surface::resize(int32_t width, int32_t height, uint32_t fill) {
     width_ = width > 0 ? width : 0;

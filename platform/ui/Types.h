@@ -33,8 +33,12 @@ struct Rect {
     int32_t width() const { return right - left; }
     int32_t height() const { return bottom - top; }
     bool isEmpty() const { return right <= left || bottom <= top; }
-    bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    Rect offset(int32_t dx, int32_t dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    bool contains(Point p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
+    Rect offset(int32_t dx, int32_t dy) const {
+        return {left + dx, top + dy, right + dx, bottom + dy};
+    }
     Rect intersect(const Rect& o) const {
         Rect r{left > o.left ? left : o.left, top > o.top ? top : o.top,
                right < o.right ? right : o.right, bottom < o.bottom ? bottom : o.bottom};
@@ -50,11 +54,18 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-constexpr uint16_t loWord(uintptr_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
-constexpr uint16_t hiWord(uintptr_t v) { return static_cast<uint16_t>((v >> 16) & 0xFFFF); }
-constexpr uint32_t makeLong(uint32_t lo, uint32_t hi) { return (lo & 0xFFFF) | ((hi & 0xFFFF) << 16); }
+constexpr uint16_t loWord(uintptr_t v) {
+    return static_cast<uint16_t>(v & 0xFFFF);
+}
+constexpr uint16_t hiWord(uintptr_t v) {
+    return static_cast<uint16_t>((v >> 16) & 0xFFFF);
+}
+constexpr uint32_t makeLong(uint32_t lo, uint32_t hi) {
+    return (lo & 0xFFFF) | ((hi & 0xFFFF) << 16);
+}
 constexpr LPARAM makeLParam(int32_t lo, int32_t hi) {
-    return static_cast<LPARAM>(static_cast<int32_t>(makeLong(static_cast<uint32_t>(lo), static_cast<uint32_t>(hi))));
+    return static_cast<LPARAM>(
+        static_cast<int32_t>(makeLong(static_cast<uint32_t>(lo), static_cast<uint32_t>(hi))));
 }
 // Mouse coordinates in lParam are signed 16-bit values.
 constexpr Point pointFromLParam(LPARAM lp) {

@@ -41,7 +41,8 @@ int drain(int count) {
         if (g_context->pendingInput.empty()) {
             polled.clear();
             g_context->backend->pollInput(polled);
-            g_context->pendingInput.insert(g_context->pendingInput.end(), polled.begin(), polled.end());
+            g_context->pendingInput.insert(g_context->pendingInput.end(), polled.begin(),
+                                           polled.end());
         }
         if (g_context->pendingInput.empty()) break;
         InputEvent e = std::move(g_context->pendingInput.front());
@@ -98,11 +99,17 @@ void Ui::shutdown() {
     g_context = nullptr;
 }
 
-bool Ui::isInitialized() { return uiContext() != nullptr; }
+bool Ui::isInitialized() {
+    return uiContext() != nullptr;
+}
 
-BackendKind Ui::backendKind() { return g_context ? g_context->backend->kind() : BackendKind::Headless; }
+BackendKind Ui::backendKind() {
+    return g_context ? g_context->backend->kind() : BackendKind::Headless;
+}
 
-Backend* Ui::backend() { return uiContext() ? g_context->backend.get() : nullptr; }
+Backend* Ui::backend() {
+    return uiContext() ? g_context->backend.get() : nullptr;
+}
 
 void Ui::postInput(const InputEvent& e) {
     if (uiContext()) g_context->pendingInput.push_back(e);
@@ -139,16 +146,21 @@ void Ui::waitForWork() {
     uint32_t wait = INFINITE;
     uint32_t ms = 0;
     if (g_context->timers.nextDue(ms)) wait = ms;
-    if (Clock::isVirtual() && MultimediaTimers::instance().nextDue(Clock::now(), wait, ms) && ms < wait) wait = ms;
+    if (Clock::isVirtual() && MultimediaTimers::instance().nextDue(Clock::now(), wait, ms) &&
+        ms < wait)
+        wait = ms;
     g_context->backend->waitForInput(wait);
 }
 
-int Ui::waitingSenders() { return MessageQueue::instance().waitingSenders(); }
+int Ui::waitingSenders() {
+    return MessageQueue::instance().waitingSenders();
+}
 
 bool Ui::hasTimers() {
     if (!uiContext()) return false;
     uint32_t ms = 0;
-    return g_context->timers.nextDue(ms) || MultimediaTimers::instance().nextDue(Clock::now(), INFINITE, ms);
+    return g_context->timers.nextDue(ms) ||
+           MultimediaTimers::instance().nextDue(Clock::now(), INFINITE, ms);
 }
 
 int32_t Ui::runMessageLoop() {

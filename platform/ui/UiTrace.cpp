@@ -13,7 +13,9 @@ std::atomic<TraceSink> g_sink{nullptr};
 
 }  // namespace
 
-void setUiTraceSink(TraceSink sink) { g_sink.store(sink); }
+void setUiTraceSink(TraceSink sink) {
+    g_sink.store(sink);
+}
 
 void uiTrace(const char* fmt, ...) {
     va_list args;

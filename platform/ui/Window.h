@@ -42,7 +42,8 @@ public:
 
     // Creates the window. WM_CREATE reaches onCreate; -1 from it fails the creation.
     bool create(const WindowParams& params);
-    bool createChild(HWND parent, uint32_t id, const Rect& rect, uint32_t style = WS_CHILD | WS_VISIBLE);
+    bool createChild(HWND parent, uint32_t id, const Rect& rect,
+                     uint32_t style = WS_CHILD | WS_VISIBLE);
     bool destroyWindow();
 
     HWND handle() const { return hwnd_; }

@@ -29,9 +29,13 @@ bool postMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return MessageQueue::instance().post({hwnd, msg, wp, lp});
 }
 
-void postQuitMessage(int32_t code) { MessageQueue::instance().postQuit(code); }
+void postQuitMessage(int32_t code) {
+    MessageQueue::instance().postQuit(code);
+}
 
-bool isWindow(HWND hwnd) { return hwnd && WindowManager::isAlive(hwnd); }
+bool isWindow(HWND hwnd) {
+    return hwnd && WindowManager::isAlive(hwnd);
+}
 
 Window* windowFromHandle(HWND hwnd) {
     WindowNode* n = find(hwnd);
@@ -90,10 +94,14 @@ int32_t getWindowLong(HWND hwnd, int32_t index) {
     WindowNode* n = find(hwnd);
     if (!n) return 0;
     switch (index) {
-    case GWL_STYLE: return static_cast<int32_t>(n->style);
-    case GWL_EXSTYLE: return static_cast<int32_t>(n->exStyle);
-    case GWL_ID: return static_cast<int32_t>(n->id);
-    default: return 0;
+        case GWL_STYLE:
+            return static_cast<int32_t>(n->style);
+        case GWL_EXSTYLE:
+            return static_cast<int32_t>(n->exStyle);
+        case GWL_ID:
+            return static_cast<int32_t>(n->id);
+        default:
+            return 0;
     }
 }
 
@@ -102,13 +110,18 @@ int32_t setWindowLong(HWND hwnd, int32_t index, int32_t value) {
     if (!n) return 0;
     const int32_t old = getWindowLong(hwnd, index);
     switch (index) {
-    case GWL_STYLE:
-        // Parenthood does not change by a style bit.
-        n->style = (static_cast<uint32_t>(value) & ~WS_CHILD) | (n->style & WS_CHILD);
-        break;
-    case GWL_EXSTYLE: n->exStyle = static_cast<uint32_t>(value); break;
-    case GWL_ID: n->id = static_cast<uint32_t>(value); break;
-    default: return 0;
+        case GWL_STYLE:
+            // Parenthood does not change by a style bit.
+            n->style = (static_cast<uint32_t>(value) & ~WS_CHILD) | (n->style & WS_CHILD);
+            break;
+        case GWL_EXSTYLE:
+            n->exStyle = static_cast<uint32_t>(value);
+            break;
+        case GWL_ID:
+            n->id = static_cast<uint32_t>(value);
+            break;
+        default:
+            return 0;
     }
     return old;
 }
@@ -165,15 +178,20 @@ Rect getClientRect(HWND hwnd) {
 
 bool moveWindow(HWND hwnd, const Rect& rect, bool repaint) {
     UiContext* ui = uiContext();
-    return ui && ui->windows.setPos(hwnd, HWND_TOP, rect, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : static_cast<uint32_t>(SWP_NOREDRAW)));
+    return ui && ui->windows.setPos(hwnd, HWND_TOP, rect,
+                                    SWP_NOZORDER | SWP_NOACTIVATE |
+                                        (repaint ? 0u : static_cast<uint32_t>(SWP_NOREDRAW)));
 }
 
-bool setWindowPos(HWND hwnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags) {
+bool setWindowPos(HWND hwnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                  uint32_t flags) {
     UiContext* ui = uiContext();
     return ui && ui->windows.setPos(hwnd, insertAfter, {x, y, x + cx, y + cy}, flags);
 }
 
-bool bringWindowToTop(HWND hwnd) { return setWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+bool bringWindowToTop(HWND hwnd) {
+    return setWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
 
 Point clientToScreen(HWND hwnd, Point p) {
     UiContext* ui = uiContext();

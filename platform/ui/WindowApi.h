@@ -60,8 +60,8 @@ PLAT_API bool isWindowEnabled(HWND hwnd);
 PLAT_API Rect getWindowRect(HWND hwnd);
 PLAT_API Rect getClientRect(HWND hwnd);
 PLAT_API bool moveWindow(HWND hwnd, const Rect& rect, bool repaint = true);
-PLAT_API bool setWindowPos(HWND hwnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                           uint32_t flags);
+PLAT_API bool setWindowPos(HWND hwnd, HWND insertAfter, int32_t x, int32_t y, int32_t cx,
+                           int32_t cy, uint32_t flags);
 PLAT_API bool bringWindowToTop(HWND hwnd);
 PLAT_API Point clientToScreen(HWND hwnd, Point p);
 PLAT_API Point screenToClient(HWND hwnd, Point p);

@@ -77,7 +77,8 @@ HWND WindowManager::create(Window* object, const WindowParams& params) {
     placeInZOrder(n, HWND_TOP);
 
     UiContext* ui = uiContext();
-    if (!n.isChild() && ui && !ui->backend->createWindow(hwnd, n.rect, n.text, (n.style & WS_CAPTION) == WS_CAPTION)) {
+    if (!n.isChild() && ui &&
+        !ui->backend->createWindow(hwnd, n.rect, n.text, (n.style & WS_CAPTION) == WS_CAPTION)) {
         uiTrace("failed create backend window. hwnd=%u", hwnd);
         n.created = false;
         object->hwnd_ = 0;
@@ -100,7 +101,8 @@ HWND WindowManager::create(Window* object, const WindowParams& params) {
     WindowNode* again = node(hwnd);
     if (!again) return 0;  // destroyed itself while being created
     again->created = true;
-    object->windowProc(WM_SIZE, SIZE_RESTORED, makeLParam(again->rect.width(), again->rect.height()));
+    object->windowProc(WM_SIZE, SIZE_RESTORED,
+                       makeLParam(again->rect.width(), again->rect.height()));
     object->windowProc(WM_MOVE, 0, makeLParam(again->rect.left, again->rect.top));
     again = node(hwnd);
     if (!again) return 0;
@@ -229,7 +231,8 @@ Rect WindowManager::rectInTop(HWND hwnd) {
 
 Rect WindowManager::visibleInTop(HWND hwnd) {
     Rect r = rectInTop(hwnd);
-    for (WindowNode* n = node(hwnd); n && n->isChild(); n = node(n->parent)) r = r.intersect(rectInTop(n->parent));
+    for (WindowNode* n = node(hwnd); n && n->isChild(); n = node(n->parent))
+        r = r.intersect(rectInTop(n->parent));
     return r;
 }
 
@@ -286,7 +289,8 @@ bool WindowManager::show(HWND hwnd, int32_t cmd) {
     }
     if (!n->isChild() && ui) {
         ui->backend->showWindow(hwnd, want);
-        if (want && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE) ui->input.setActive(hwnd, WA_ACTIVE);
+        if (want && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE)
+            ui->input.setActive(hwnd, WA_ACTIVE);
     }
     if (want && isVisibleChain(hwnd)) invalidateArea(hwnd);
     return was;
@@ -386,7 +390,9 @@ HWND WindowManager::hitChild(WindowNode& n, Point p) {
         const Point inTop = originInTop(c);
         const Rect topRect = node(topLevelOf(c))->rect;
         const Point screen{local.x + inTop.x + topRect.left, local.y + inTop.y + topRect.top};
-        if (cn->object->windowProc(WM_NCHITTEST, 0, makeLParam(screen.x, screen.y)) == HTTRANSPARENT) continue;
+        if (cn->object->windowProc(WM_NCHITTEST, 0, makeLParam(screen.x, screen.y)) ==
+            HTTRANSPARENT)
+            continue;
         cn = node(c);
         if (!cn) continue;
         HWND deeper = hitChild(*cn, local);

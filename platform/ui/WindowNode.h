@@ -17,10 +17,10 @@ class Window;
 struct WindowNode {
     HWND hwnd = 0;
     Window* object = nullptr;
-    HWND parent = 0;  // 0 for top-level windows
-    HWND owner = 0;   // popups and overlapped windows
+    HWND parent = 0;             // 0 for top-level windows
+    HWND owner = 0;              // popups and overlapped windows
     std::vector<HWND> children;  // z-order, top first
-    Rect rect;  // parent client coordinates, or screen for top-level windows
+    Rect rect;                   // parent client coordinates, or screen for top-level windows
     uint32_t style = 0;
     uint32_t exStyle = 0;
     uint32_t classStyle = 0;
@@ -33,9 +33,9 @@ struct WindowNode {
 
     // Top-level windows only.
     std::unique_ptr<Surface> surface;
-    Region dirty;      // invalid area, top-level client coordinates
+    Region dirty;  // invalid area, top-level client coordinates
     bool erase = false;
-    Rect drawn;        // drawn outside WM_PAINT, not yet presented
+    Rect drawn;  // drawn outside WM_PAINT, not yet presented
 
     bool isChild() const { return parent != 0; }
 };

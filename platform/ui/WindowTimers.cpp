@@ -28,7 +28,8 @@ bool WindowTimers::kill(HWND hwnd, uintptr_t id) {
 }
 
 void WindowTimers::killAll(HWND hwnd) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.hwnd == hwnd; }),
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [&](const Entry& e) { return e.hwnd == hwnd; }),
                    entries_.end());
 }
 
@@ -38,8 +39,9 @@ int WindowTimers::fireDue() {
     int fired = 0;
     for (const Entry& d : due) {
         // A handler may have killed or restarted this timer meanwhile.
-        auto it = std::find_if(entries_.begin(), entries_.end(),
-                               [&](const Entry& e) { return e.hwnd == d.hwnd && e.id == d.id && e.seq == d.seq; });
+        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+            return e.hwnd == d.hwnd && e.id == d.id && e.seq == d.seq;
+        });
         if (it == entries_.end()) continue;
         it->due = now + it->period;
         UiContext* ui = uiContext();

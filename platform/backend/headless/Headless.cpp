@@ -27,13 +27,17 @@ InputEvent at(InputType type, HWND hwnd, Point p, uint32_t modifiers) {
 
 }  // namespace
 
-bool isActive() { return backend() != nullptr; }
+bool isActive() {
+    return backend() != nullptr;
+}
 
 void input(const InputEvent& e) {
     if (HeadlessBackend* b = backend()) b->pushInput(e);
 }
 
-void mouseMove(HWND hwnd, Point p, uint32_t modifiers) { input(at(InputType::MouseMove, hwnd, p, modifiers)); }
+void mouseMove(HWND hwnd, Point p, uint32_t modifiers) {
+    input(at(InputType::MouseMove, hwnd, p, modifiers));
+}
 
 void mouseDown(HWND hwnd, Point p, MouseButton button, uint32_t modifiers) {
     InputEvent e = at(InputType::MouseDown, hwnd, p, modifiers);
@@ -82,7 +86,9 @@ void typeText(HWND hwnd, const std::string& cp932) {
     input(e);
 }
 
-void requestClose(HWND top) { input(at(InputType::Close, top, {}, 0)); }
+void requestClose(HWND top) {
+    input(at(InputType::Close, top, {}, 0));
+}
 
 void setActive(HWND top, bool active) {
     InputEvent e = at(InputType::Activate, top, {}, 0);

@@ -18,10 +18,13 @@ PLAT_API bool isActive();
 PLAT_API void input(const InputEvent& e);
 
 PLAT_API void mouseMove(HWND hwnd, Point p, uint32_t modifiers = 0);
-PLAT_API void mouseDown(HWND hwnd, Point p, MouseButton button = MouseButton::Left, uint32_t modifiers = 0);
-PLAT_API void mouseUp(HWND hwnd, Point p, MouseButton button = MouseButton::Left, uint32_t modifiers = 0);
+PLAT_API void mouseDown(HWND hwnd, Point p, MouseButton button = MouseButton::Left,
+                        uint32_t modifiers = 0);
+PLAT_API void mouseUp(HWND hwnd, Point p, MouseButton button = MouseButton::Left,
+                      uint32_t modifiers = 0);
 // Down and up at the same place.
-PLAT_API void click(HWND hwnd, Point p, MouseButton button = MouseButton::Left, uint32_t modifiers = 0);
+PLAT_API void click(HWND hwnd, Point p, MouseButton button = MouseButton::Left,
+                    uint32_t modifiers = 0);
 PLAT_API void wheel(HWND hwnd, Point p, int32_t delta, uint32_t modifiers = 0);
 PLAT_API void keyDown(HWND hwnd, uint32_t vk, uint32_t repeat = 1, uint32_t modifiers = 0);
 PLAT_API void keyUp(HWND hwnd, uint32_t vk, uint32_t modifiers = 0);

@@ -4,9 +4,12 @@
 
 namespace plat {
 
-std::unique_ptr<Backend> createHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> createHeadlessBackend() {
+    return std::make_unique<HeadlessBackend>();
+}
 
-bool HeadlessBackend::createWindow(HWND hwnd, const Rect& rect, const std::string& title, bool framed) {
+bool HeadlessBackend::createWindow(HWND hwnd, const Rect& rect, const std::string& title,
+                                   bool framed) {
     Screen& s = screens_[hwnd];
     s.rect = rect;
     s.title = title;
@@ -15,7 +18,9 @@ bool HeadlessBackend::createWindow(HWND hwnd, const Rect& rect, const std::strin
     return true;
 }
 
-void HeadlessBackend::destroyWindow(HWND hwnd) { screens_.erase(hwnd); }
+void HeadlessBackend::destroyWindow(HWND hwnd) {
+    screens_.erase(hwnd);
+}
 
 void HeadlessBackend::showWindow(HWND hwnd, bool show) {
     auto it = screens_.find(hwnd);

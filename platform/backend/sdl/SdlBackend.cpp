@@ -21,7 +21,9 @@ struct SdlScreen {
     int textureH = 0;
 };
 
-int atLeastOne(int32_t v) { return v > 0 ? v : 1; }
+int atLeastOne(int32_t v) {
+    return v > 0 ? v : 1;
+}
 
 class SdlBackend : public Backend {
 public:
@@ -36,10 +38,11 @@ public:
     BackendKind kind() const override { return BackendKind::Sdl; }
 
     bool createWindow(HWND hwnd, const Rect& rect, const std::string& title, bool framed) override {
-        uint32_t flags = SDL_WINDOW_HIDDEN | (framed ? 0 : SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+        uint32_t flags =
+            SDL_WINDOW_HIDDEN | (framed ? 0 : SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
         SdlScreen s;
-        s.window = SDL_CreateWindow(text::toUtf8(title).c_str(), rect.left, rect.top, atLeastOne(rect.width()),
-                                    atLeastOne(rect.height()), flags);
+        s.window = SDL_CreateWindow(text::toUtf8(title).c_str(), rect.left, rect.top,
+                                    atLeastOne(rect.width()), atLeastOne(rect.height()), flags);
         if (!s.window) {
             uiTrace("failed SDL_CreateWindow. %s", SDL_GetError());
             return false;
@@ -86,8 +89,9 @@ public:
         if (!s->texture || s->textureW != surface.width() || s->textureH != surface.height()) {
             if (s->texture) SDL_DestroyTexture(s->texture);
             // 0x00RRGGBB words are SDL's RGB888.
-            s->texture = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                           surface.width(), surface.height());
+            s->texture =
+                SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                  surface.width(), surface.height());
             s->textureW = surface.width();
             s->textureH = surface.height();
             if (!s->texture) {
@@ -103,7 +107,8 @@ public:
 
     Rect workArea() const override {
         SDL_Rect r{};
-        if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0) return {0, 0, 640, 480};
+        if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0)
+            return {0, 0, 640, 480};
         return {r.x, r.y, r.x + r.w, r.y + r.h};
     }
 
@@ -150,77 +155,84 @@ private:
     }
 
     static MouseButton button(uint8_t b) {
-        return b == SDL_BUTTON_RIGHT ? MouseButton::Right : b == SDL_BUTTON_MIDDLE ? MouseButton::Middle
-                                                                                   : MouseButton::Left;
+        return b == SDL_BUTTON_RIGHT    ? MouseButton::Right
+               : b == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                        : MouseButton::Left;
     }
 
     void translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
         InputEvent e;
         e.modifiers = modifiers();
         switch (ev.type) {
-        case SDL_MOUSEMOTION:
-            e.type = InputType::MouseMove;
-            e.window = windowOf(ev.motion.windowID);
-            e.pos = {ev.motion.x, ev.motion.y};
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (ev.button.button != SDL_BUTTON_LEFT && ev.button.button != SDL_BUTTON_RIGHT &&
-                ev.button.button != SDL_BUTTON_MIDDLE)
-                return;
-            e.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputType::MouseDown : InputType::MouseUp;
-            e.window = windowOf(ev.button.windowID);
-            e.pos = {ev.button.x, ev.button.y};
-            e.button = button(ev.button.button);
-            break;
-        case SDL_MOUSEWHEEL: {
-            e.type = InputType::Wheel;
-            e.window = windowOf(ev.wheel.windowID);
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            e.pos = {x, y};
-            int32_t notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-            e.wheelDelta = notches * WHEEL_DELTA;
-            break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            SdlKey k = sdlKeyToVk(ev.key.keysym.sym);
-            if (!k.vk) return;
-            e.type = ev.type == SDL_KEYDOWN ? InputType::KeyDown : InputType::KeyUp;
-            e.window = windowOf(ev.key.windowID);
-            e.vk = k.vk;
-            e.extended = k.extended;
-            e.repeat = 1;
-            break;
-        }
-        case SDL_TEXTINPUT:
-            e.type = InputType::Text;
-            e.window = windowOf(ev.text.windowID);
-            e.text = text::fromUtf8(ev.text.text);
-            break;
-        case SDL_WINDOWEVENT:
-            e.window = windowOf(ev.window.windowID);
-            switch (ev.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: e.type = InputType::Close; break;
-            case SDL_WINDOWEVENT_EXPOSED: e.type = InputType::Expose; break;
-            case SDL_WINDOWEVENT_MOVED:
-                e.type = InputType::Moved;
-                e.pos = {ev.window.data1, ev.window.data2};
+            case SDL_MOUSEMOTION:
+                e.type = InputType::MouseMove;
+                e.window = windowOf(ev.motion.windowID);
+                e.pos = {ev.motion.x, ev.motion.y};
                 break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                e.type = InputType::Activate;
-                e.active = true;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button != SDL_BUTTON_LEFT && ev.button.button != SDL_BUTTON_RIGHT &&
+                    ev.button.button != SDL_BUTTON_MIDDLE)
+                    return;
+                e.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputType::MouseDown : InputType::MouseUp;
+                e.window = windowOf(ev.button.windowID);
+                e.pos = {ev.button.x, ev.button.y};
+                e.button = button(ev.button.button);
                 break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                e.type = InputType::Activate;
-                e.active = false;
+            case SDL_MOUSEWHEEL: {
+                e.type = InputType::Wheel;
+                e.window = windowOf(ev.wheel.windowID);
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                e.pos = {x, y};
+                int32_t notches =
+                    ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+                e.wheelDelta = notches * WHEEL_DELTA;
                 break;
-            default: return;
             }
-            break;
-        default:
-            return;  // our wake-ups and everything we do not use
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                SdlKey k = sdlKeyToVk(ev.key.keysym.sym);
+                if (!k.vk) return;
+                e.type = ev.type == SDL_KEYDOWN ? InputType::KeyDown : InputType::KeyUp;
+                e.window = windowOf(ev.key.windowID);
+                e.vk = k.vk;
+                e.extended = k.extended;
+                e.repeat = 1;
+                break;
+            }
+            case SDL_TEXTINPUT:
+                e.type = InputType::Text;
+                e.window = windowOf(ev.text.windowID);
+                e.text = text::fromUtf8(ev.text.text);
+                break;
+            case SDL_WINDOWEVENT:
+                e.window = windowOf(ev.window.windowID);
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        e.type = InputType::Close;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        e.type = InputType::Expose;
+                        break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        e.type = InputType::Moved;
+                        e.pos = {ev.window.data1, ev.window.data2};
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        e.type = InputType::Activate;
+                        e.active = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        e.type = InputType::Activate;
+                        e.active = false;
+                        break;
+                    default:
+                        return;
+                }
+                break;
+            default:
+                return;  // our wake-ups and everything we do not use
         }
         if (e.window) out.push_back(std::move(e));
     }

@@ -26,7 +26,9 @@ void RecordingWindow::postNcDestroy() {
     }
 }
 
-void UiTest::SetUp() { ASSERT_TRUE(Ui::init(BackendKind::Headless)); }
+void UiTest::SetUp() {
+    ASSERT_TRUE(Ui::init(BackendKind::Headless));
+}
 
 void UiTest::TearDown() {
     Ui::shutdown();
@@ -49,8 +51,8 @@ RecordingWindow* UiTest::top(const std::string& name, Rect rect, uint32_t style,
     return make(name, p);
 }
 
-RecordingWindow* UiTest::child(const std::string& name, HWND parent, Rect rect, uint32_t style, uint32_t id,
-                               uint32_t classStyle) {
+RecordingWindow* UiTest::child(const std::string& name, HWND parent, Rect rect, uint32_t style,
+                               uint32_t id, uint32_t classStyle) {
     WindowParams p;
     p.style = style;
     p.rect = rect;
@@ -63,7 +65,8 @@ RecordingWindow* UiTest::child(const std::string& name, HWND parent, Rect rect, 
 std::vector<UINT> UiTest::received(const std::string& who, const std::vector<UINT>& keep) const {
     std::vector<UINT> out;
     for (const LoggedMessage& m : log)
-        if (m.who == who && (keep.empty() || std::find(keep.begin(), keep.end(), m.msg) != keep.end()))
+        if (m.who == who &&
+            (keep.empty() || std::find(keep.begin(), keep.end(), m.msg) != keep.end()))
             out.push_back(m.msg);
     return out;
 }

@@ -62,7 +62,8 @@ protected:
     RecordingWindow* top(const std::string& name, Rect rect, uint32_t style = WS_POPUP | WS_VISIBLE,
                          HWND owner = 0);
     RecordingWindow* child(const std::string& name, HWND parent, Rect rect,
-                           uint32_t style = WS_CHILD | WS_VISIBLE, uint32_t id = 0, uint32_t classStyle = 0);
+                           uint32_t style = WS_CHILD | WS_VISIBLE, uint32_t id = 0,
+                           uint32_t classStyle = 0);
     // Message numbers received by one window, in order, optionally only those in keep.
     std::vector<UINT> received(const std::string& who, const std::vector<UINT>& keep = {}) const;
     // Names of the windows that received msg, in order.
