@@ -168,6 +168,23 @@ TEST_F(MultimediaTimerTest, PeriodicTimerFiresAtEveryDueMomentTheAdvancePasses) 
     EXPECT_EQ(Clock::now(), t0 + 330);
 }
 
+TEST_F(MultimediaTimerTest, TimerThatFellBehindFiresOnceAndKeepsItsCadenceFromThen) {
+    // The timer thread woke 10 periods late: one callback, not ten.
+    const uint32_t t0 = Clock::now();
+    start(33, 1);
+    MultimediaTimers::instance().fireDue(t0 + 330);
+    EXPECT_EQ(fired.size(), 1u);
+    MultimediaTimers::instance().fireDue(t0 + 362);
+    EXPECT_EQ(fired.size(), 1u);
+    MultimediaTimers::instance().fireDue(t0 + 363);
+    EXPECT_EQ(fired.size(), 2u);
+    // Slightly late (less than a period): the cadence stays on the original grid.
+    MultimediaTimers::instance().fireDue(t0 + 400);
+    uint32_t offset = 0;
+    ASSERT_TRUE(MultimediaTimers::instance().nextDue(t0 + 400, 1000, offset));
+    EXPECT_EQ(offset, 29u);  // due at t0 + 429, not t0 + 433
+}
+
 TEST_F(MultimediaTimerTest, OneShotFiresOnceAndKilledTimersNeverFire) {
     const uint32_t once = start(50, 1, TIME_ONESHOT);
     const uint32_t killed = start(10, 2);

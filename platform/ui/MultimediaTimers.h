@@ -34,7 +34,7 @@ PLAT_API uint32_t timeKillEvent(uint32_t id);
 PLAT_API uint32_t timeBeginPeriod(uint32_t ms);
 PLAT_API uint32_t timeEndPeriod(uint32_t ms);
 
-class MultimediaTimers : public ClockAdvanceHook {
+class PLAT_API MultimediaTimers : public ClockAdvanceHook {
 public:
     static MultimediaTimers& instance();
 
