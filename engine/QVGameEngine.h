@@ -1,0 +1,140 @@
+#pragma once
+// Runs a compiled script statement by statement on the user-interface thread.
+// It never blocks: each event handed to dispatch runs statements until one
+// waits, and between events the engine keeps where it stands (the current
+// statement, the call frames, the label maps and the waits).
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/QVCallFrame.h"
+#include "engine/QVEngineEvent.h"
+#include "engine/QVLinkEntry.h"
+#include "engine/QVScreenState.h"
+#include "engine/QVStatementHandlers.h"
+#include "engine/QVVarTable.h"
+#include "platform/ui/Types.h"
+
+class QVStatement;
+class QVGameWnd;
+class QVMsgLayout;
+
+class QVGameEngine {
+public:
+    // run results
+    static constexpr int kRefused = 0;
+    static constexpr int kStopped = 1;
+    static constexpr int kDebugStop = 2;
+    static constexpr int kFinished = 3;
+    static constexpr int kDebugStopChained = 4;
+    // nextStatement results
+    static constexpr int kWalkStatement = 1;
+    static constexpr int kWalkEnd = 9;
+    // finish codes
+    static constexpr int kEndProgram = 3;
+    static constexpr int kRestart = 8;
+    static constexpr int kMaxTimedWait = 600;
+
+    static void createInstance();
+    static QVGameEngine* instance();
+    static void destroyInstance();
+
+    // The running game's windows (none owned); 0 where there is none.
+    void setWindows(plat::HWND mainFrame, plat::HWND gameWnd, plat::HWND debugWnd = 0);
+    // Takes the root statement (type 100) and indexes its labels.
+    void setScript(std::unique_ptr<QVStatement> root);
+    void setHandlers(std::unique_ptr<QVStatementHandlers> handlers);
+    void setWaitUnit(int32_t ms) { waitUnit_ = ms; }
+    // Starts at the root's first statement and runs to the first wait.
+    bool start();
+
+    bool dispatch(const QVEngineEvent& event);
+    int run(const QVEngineEvent& event);
+    int nextStatement(QVStatement* from, QVStatement*& out, int code, int flags);
+    QVVarTable* currentScope();
+    bool finish(int code);
+
+    bool waitsForClick() const;
+    bool waitsForInput(const QVStatement* statement = nullptr) const;
+    bool resumeAfterEffect() const { return transition_ != 0; }
+    void setTransitionStarted() { transition_ = 1; }
+    void setAwaitedControl(int32_t id) { awaitedControl_ = id; }
+
+    void indexLabels(QVStatement* block, bool force);
+    bool jumpToLabel(std::string& label, QVStatement*& current);
+
+    // Pre-checks of one event; false refuses it.
+    bool checkWaitEvent(const QVEngineEvent& event);
+    bool onSelection(const QVEngineEvent& event);
+    bool checkCtrlEvent(const QVEngineEvent& event);
+    bool onNetworkEvent(const QVEngineEvent& event, std::string& label);
+    // False for an event that does not end the wait the run stopped at.
+    bool endsCurrentWait(const QVEngineEvent& event) const;
+
+    bool execMessage(QVStatement* statement);
+    bool execWait(QVStatement* statement);
+
+    QVStatement* root() const { return root_.get(); }
+    QVStatement* currentStatement() const { return current_; }
+    int32_t currentType() const { return currentType_; }
+    int32_t currentLine() const { return currentLine_; }
+    size_t callDepth() const { return stack_.size(); }
+    const std::string& currentLabel() const { return currentLabel_; }
+    const QVScreenState& screenState() const { return screen_; }
+    QVVarTable& globalScope() { return *global_; }
+    QVStatement* currentWait() const { return currentWait_; }
+    int32_t awaitedControl() const { return awaitedControl_; }
+    bool isStarted() const { return started_ != 0; }
+    bool isRunning() const { return running_; }
+    plat::HWND debugWindow() const { return debugWnd_; }
+    plat::HWND gameWindowHandle() const { return gameWnd_; }
+
+private:
+    QVGameEngine();
+    ~QVGameEngine();
+    QVGameEngine(const QVGameEngine&) = delete;
+    QVGameEngine& operator=(const QVGameEngine&) = delete;
+
+    int runOnce(const QVEngineEvent& event);
+    // One statement's step; answers whether the run stops there.
+    bool step(QVStatement*& s, bool& pendingJump, std::string& label, bool& buttonsCreated);
+    void musicStep(QVStatement& s);
+    void popFrame();
+    void indexInto(QVStatement* block, QVLinkMap& map);
+    QVGameWnd* gameWindow() const;
+    QVMsgLayout* messageLayout() const;
+    void postCommand(plat::HWND to, int code, intptr_t arg) const;
+
+    static QVGameEngine* s_instance;
+
+    plat::HWND mainFrame_ = 0;
+    plat::HWND gameWnd_ = 0;
+    plat::HWND debugWnd_ = 0;
+    std::unique_ptr<QVStatement> root_;
+    std::unique_ptr<QVStatementHandlers> handlers_;
+    QVStatement* current_ = nullptr;
+    int32_t currentType_ = 0;
+    int32_t currentLine_ = 0;
+    std::deque<std::unique_ptr<QVCallFrame>> stack_;
+    QVScreenState screen_;
+    std::string currentLabel_;
+    uint8_t transition_ = 0;
+    int32_t awaitedControl_ = 0;
+    QVStatement* currentWait_ = nullptr;
+    // Statements a trigger interrupted -> the trigger's frame.
+    std::map<QVStatement*, QVCallFrame*> interrupted_;
+    int32_t waitUnit_ = 1000;
+    std::unique_ptr<QVVarTable> global_;
+    QVLinkMap globalLabels_;
+    QVLinkMap localLabels_;
+    QVStatement* labelsBlock_ = nullptr;
+    uint8_t started_ = 0;
+    // Condition-chain state where the last walk stopped; the next walk goes on with it.
+    uint8_t chain_ = 0;
+    // A window notified synchronously during a run dispatches again; those
+    // events wait here until the run that is under way has stopped.
+    bool running_ = false;
+    std::deque<QVEngineEvent> deferred_;
+};

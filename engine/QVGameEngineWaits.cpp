@@ -1,0 +1,141 @@
+// Which event ends which wait, the pre-checks of an event, and the two
+// statements that wait for the player here: the message and the timed wait.
+#include <cstdint>
+#include <limits>
+
+#include "engine/QVGameEngine.h"
+#include "engine/QVGameWnd.h"
+#include "foundation/QVMessages.h"
+#include "foundation/QVParamSet.h"
+#include "foundation/QVTraceManager.h"
+#include "script/QVStatement.h"
+#include "script/StatementText.h"
+
+namespace {
+
+constexpr int kTypeSelect = 4;
+constexpr int kMsgText = 10001;
+constexpr int kMsgMode = 10002;
+constexpr int kMsgVarText = 10003;
+constexpr int kWaitCount = 100001;
+constexpr int kWaitMode = 100002;
+constexpr int kWaitModeSignal = 1;
+
+void freeHolder(intptr_t data) {
+    auto* holder = reinterpret_cast<QVParamHolder*>(data);
+    if (!holder) return;
+    delete holder->set;
+    delete holder;
+}
+
+}  // namespace
+
+// Only an event that ends the current wait moves the run on: a control that
+// is not awaited, a click while a selection or a timed wait is pending, or a
+// selection event away from a selection would otherwise skip what is shown.
+bool QVGameEngine::endsCurrentWait(const QVEngineEvent& event) const {
+    switch (event.code) {
+        case QVEngineEvent::kControl:
+            return awaitedControl_ != 0 && event.id == awaitedControl_;
+        case QVEngineEvent::kSelect:
+            return currentType_ == kTypeSelect;
+        case QVEngineEvent::kContinue:
+        case QVEngineEvent::kNetAccepted:
+        case QVEngineEvent::kNetEnded:
+            if (awaitedControl_ != 0 || currentType_ == kTypeSelect) return false;
+            return !(currentWait_ && current_ == currentWait_);
+        default:
+            return true;
+    }
+}
+
+bool QVGameEngine::checkWaitEvent(const QVEngineEvent& event) {
+    if (event.code != QVEngineEvent::kWaitElapsed) return true;
+    if (!currentWait_) return false;
+    if (current_ == currentWait_) {
+        currentWait_ = nullptr;
+        return true;
+    }
+    // The wait elapsed while a trigger function ran: its statement is not to
+    // run again when the trigger returns.
+    auto it = interrupted_.find(currentWait_);
+    if (it != interrupted_.end() && it->second) it->second->reenter = 0;
+    return false;
+}
+
+// FIXME: the selection's item step (enabled items, the chosen value, the
+// link label) comes with the selection's execution.
+bool QVGameEngine::onSelection(const QVEngineEvent&) { return true; }
+
+bool QVGameEngine::checkCtrlEvent(const QVEngineEvent& event) {
+    if (event.code != QVEngineEvent::kControl) return true;
+    auto* holder = reinterpret_cast<QVParamHolder*>(event.data);
+    if (awaitedControl_ != 0 && event.id == awaitedControl_) {
+        if (holder && holder->set) currentScope()->applyParams(*holder->set);
+        awaitedControl_ = 0;
+    }
+    freeHolder(event.data);
+    return true;
+}
+
+// FIXME: network callbacks come with network play.
+bool QVGameEngine::onNetworkEvent(const QVEngineEvent&, std::string&) { return false; }
+
+bool QVGameEngine::execMessage(QVStatement* s) {
+    QVGameWnd* wnd = gameWindow();
+    QVMsgWnd* msg = wnd ? &wnd->messageWindow() : nullptr;
+    // A message reached while the page before still reveals (a statement in
+    // between ended the wait) shows that page whole and then its own text.
+    if (msg && !msg->isRevealDone()) {
+        traceOut("running msgview. page completed.");
+        msg->setDisplayMode(QVMsgLayout::kModeAll);
+        msg->setRevealing(false);
+    }
+    int mode = 1;
+    s->getInt(kMsgMode, mode);
+    if (mode == 3) return true;
+    std::string text;
+    if (mode == 2) {
+        s->getString(kMsgVarText, text);
+        currentScope()->replaceByValue(text);
+        replaceBreakTags(text);
+    } else {
+        s->getString(kMsgText, text);
+    }
+    if (text.empty()) {
+        traceOut("msg empty.");
+        return false;
+    }
+    if (!msg) {
+        traceOut("msgview nothing.");
+    } else {
+        if (!msg->setText(text.c_str(), 0, 0))
+            traceOut("[%d], msg does not fit. shown in part.", QVStatement::getLine(s));
+        msg->setDisplayMode(QVMsgLayout::kModeTypewriter);
+    }
+    postCommand(gameWnd_, 1, 0);
+    screen_.messageShown = true;
+    return true;
+}
+
+// FIXME: named waits, signals and waits inside trigger functions come with
+// the wait statement's full execution; this covers the click wait, the
+// endless wait and the timed wait.
+bool QVGameEngine::execWait(QVStatement* s) {
+    int mode = 0;
+    s->getInt(kWaitMode, mode);
+    if (mode == kWaitModeSignal) return false;
+    int count = 0;
+    s->getInt(kWaitCount, count);
+    if (count == 0 || count == -1) return true;
+    if (count < 1 || count > kMaxTimedWait) {
+        traceOut("[%d], wait out of range. count=%d", QVStatement::getLine(s), count);
+        return false;
+    }
+    int64_t ms = static_cast<int64_t>(count) * waitUnit_;
+    if (ms > std::numeric_limits<int32_t>::max()) ms = std::numeric_limits<int32_t>::max();
+    if (ms < 1) ms = 1;
+    currentWait_ = s;
+    postCommand(gameWnd_, 10, static_cast<intptr_t>(ms));
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "engine/QVLinkEntry.h"
+
+QVLinkEntry::~QVLinkEntry() = default;

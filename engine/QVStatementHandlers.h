@@ -1,0 +1,30 @@
+#pragma once
+// The steps of the statements whose execution the run loop hands on: the
+// variable statement, condition tests, selections, pictures, controls, data,
+// system, network, triggers and function calls. Each answers whether the run
+// stops at the statement. The defaults run nothing yet: each says so in the
+// trace and lets the run go on (conditions answer false).
+#include <string>
+
+class QVStatement;
+class QVVarTable;
+
+class QVStatementHandlers {
+public:
+    virtual ~QVStatementHandlers();
+
+    virtual bool testCondition(QVVarTable& scope, QVStatement& condition);
+    virtual void execVarStatement(QVVarTable& scope, QVStatement& statement);
+    // Creates the selection's buttons; the run stops at a selection in any case.
+    virtual void execSelect(QVStatement& statement);
+    // True when a transition started.
+    virtual bool execPicture(QVStatement& statement);
+    virtual bool execCustom(QVStatement& statement);
+    virtual void execData(QVStatement& statement, int line);
+    virtual bool execSystem(QVStatement& statement, bool& loaded);
+    virtual void execTrigger(QVStatement& statement);
+    virtual bool execNetwork(QVStatement& statement, bool& pendingJump, std::string& label);
+
+protected:
+    static void notRunYet(QVStatement& statement);
+};
