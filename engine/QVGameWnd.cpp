@@ -59,9 +59,9 @@ std::string QVGameWnd::setting(const char* section, const char* key, const char*
 }
 
 int QVGameWnd::onCreate(const plat::WindowParams&) {
-    depth_ = static_cast<int16_t>(toInt(setting("Definition", "DefaultColor", "24")));
-    cacheMax_ = static_cast<int16_t>(toInt(setting("Definition", "GCCMaxDibCount", "64")));
-    backColor_ = parseColor(setting("ADV", "BackColor", "0.0.0").c_str());
+    depth_ = static_cast<int16_t>(toInt(setting("[Definition]", "DefaultColor", "24")));
+    cacheMax_ = static_cast<int16_t>(toInt(setting("[Definition]", "GCCMaxDibCount", "64")));
+    backColor_ = parseColor(setting("[ADV]", "BackColor", "0.0.0").c_str());
     if (!back_.create({kWidth, kHeight}, depth_) || !screen_.create({kWidth, kHeight}, depth_) ||
         !layers_[0].picture.create({kWidth, kHeight}, 24)) {
         traceOut("game screen picture failed. depth=%d", depth_);
@@ -78,14 +78,14 @@ int QVGameWnd::onCreate(const plat::WindowParams&) {
 // its font until then.
 bool QVGameWnd::createMessageWindow() {
     QVMsgStyle& style = messageStyle();
-    std::string mode = setting("Message", "MessageMode", "Alpha");
+    std::string mode = setting("[Message]", "MessageMode", "Alpha");
     style.speed = 2;
     if (mode == "Bitmap") {
-        style.background = setting("Message", "Bitmap", "message");
+        style.background = setting("[Message]", "Bitmap", "message");
     } else if (mode == "SolidColor") {
-        style.backColor = parseColor(setting("Message", "BackColor", "22,22,22").c_str());
+        style.backColor = parseColor(setting("[Message]", "BackColor", "22,22,22").c_str());
     } else if (depth_ < 16) {
-        style.backColor = static_cast<plat::ColorRef>(toInt(setting("Message", "BackColor", "0")));
+        style.backColor = static_cast<plat::ColorRef>(toInt(setting("[Message]", "BackColor", "0")));
     } else {
         style.screen = &screen_;
     }
@@ -105,14 +105,25 @@ bool QVGameWnd::createMessageWindow() {
 // that lookup is built; until then a layer names a picture file.
 static bool loadLayerPicture(QVDib& picture, const std::string& name) { return picture.loadFile(name.c_str()); }
 
+// A failed load empties the picture it loads into, so a layer loads into a
+// spare one and keeps its own picture when the file is missing.
+static bool replaceLayerPicture(QVEffectDib& picture, const std::string& name) {
+    QVDib loaded;
+    if (!loadLayerPicture(loaded, name)) return false;
+    plat::Rect all = loaded.getRect();
+    return picture.createFrom(&loaded, &all);
+}
+
 bool QVGameWnd::setLayers(const std::array<QVLayerSpec, 3>& specs) {
     bool transition = false;
     for (size_t i = 0; i < layers_.size(); ++i) {
         const QVLayerSpec& spec = specs[i];
         QVGameLayer& layer = layers_[i];
-        if (!spec.file.empty() && spec.file != layer.file && !loadLayerPicture(layer.picture, spec.file))
-            traceOut("failed. bitmap file=%s", spec.file.c_str());
+        // "Keep" keeps the picture too: loading a named file would change
+        // what the layer shows at the next composition.
         if (spec.type == -1) continue;
+        if (!spec.file.empty() && spec.file != layer.file && !replaceLayerPicture(layer.picture, spec.file))
+            traceOut("failed. bitmap file=%s", spec.file.c_str());
         layer.showType = spec.type;
         if (spec.type != QVEffectDib::kNone && spec.type != QVEffectDib::kBlindsOut &&
             spec.type != QVEffectDib::kFadeOut) {
@@ -121,6 +132,7 @@ bool QVGameWnd::setLayers(const std::array<QVLayerSpec, 3>& specs) {
             layer.y = spec.y;
         }
         if (layer.showType >= 0) {
+            layer.picture.setStepCount(kTransitionSteps);
             layer.picture.start(layer.showType);
             if (layer.showType >= QVEffectDib::kBlindsIn) transition = true;
         }
@@ -142,6 +154,9 @@ bool QVGameWnd::compose(QVDib* destination) {
         for (size_t i = 0; i < layers_.size(); ++i) {
             QVGameLayer& layer = layers_[i];
             bool drawn = layer.picture.isValid() && layer.showType != QVEffectDib::kNone && layer.showType != -1;
+            // The frame that ends a transition may have skipped bands (or, for
+            // a fade, drawn nothing): one more composition draws it whole.
+            bool wasTransition = drawn && layer.picture.kind() >= QVEffectDib::kBlindsIn;
             bool done = true;
             if (i == 0) {
                 plat::Point origin{0, 0};
@@ -152,7 +167,7 @@ bool QVGameWnd::compose(QVDib* destination) {
                 done = layer.picture.draw(&screen_, &at, true);
                 if (done) layer.showType = layer.picture.kind();
             }
-            if (done) ++finished;
+            if (done && !wasTransition) ++finished;
         }
         if (destination) {
             plat::Point origin{0, 0};

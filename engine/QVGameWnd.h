@@ -28,6 +28,8 @@ public:
     static constexpr uint32_t kMessageId = 1051;
     static constexpr uintptr_t kWaitTimer = 3;
     static constexpr uint32_t kEffectMs = 33;
+    // Blinds close in bands of eight rows: eight steps end every transition.
+    static constexpr int kTransitionSteps = 8;
     // OnTakePicture: the picture was loaded now, found in the cache, or failed.
     static constexpr plat::LRESULT kPictureLoaded = 0;
     static constexpr plat::LRESULT kPictureCached = 1;

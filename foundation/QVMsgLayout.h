@@ -77,7 +77,7 @@ public:
     bool needsFullRedraw() const { return fullRedraw_; }
     const plat::Rect& markRect() const { return markRect_; }
     const plat::Rect& cornerRect() const { return cornerRect_; }
-    const QVMsgStyle& style() const { return style_; }
+    const QVMsgStyle& messageStyle() const { return style_; }
     int lineCount() const { return static_cast<int>(lines_.size()); }
     // Characters shown and held of line i (0 outside).
     int shownChars(int i) const;
