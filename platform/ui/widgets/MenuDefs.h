@@ -21,6 +21,7 @@ constexpr uint32_t MF_BYPOSITION = 0x0400;
 constexpr uint32_t MF_SEPARATOR = 0x0800;
 constexpr uint32_t MF_HILITE = 0x0080;
 
+constexpr uint32_t WM_CANCELMODE = 0x001F;
 constexpr uint32_t WM_INITMENU = 0x0116;
 constexpr uint32_t WM_INITMENUPOPUP = 0x0117;
 constexpr uint32_t WM_MENUSELECT = 0x011F;
