@@ -8,24 +8,6 @@
 #include "script/QVGameScript.h"
 #include "script/StatementFactory.h"
 
-namespace {
-
-// FIXME: stands in for @ROOT and @BLOCK until those statement classes exist.
-class Container : public QVStatement {
-public:
-    bool registerDefaults() override { return true; }
-    std::string getParamName(int) const override { return {}; }
-    int getParamId(const char*) const override { return 0; }
-};
-
-QVStatement* factory(const char* keyword, const char* params) {
-    int type = keywordToType(keyword);
-    if (type == 100 || type == 101) return new Container;
-    return createStatementByKeyword(keyword, params);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     const char* path = "script_source_fuzz.txt";
@@ -36,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QVGameScript source("MSG");
     source.setMessageLineLimit(size ? data[0] % 5 : 3);
     std::string error;
-    std::unique_ptr<QVStatement> root(source.loadScript(path, nullptr, factory, &error));
+    std::unique_ptr<QVStatement> root(
+        source.loadScript(path, nullptr, createStatementByKeyword, &error));
     std::remove(path);
     return 0;
 }

@@ -1,13 +1,18 @@
 #include "script/StatementFactory.h"
 
 #include "platform/text/Cp932.h"
+#include "script/QVGameParamBlock.h"
 #include "script/QVGameParamBmp.h"
 #include "script/QVGameParamCond.h"
+#include "script/QVGameParamFunc.h"
 #include "script/QVGameParamJump.h"
 #include "script/QVGameParamLabel.h"
 #include "script/QVGameParamMsg.h"
 #include "script/QVGameParamMusic.h"
+#include "script/QVGameParamNetwork.h"
+#include "script/QVGameParamRoot.h"
 #include "script/QVGameParamSys.h"
+#include "script/QVGameParamTrigger.h"
 #include "script/QVGameParamVar.h"
 #include "script/QVGameParamWait.h"
 
@@ -37,9 +42,8 @@ QVStatement* createStatementByKeyword(const char* keyword, const char* paramText
     return createStatementByType(keywordToType(keyword));
 }
 
-// FIXME: the selection (4), control (18), data (20) and structure (100 to 104)
-// statements have no classes yet; until they do, their types are refused like
-// unknown ones.
+// FIXME: the selection (4), control (18) and data (20) statements have no
+// classes yet; until they do, their types are refused like unknown ones.
 QVStatement* createStatementByType(int typeId) {
     switch (typeId) {
         case QVGameParamMsg::kType:
@@ -60,6 +64,16 @@ QVStatement* createStatementByType(int typeId) {
             return new QVGameParamMusic;
         case QVGameParamSys::kType:
             return new QVGameParamSys;
+        case QVGameParamRoot::kType:
+            return new QVGameParamRoot;
+        case QVGameParamBlock::kType:
+            return new QVGameParamBlock;
+        case QVGameParamFunc::kType:
+            return new QVGameParamFunc;
+        case QVGameParamTrigger::kType:
+            return new QVGameParamTrigger;
+        case QVGameParamNetwork::kType:
+            return new QVGameParamNetwork;
         default:
             return nullptr;
     }

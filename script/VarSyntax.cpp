@@ -142,7 +142,9 @@ bool parseVarExpression(QVStatement& statement, const std::string& text, int bas
         // Operator-ness is decided before the quotes go, so a quoted "+" is text.
         int op = operatorNumber(raw);
         if (op) {
-            if (expectOperand) return false;
+            // A trailing operator after the last operand the record holds
+            // would land in the next record.
+            if (expectOperand || operands >= maxOperands) return false;
             if (!statement.addInt(base + 4 + 10 * operands, op)) return false;
             if (op != kOpAdd) onlyAdd = false;
             expectOperand = true;

@@ -7,9 +7,12 @@
 
 #include "script/QVGameParamMsg.h"
 #include "script/StatementFactory.h"
+#include "support/TestStatements.h"
 #include "support/TreeDump.h"
 
 namespace {
+
+using Read = LineRead;
 
 TEST(SimpleStatementsTest, KeywordsChooseTypes) {
     struct Case {
@@ -71,20 +74,9 @@ TEST(SimpleStatementsTest, ParameterNamesAndIdsAgree) {
     }
 }
 
-struct Read {
-    bool ok;
-    std::string error;
-    std::string values;
-};
-
 Read readLine(const char* keyword, const char* params) {
-    std::unique_ptr<QVStatement> s(createStatementByKeyword(keyword, params));
-    s->addInt(QVStatement::kLineId, 7);  // as the reader does before reading
-    Read r;
-    std::string text = params;
-    r.ok = s->serializeText(false, text, QVObject::kTextFormByName, &r.error);
-    r.values = dumpValues(s.get());
-    EXPECT_EQ(QVStatement::getLine(s.get()), 7) << keyword << " " << params;
+    Read r = readStatementLine(keyword, params);
+    EXPECT_EQ(r.line, 7) << keyword << " " << params;
     return r;
 }
 

@@ -1,25 +1,26 @@
 #include "TestStatements.h"
 
-#include "platform/text/Cp932.h"
+#include <memory>
+
+#include "TreeDump.h"
 #include "script/StatementFactory.h"
 
 QVStatement* testTypeFactory(int typeId) {
-    switch (typeId) {
-        case 7:
-            return new TestStatement(7, "@DETACHED", QVStatement::kKindDetached);
-        case 100:
-            return new TestStatement(100, "@ROOT");
-        case 101:
-            return new TestStatement(101, "@BLOCK");
-        case 102:
-            return new TestStatement(102, "@FUNC");
-        default:
-            return createStatementByType(typeId);
-    }
+    if (typeId == 7) return new TestStatement(7, "@DETACHED", QVStatement::kKindDetached);
+    return createStatementByType(typeId);
 }
 
 QVStatement* testKeywordFactory(const char* keyword, const char* paramText) {
-    int type = keywordToType(keyword);
-    if (type >= 100 && type <= 102) return testTypeFactory(type);
     return createStatementByKeyword(keyword, paramText);
+}
+
+LineRead readStatementLine(const char* keyword, const char* params) {
+    std::unique_ptr<QVStatement> s(createStatementByKeyword(keyword, params));
+    s->addInt(QVStatement::kLineId, 7);
+    LineRead r;
+    std::string text = params;
+    r.ok = s->serializeText(false, text, QVObject::kTextFormByName, &r.error);
+    r.values = dumpValues(s.get());
+    r.line = QVStatement::getLine(s.get());
+    return r;
 }

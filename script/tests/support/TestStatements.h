@@ -29,3 +29,14 @@ private:
 // a detached test record of type 7.
 QVStatement* testKeywordFactory(const char* keyword, const char* paramText);
 QVStatement* testTypeFactory(int typeId);
+
+// One statement line's parameter text read as the script reader reads it
+// (line 7 set first): the result, the error text and the stored values in
+// the form of dumpValues.
+struct LineRead {
+    bool ok;
+    std::string error;
+    std::string values;
+    int line;  // the line number after reading
+};
+LineRead readStatementLine(const char* keyword, const char* params);

@@ -1,0 +1,30 @@
+#pragma once
+// @TRIGGER: binds a menu item, a control's notice, a timer or a network
+// receipt to the function that handles it.
+#include "script/QVStatement.h"
+
+class QVGameParamTrigger : public QVStatement {
+public:
+    static constexpr int kType = 103;
+    static constexpr int kMode = 10300001;
+    static constexpr int kName = 10300002;
+    static constexpr int kCallback = 10300003;
+    static constexpr int kDelayTime = 10300004;
+    static constexpr int kSubName = 10300005;
+
+    static constexpr int kModeAddMenu = 1;
+    static constexpr int kModeLinkControl = 3;
+    static constexpr int kModeTimer = 4;
+    static constexpr int kModeLinkNetReceive = 5;
+
+    QVGameParamTrigger();
+
+    bool checkParamName(const char* name, const char* value, std::string* error) override;
+    bool setTextByName(const char* name, const char* text) override;
+    bool registerDefaults() override;
+    std::string getParamName(int id) const override;
+    int getParamId(const char* name) const override;
+    int getTypeId() const override { return kType; }
+    const char* getTag() const override { return "@TRIGGER"; }
+    bool acceptsStoredId(int id) const override;
+};
