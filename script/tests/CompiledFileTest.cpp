@@ -11,7 +11,10 @@
 
 #include "foundation/QVFileHeader.h"
 #include "platform/sys/File.h"
+#include "script/QVGameScript.h"
 #include "script/QVScriptSource.h"
+#include "script/StatementFactory.h"
+#include "support/TreeDump.h"
 
 namespace {
 
@@ -138,6 +141,43 @@ TEST_F(CompiledFile, RoundTripRestoresTreeAndHeader) {
 
     ASSERT_TRUE(write(back.get(), k, length));
     EXPECT_EQ(fileBytes(), first);
+}
+
+TEST_F(CompiledFile, ACompiledScriptComesBackUnchanged) {
+    const std::string scriptPath = (dir / "qvs_msg.txt").string();
+    ASSERT_TRUE(plat::fs::writeFileAtomic(
+        scriptPath,
+        "@BMP BitmapBackShow=FADEIN,BitmapBackPath=bg.bmp\n"
+        "こんにちは[BR]表示\\\n続き\n"
+        "@While($i<3){\n  @VAR $i=$i+1\n  loop <next>\n}\n"
+        "@JUMP JumpID=end\n@LABEL LabelID=end\n"));
+    QVGameScript source("MSG");
+    std::string error;
+    std::unique_ptr<QVStatement> tree(
+        source.loadScript(scriptPath.c_str(), nullptr, createStatementByKeyword, &error));
+    ASSERT_TRUE(tree) << error;
+    std::string key;
+    int length = 0;
+    buildGameDataKey(key, length);
+    auto* k = reinterpret_cast<const uint8_t*>(key.data());
+    std::vector<uint8_t> header = headerBytes();
+    QVStatement* root = tree.get();
+    ASSERT_TRUE(source.compiledFile(true, &root, path.c_str(), k, length, header.data(),
+                                    createStatementByType));
+    std::vector<QVStatement*> entries;
+    tree->collectTree(entries);
+    Bytes plain = fileBytes();
+    for (size_t i = 0; i < plain.size(); ++i) plain[i] = char(plain[i] ^ key[i % 14]);
+    EXPECT_EQ(plain.substr(56, 8), le(uint32_t(entries.size())) + le(100));
+    EXPECT_EQ(plain.back(), '\0');
+
+    QVStatement* back = nullptr;
+    uint8_t readHeader[56];
+    ASSERT_TRUE(source.compiledFile(false, &back, path.c_str(), k, length, readHeader,
+                                    createStatementByType));
+    std::unique_ptr<QVStatement> owned(back);
+    EXPECT_EQ(dumpTree(back), dumpTree(tree.get()));
+    EXPECT_GE(entries.size(), 7u);  // the script really compiled into a tree
 }
 
 TEST_F(CompiledFile, ReadingRefusesShortTruncatedAndUnknownFiles) {
