@@ -16,19 +16,6 @@ namespace {
 constexpr uint32_t kName = 101, kEdit = 102, kRadioA = 103, kRadioB = 104, kRadioC = 105, kList = 106, kApply = 107;
 constexpr uint16_t kDlgInit = 240;
 
-DialogItemTemplate item(const char* cls, uint32_t style, uint32_t id, const char* text, Rect du) {
-    DialogItemTemplate it;
-    it.className = cls;
-    it.style = WS_CHILD | WS_VISIBLE | style;
-    it.id = id;
-    it.text = text;
-    it.x = static_cast<int16_t>(du.left);
-    it.y = static_cast<int16_t>(du.top);
-    it.cx = static_cast<int16_t>(du.width());
-    it.cy = static_cast<int16_t>(du.height());
-    return it;
-}
-
 DialogTemplate form() {
     DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT | DS_MODALFRAME;
@@ -38,15 +25,15 @@ DialogTemplate form() {
     t.pointSize = 9;
     t.face = "ＭＳ Ｐゴシック";
     t.items = {
-        item("STATIC", SS_LEFT, kName, "&Name", {5, 5, 40, 15}),
-        item("EDIT", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kEdit, "Alice", {45, 5, 150, 17}),
-        item("BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kRadioA, "A", {5, 25, 60, 35}),
-        item("BUTTON", BS_AUTORADIOBUTTON | WS_DISABLED, kRadioB, "B", {5, 37, 60, 47}),
-        item("BUTTON", BS_AUTORADIOBUTTON, kRadioC, "C", {5, 49, 60, 59}),
-        item("LISTBOX", WS_TABSTOP | WS_GROUP | WS_BORDER | LBS_NOTIFY, kList, "", {70, 25, 150, 80}),
-        item("BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kApply, "&Apply", {5, 110, 55, 124}),
-        item("BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, "OK", {60, 110, 110, 124}),
-        item("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, "Cancel", {115, 110, 165, 124}),
+        dialogItem("STATIC", SS_LEFT, kName, "&Name", {5, 5, 40, 15}),
+        dialogItem("EDIT", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kEdit, "Alice", {45, 5, 150, 17}),
+        dialogItem("BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kRadioA, "A", {5, 25, 60, 35}),
+        dialogItem("BUTTON", BS_AUTORADIOBUTTON | WS_DISABLED, kRadioB, "B", {5, 37, 60, 47}),
+        dialogItem("BUTTON", BS_AUTORADIOBUTTON, kRadioC, "C", {5, 49, 60, 59}),
+        dialogItem("LISTBOX", WS_TABSTOP | WS_GROUP | WS_BORDER | LBS_NOTIFY, kList, "", {70, 25, 150, 80}),
+        dialogItem("BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kApply, "&Apply", {5, 110, 55, 124}),
+        dialogItem("BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, "OK", {60, 110, 110, 124}),
+        dialogItem("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, "Cancel", {115, 110, 165, 124}),
     };
     return t;
 }
@@ -265,7 +252,7 @@ TEST_F(DialogTest, ResourceDialogsGetTheirInitDataAndAnswerTheHookByPressingTheB
 
 TEST_F(DialogTest, AnUnknownControlClassFailsTheDialogAndLeavesNoWindow) {
     DialogTemplate t = form();
-    t.items.push_back(item("NOSUCHCLASS", 0, 300, "", {0, 0, 10, 10}));
+    t.items.push_back(dialogItem("NOSUCHCLASS", 0, 300, "", {0, 0, 10, 10}));
     RecordingDialog d;
     const size_t before = getTopLevelWindows().size();
     EXPECT_EQ(d.runModal(host->handle(), t), -1);

@@ -22,6 +22,19 @@ std::vector<uint32_t> HostWindow::codesFrom(uint32_t id) const {
     return out;
 }
 
+DialogItemTemplate dialogItem(const char* cls, uint32_t style, uint32_t id, const char* text, Rect du) {
+    DialogItemTemplate it;
+    it.className = cls;
+    it.style = WS_CHILD | WS_VISIBLE | style;
+    it.id = id;
+    it.text = text;
+    it.x = static_cast<int16_t>(du.left);
+    it.y = static_cast<int16_t>(du.top);
+    it.cx = static_cast<int16_t>(du.width());
+    it.cy = static_cast<int16_t>(du.height());
+    return it;
+}
+
 void WidgetTest::SetUp() {
     ASSERT_TRUE(Ui::init(BackendKind::Headless));
     host = std::make_unique<HostWindow>();

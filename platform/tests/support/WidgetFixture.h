@@ -15,6 +15,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/Control.h"
+#include "platform/ui/widgets/DialogTemplate.h"
 
 namespace plat::test {
 
@@ -34,6 +35,9 @@ public:
     // Codes of the WM_COMMAND notices from control id, in order.
     std::vector<uint32_t> codesFrom(uint32_t id) const;
 };
+
+// A visible child control of a template at du (dialog units).
+DialogItemTemplate dialogItem(const char* cls, uint32_t style, uint32_t id, const char* text, Rect du);
 
 class WidgetTest : public ::testing::Test {
 protected:

@@ -77,6 +77,10 @@ LRESULT Button::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case BM_CLICK:
         if (isEnabled() && kind() != BS_GROUPBOX) click();
         return 0;
+    case WM_NCHITTEST:
+        // A group box lets the pointer through to the controls it frames.
+        if (kind() == BS_GROUPBOX) return HTTRANSPARENT;
+        return Control::windowProc(msg, wp, lp);
     default: return Control::windowProc(msg, wp, lp);
     }
 }
@@ -113,14 +117,13 @@ void Button::onPaint(PaintContext& pc) {
     }
     const ColorRef bk = controlColors(dc, WM_CTLCOLORSTATIC, StylePainter::color(COLOR_BTNFACE),
                                       StylePainter::color(COLOR_BTNTEXT));
-    const ColorRef fg = dc.textColor();
-    dc.fillSolidRect(r, bk);
     if (k == BS_GROUPBOX) {
-        StylePainter::drawGroupBox(dc, r, this->text(), enabled);
+        // Only the frame and the caption: the controls inside show through.
+        StylePainter::drawGroupBox(dc, r, this->text(), enabled, bk, dc.textColor());
         return;
     }
+    dc.fillSolidRect(r, bk);
     paintCheckLike(dc, r, isRadio());
-    (void)fg;
 }
 
 void Button::paintCheckLike(DeviceContext& dc, const Rect& r, bool radio) {

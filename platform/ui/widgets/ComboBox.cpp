@@ -46,6 +46,7 @@ int ComboBox::onCreate(const WindowParams& params) {
         }
         edit->setText(params.text);
         edit_ = edit->handle();
+        synced_ = params.text;
     }
     auto* list = new ComboList(handle());
     list->setAutoDelete(true);
@@ -108,6 +109,7 @@ void ComboBox::syncText() {
     std::string t;
     if (edit_) t = getWindowText(edit_);
     else if (sel_ >= 0) t = dynamic_cast<ListBox*>(windowFromHandle(list_))->itemText(sel_);
+    synced_ = t;
     setWindowText(handle(), t);
 }
 
@@ -247,6 +249,15 @@ bool ComboBox::comboKey(uint32_t vk) {
 }
 
 LRESULT ComboBox::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // Text set through the handle API bypasses WM_SETTEXT; the edit field takes it over.
+    // FIXME: goes once setWindowText sends WM_SETTEXT as on the desktop.
+    if (edit_ && msg != WM_SETTEXT && !inLayout_ && isWindow(edit_) && getWindowText(handle()) != synced_) {
+        const std::string t = getWindowText(handle());
+        synced_ = t;
+        inLayout_ = true;
+        plat::sendMessage(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()));
+        inLayout_ = false;
+    }
     switch (msg) {
     case CB_ADDSTRING: return toList(LB_ADDSTRING, wp, lp);
     case CB_INSERTSTRING: return toList(LB_INSERTSTRING, wp, lp);

@@ -73,6 +73,7 @@ private:
     bool focused_ = false;
     int droppedHeight_ = 0;
     bool inLayout_ = false;
+    std::string synced_;  // the text last written to the window
 };
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include "platform/ui/widgets/Clipboard.h"
 #include "platform/ui/widgets/ScrollDefs.h"
 #include "platform/ui/widgets/StylePainter.h"
+#include "platform/ui/widgets/WindowScrollBars.h"
 
 namespace plat {
 namespace {
@@ -104,6 +105,18 @@ int Edit::lineCount() {
     return n > 0 ? n : 1;
 }
 
+void Edit::updateScrollBar() {
+    if (!isMultiLine() || !(style() & WS_VSCROLL)) return;
+    const int visible = textArea().height() / lineHeight();
+    ScrollInfo si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMin = 0;
+    si.nMax = lineCount() - 1;
+    si.nPage = static_cast<uint32_t>(visible > 0 ? visible : 1);
+    si.nPos = topLine_;
+    setScrollInfo(handle(), SB_VERT, si);
+}
+
 void Edit::scrollLines(int delta) {
     const int visible = textArea().height() / lineHeight();
     int most = lineCount() - (visible > 0 ? visible : 1);
@@ -113,6 +126,7 @@ void Edit::scrollLines(int delta) {
     if (next < 0) next = 0;
     if (next == topLine_) return;
     topLine_ = next;
+    updateScrollBar();
     invalidate();
     notifyParent(EN_VSCROLL);
 }
@@ -120,6 +134,7 @@ void Edit::scrollLines(int delta) {
 void Edit::changed() {
     modified_ = true;
     setWindowText(handle(), model_.text());
+    updateScrollBar();
     scrollToCaret();
     invalidate();
     notifyParent(EN_UPDATE);
@@ -172,6 +187,14 @@ void Edit::paste() {
 }
 
 LRESULT Edit::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // Text set through the handle API bypasses WM_SETTEXT; the field takes it over.
+    // FIXME: goes once setWindowText sends WM_SETTEXT as on the desktop.
+    if (msg != WM_SETTEXT && exists() && getWindowText(handle()) != model_.text()) {
+        model_.setText(getWindowText(handle()));
+        scrollX_ = topLine_ = 0;
+        updateScrollBar();
+        invalidate();
+    }
     switch (msg) {
     case WM_SETTEXT: {
         model_.setText(lp ? reinterpret_cast<const char*>(lp) : "");
@@ -179,6 +202,7 @@ LRESULT Edit::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
         scrollX_ = 0;
         topLine_ = 0;
         modified_ = false;
+        updateScrollBar();
         invalidate();
         notifyParent(EN_UPDATE);
         notifyParent(EN_CHANGE);
@@ -412,6 +436,11 @@ void Edit::onKillFocus(HWND) {
     notifyParent(EN_KILLFOCUS);
 }
 
-void Edit::onSize(uint32_t, int32_t, int32_t) { scrollToCaret(); }
+void Edit::onSize(uint32_t, int32_t, int32_t) {
+    scrollToCaret();
+    updateScrollBar();
+}
+
+void Edit::onFontChanged() { updateScrollBar(); }
 
 }  // namespace plat

@@ -42,6 +42,7 @@ protected:
     void onKillFocus(HWND gaining) override;
     void onSize(uint32_t kind, int32_t cx, int32_t cy) override;
     uint32_t dialogCode() const override;
+    void onFontChanged() override;
 
 private:
     Rect textArea() const;
@@ -52,6 +53,7 @@ private:
     void selectionMoved();
     void scrollToCaret();
     void scrollLines(int delta);
+    void updateScrollBar();
     void insert(std::string_view s);
     void copy();
     void cut();

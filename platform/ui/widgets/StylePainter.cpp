@@ -165,7 +165,8 @@ void StylePainter::drawLabel(DeviceContext& dc, std::string_view text, Rect r, u
     dc.setBkMode(oldMode);
 }
 
-void StylePainter::drawGroupBox(DeviceContext& dc, const Rect& r, std::string_view caption, bool enabled) {
+void StylePainter::drawGroupBox(DeviceContext& dc, const Rect& r, std::string_view caption, bool enabled,
+                                ColorRef background, ColorRef textColor) {
     const int lineHeight = dc.font()->metrics().tmHeight;
     Rect box{r.left, r.top + lineHeight / 2, r.right, r.bottom};
     drawEdge(dc, box, Edge::Etched);
@@ -175,9 +176,9 @@ void StylePainter::drawGroupBox(DeviceContext& dc, const Rect& r, std::string_vi
     dc.drawText(caption, measure, DT_SINGLELINE | DT_CALCRECT);
     textRect.right = textRect.left + measure.width() + 4;
     if (textRect.right > r.right - 6) textRect.right = r.right - 6;
-    dc.fillSolidRect(textRect, color(COLOR_BTNFACE));
+    dc.fillSolidRect(textRect, background);
     textRect.left += 2;
-    drawLabel(dc, caption, textRect, DT_SINGLELINE | DT_LEFT | DT_TOP, enabled, color(COLOR_BTNTEXT));
+    drawLabel(dc, caption, textRect, DT_SINGLELINE | DT_LEFT | DT_TOP, enabled, textColor);
 }
 
 void StylePainter::drawTrack(DeviceContext& dc, const Rect& r, bool pressed) {

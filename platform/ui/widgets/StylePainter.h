@@ -45,7 +45,8 @@ public:
     static void drawLabel(DeviceContext& dc, std::string_view text, Rect r, uint32_t format, bool enabled,
                           ColorRef textColor);
     // Etched frame with the caption cut into its top line.
-    static void drawGroupBox(DeviceContext& dc, const Rect& r, std::string_view caption, bool enabled);
+    static void drawGroupBox(DeviceContext& dc, const Rect& r, std::string_view caption, bool enabled,
+                             ColorRef background, ColorRef textColor);
     // A 32 x 32 message-box picture at the rectangle's top-left.
     static void drawIcon(DeviceContext& dc, const Rect& r, BoxIcon icon);
     // A menu's check mark, centred in r.
