@@ -60,6 +60,7 @@ int ComboBox::onCreate(const WindowParams& params) {
         lp.exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
         lp.parent = getTopLevel(handle());
     }
+    if (style() & CBS_SORT) lp.style |= LBS_SORT;
     lp.rect = {0, 0, 1, 1};
     if (!list->create(lp)) {
         delete list;
