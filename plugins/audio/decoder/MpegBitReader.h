@@ -1,0 +1,31 @@
+#pragma once
+// Reads bits most significant first from a bounded byte range; past its end
+// it yields zero bits, so a corrupt length never reads outside the buffer.
+#include <cstddef>
+#include <cstdint>
+
+class MpegBitReader {
+public:
+    MpegBitReader() = default;
+    MpegBitReader(const uint8_t* data, size_t bytes) : m_data(data), m_bits(bytes * 8) {}
+
+    uint32_t get(int count) {
+        uint32_t v = 0;
+        for (int i = 0; i < count; ++i) v = v << 1 | getBit();
+        return v;
+    }
+    uint32_t getBit() {
+        uint32_t bit = 0;
+        if (m_pos < m_bits) bit = (m_data[m_pos >> 3] >> (7 - (m_pos & 7))) & 1;
+        ++m_pos;
+        return bit;
+    }
+    size_t position() const { return m_pos; }
+    void seek(size_t bit) { m_pos = bit; }
+    bool overrun() const { return m_pos > m_bits; }
+
+private:
+    const uint8_t* m_data = nullptr;
+    size_t m_bits = 0;
+    size_t m_pos = 0;
+};

@@ -1,0 +1,36 @@
+#include "plugins/audio/decoder/MpegSynthesis.h"
+
+#include <cstring>
+
+#include "plugins/audio/decoder/MpegTables.h"
+
+void MpegSynthesis::reset() {
+    std::memset(m_v, 0, sizeof m_v);
+    m_base = 0;
+}
+
+void MpegSynthesis::run(const float* s, int16_t* out, int stride) {
+    const MpegTables& t = mpegTables();
+    m_base = (m_base - 64) & 1023;
+    float* v = m_v + m_base;  // 64 new values; m_base is a multiple of 64
+    for (int i = 0; i < 64; ++i) {
+        const float* n = t.matrix[i];
+        float sum = 0;
+        for (int k = 0; k < 32; ++k) sum += n[k] * s[k];
+        v[i] = sum;
+    }
+    for (int j = 0; j < 32; ++j) {
+        float sum = 0;
+        for (int i = 0; i < 8; ++i) {
+            // U[i*64 + j] = V[i*128 + j], U[i*64 + 32 + j] = V[i*128 + 96 + j]
+            sum += m_v[(m_base + i * 128 + j) & 1023] * t.window[i * 64 + j];
+            sum += m_v[(m_base + i * 128 + 96 + j) & 1023] * t.window[i * 64 + 32 + j];
+        }
+        float scaled = sum * 32768.0f;
+        // NaN from a damaged frame falls to the last branch.
+        int sample = scaled >= 32767.0f  ? 32767
+                     : scaled > -32768.0f ? static_cast<int>(scaled)
+                                          : -32768;
+        out[j * stride] = static_cast<int16_t>(sample);
+    }
+}

@@ -1,0 +1,3 @@
+#include "plugins/audio/decoder/QVAudioDecoder.h"
+
+QVAudioDecoder::~QVAudioDecoder() = default;
