@@ -150,8 +150,7 @@ int32_t Dialog::runModal(HWND owner, const DialogTemplate& t, LPARAM initParam) 
     request.owner = owner;
     request.caption = t.title;
     request.name = name_.empty() ? t.title : name_;
-    std::optional<int32_t> answer;
-    if (ModalLoop::depth() >= 0) answer = ModalLoop::askAnswerHook(request);
+    const std::optional<int32_t> answer = ModalLoop::askAnswerHook(request);
     int32_t result = -1;
     if (answer) {
         // The answer presses its button; a dialog that does not end on it ends with the answer.

@@ -216,8 +216,9 @@ LRESULT ListBox::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case LB_SETCURSEL:
         if (isMultiSelect()) return LB_ERR;
         if (!valid) {
+            // -1 clears the selection; the answer is LB_ERR either way.
             selectOnly(-1);
-            return index == -1 ? LB_ERR : LB_ERR;
+            return LB_ERR;
         }
         selectOnly(index);
         caret_ = anchor_ = index;

@@ -110,10 +110,10 @@ bool MessageBoxDialog::onInitDialog(HWND, LPARAM) {
         if (HWND h = item(static_cast<uint32_t>(b.id))) plat::moveWindow(h, {x, buttonsTop, x + kButtonW, buttonsTop + kButtonH});
         x += kButtonW + kButtonGap;
     }
-    // Centred on the owner (or where the template put it), now at its real size.
+    // Centred on the owner; without one it stays where the template put it.
     const Rect old = rect();
     const HWND owner = getOwner(handle());
-    Point at{old.left + old.width() / 2 - width / 2, old.top + old.height() / 2 - height / 2};
+    Point at{old.left, old.top};
     if (owner) {
         const Rect c = getClientRect(owner);
         const Point o = clientToScreen(owner, {0, 0});
