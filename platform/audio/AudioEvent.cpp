@@ -1,0 +1,64 @@
+#include "platform/audio/AudioEvent.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/sys/Timing.h"
+
+namespace plat {
+namespace {
+
+// One lock and one condition for every event: waits on several events then
+// need no registration, and events are few and rarely set.
+std::mutex& eventMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::condition_variable& eventCv() {
+    static std::condition_variable cv;
+    return cv;
+}
+
+}  // namespace
+
+AudioEvent::AudioEvent(bool manualReset, bool initiallySet)
+    : manualReset_(manualReset), set_(initiallySet) {}
+
+void AudioEvent::set() {
+    {
+        std::lock_guard<std::mutex> lock(eventMutex());
+        set_ = true;
+    }
+    eventCv().notify_all();
+}
+
+void AudioEvent::reset() {
+    std::lock_guard<std::mutex> lock(eventMutex());
+    set_ = false;
+}
+
+bool AudioEvent::wait(uint32_t ms) {
+    AudioEvent* self = this;
+    return waitAny(&self, 1, ms) == 0;
+}
+
+int AudioEvent::waitAny(AudioEvent* const* events, int count, uint32_t ms) {
+    if (!events || count <= 0) return -1;
+    int found = -1;
+    auto ready = [&] {
+        for (int i = 0; i < count; ++i) {
+            if (events[i] && events[i]->set_) {
+                found = i;
+                return true;
+            }
+        }
+        return false;
+    };
+    std::unique_lock<std::mutex> lock(eventMutex());
+    if (!waitFor(lock, eventCv(), ms, ready)) return -1;
+    if (!events[found]->manualReset_) events[found]->set_ = false;
+    return found;
+}
+
+}  // namespace plat

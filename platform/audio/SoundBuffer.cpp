@@ -1,0 +1,190 @@
+#include "platform/audio/SoundBuffer.h"
+
+#include <vector>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/PcmFrames.h"
+#include "platform/ui/UiTrace.h"
+
+namespace plat {
+namespace {
+
+constexpr uint64_t kOne = uint64_t{1} << 32;
+// How far ahead of the play cursor writing is safe: one render of the output.
+constexpr uint32_t kWriteLeadMs = 10;
+
+}  // namespace
+
+struct SoundBuffer::Impl : Voice {
+    WaveFormat format;
+    std::vector<uint8_t> data;
+    uint32_t frames = 0;
+    uint32_t frame = 0;  // play cursor
+    uint64_t frac = 0;   // 32.32 position between frame and the next
+    uint64_t step = 0;   // source frames per output frame, 32.32
+    bool playing = false;
+    bool looping = false;
+    bool entering = false;  // the cursor's frame is still to be announced
+    std::vector<PositionNotify> notes;
+
+    void enter(uint32_t f) {
+        for (const PositionNotify& n : notes)
+            if (n.offset != kNotifyOnStop && n.offset / format.blockAlign == f) n.event->set();
+    }
+
+    void stopped() {
+        playing = false;
+        for (const PositionNotify& n : notes)
+            if (n.offset == kNotifyOnStop) n.event->set();
+    }
+
+    bool mix(int32_t* acc, uint32_t count) override {
+        if (!playing) return false;
+        if (entering) {
+            entering = false;
+            enter(frame);
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t next = frame + 1;
+            if (next >= frames) next = looping ? 0 : frame;
+            int32_t a[2];
+            int32_t b[2];
+            readFrame(format, data.data() + size_t{frame} * format.blockAlign, a);
+            readFrame(format, data.data() + size_t{next} * format.blockAlign, b);
+            acc[2 * i] += lerp(a[0], b[0], frac);
+            acc[2 * i + 1] += lerp(a[1], b[1], frac);
+            frac += step;
+            while (frac >= kOne) {
+                frac -= kOne;
+                if (++frame >= frames) {
+                    frame = 0;
+                    if (!looping) {
+                        frac = 0;
+                        stopped();
+                        return false;
+                    }
+                }
+                enter(frame);
+            }
+        }
+        return true;
+    }
+};
+
+SoundBuffer::SoundBuffer(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint32_t bytes) {
+    if (!isPlayablePcm(format)) {
+        uiTrace("failed create sound buffer. format=%u channels=%u bits=%u rate=%u", format.formatTag,
+                format.channels, format.bitsPerSample, format.samplesPerSec);
+        return nullptr;
+    }
+    const uint32_t frames = bytes / format.blockAlign;
+    if (frames == 0) {
+        uiTrace("failed create sound buffer. size=%u", bytes);
+        return nullptr;
+    }
+    auto impl = std::make_shared<Impl>();
+    impl->format = format;
+    impl->format.extraSize = 0;
+    impl->format.avgBytesPerSec = format.samplesPerSec * format.blockAlign;
+    impl->frames = frames;
+    impl->data.assign(size_t{frames} * format.blockAlign, format.bitsPerSample == 8 ? 0x80 : 0);
+    impl->step = (uint64_t{format.samplesPerSec} << 32) / AudioDevice::kRate;
+    return std::unique_ptr<SoundBuffer>(new SoundBuffer(std::move(impl)));
+}
+
+SoundBuffer::~SoundBuffer() {
+    auto guard = AudioDevice::instance().lock();
+    AudioDevice::instance().remove(impl_.get());
+}
+
+uint32_t SoundBuffer::size() const {
+    return static_cast<uint32_t>(impl_->data.size());
+}
+
+const WaveFormat& SoundBuffer::format() const {
+    return impl_->format;
+}
+
+bool SoundBuffer::lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
+                       uint32_t* size2) {
+    const uint32_t total = size();
+    if (!part1 || !size1 || offset >= total || bytes == 0 || bytes > total) return false;
+    const uint32_t first = std::min(bytes, total - offset);
+    *part1 = impl_->data.data() + offset;
+    *size1 = first;
+    const uint32_t rest = bytes - first;
+    if (part2) *part2 = rest ? impl_->data.data() : nullptr;
+    if (size2) *size2 = rest;
+    // A range that wraps needs somewhere to put its second part.
+    return rest == 0 || (part2 && size2);
+}
+
+bool SoundBuffer::unlock(void* part1, uint32_t size1, void* part2, uint32_t size2) {
+    const uint8_t* begin = impl_->data.data();
+    const uint8_t* end = begin + impl_->data.size();
+    auto inside = [&](void* p, uint32_t n) {
+        auto* b = static_cast<uint8_t*>(p);
+        return n == 0 || (b >= begin && b <= end && n <= static_cast<size_t>(end - b));
+    };
+    return part1 && inside(part1, size1) && (!part2 || inside(part2, size2));
+}
+
+bool SoundBuffer::play(bool looping) {
+    auto guard = AudioDevice::instance().lock();
+    impl_->looping = looping;
+    if (!impl_->playing) {
+        impl_->playing = true;
+        impl_->entering = true;
+    }
+    AudioDevice::instance().add(impl_);
+    return true;
+}
+
+bool SoundBuffer::stop() {
+    auto guard = AudioDevice::instance().lock();
+    if (impl_->playing) impl_->stopped();
+    AudioDevice::instance().remove(impl_.get());
+    return true;
+}
+
+bool SoundBuffer::isPlaying() const {
+    auto guard = AudioDevice::instance().lock();
+    return impl_->playing;
+}
+
+bool SoundBuffer::getCurrentPosition(uint32_t* playCursor, uint32_t* writeCursor) const {
+    auto guard = AudioDevice::instance().lock();
+    const uint32_t align = impl_->format.blockAlign;
+    const uint32_t play = impl_->frame * align;
+    if (playCursor) *playCursor = play;
+    if (writeCursor) {
+        uint64_t lead = uint64_t{impl_->format.samplesPerSec} * kWriteLeadMs / 1000;
+        if (!impl_->playing) lead = 0;
+        *writeCursor = static_cast<uint32_t>((impl_->frame + lead) % impl_->frames) * align;
+    }
+    return true;
+}
+
+bool SoundBuffer::setCurrentPosition(uint32_t offset) {
+    auto guard = AudioDevice::instance().lock();
+    if (offset >= size()) return false;
+    impl_->frame = offset / impl_->format.blockAlign;
+    impl_->frac = 0;
+    impl_->entering = impl_->playing;
+    return true;
+}
+
+bool SoundBuffer::setNotificationPositions(const PositionNotify* notes, uint32_t count) {
+    auto guard = AudioDevice::instance().lock();
+    if (impl_->playing || (count && !notes)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!notes[i].event) return false;
+        if (notes[i].offset != kNotifyOnStop && notes[i].offset >= size()) return false;
+    }
+    impl_->notes.assign(notes, notes + count);
+    return true;
+}
+
+}  // namespace plat

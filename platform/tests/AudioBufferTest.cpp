@@ -1,0 +1,218 @@
+// Sound buffers on the headless output: what the mix holds, the play cursor,
+// and the events at positions, driven by the virtual clock.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/audio/SoundBuffer.h"
+#include "platform/backend/headless/AudioCapture.h"
+#include "platform/tests/support/AudioFiles.h"
+#include "platform/tests/support/UiFixture.h"
+
+namespace plat {
+namespace {
+
+using namespace audiotest;
+
+class AudioBufferTest : public test::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        headless::startAudioCapture();
+    }
+    void TearDown() override {
+        headless::stopAudioCapture();
+        UiTest::TearDown();
+    }
+
+    static void fill(SoundBuffer& b, uint32_t offset, const std::string& bytes) {
+        void* p1 = nullptr;
+        void* p2 = nullptr;
+        uint32_t n1 = 0;
+        uint32_t n2 = 0;
+        ASSERT_TRUE(b.lock(offset, static_cast<uint32_t>(bytes.size()), &p1, &n1, &p2, &n2));
+        std::memcpy(p1, bytes.data(), n1);
+        if (n2) std::memcpy(p2, bytes.data() + n1, n2);
+        ASSERT_TRUE(b.unlock(p1, n1, p2, n2));
+    }
+};
+
+TEST_F(AudioBufferTest, OncePlaysTheDataExactlyThenStopsAtZeroWithTheStopEvent) {
+    std::vector<int16_t> ramp;
+    for (int i = 0; i < 441; ++i) ramp.push_back(static_cast<int16_t>(i * 50 - 11000));
+    auto b = SoundBuffer::create(pcmFormat(44100, 1, 16), 441 * 2);
+    ASSERT_TRUE(b);
+    fill(*b, 0, pcm16(ramp));
+    AudioEvent stopEvent;
+    PositionNotify note{kNotifyOnStop, &stopEvent};
+    ASSERT_TRUE(b->setNotificationPositions(&note, 1));
+    ASSERT_TRUE(b->play(false));
+    advance(30);
+    std::vector<int16_t> heard = headless::capturedAudio();
+    ASSERT_EQ(heard.size(), 2u * 1323);
+    std::vector<int16_t> l = left(heard);
+    EXPECT_EQ(std::vector<int16_t>(l.begin(), l.begin() + 441), ramp);
+    EXPECT_EQ(left(heard), right(heard));  // mono on both sides
+    EXPECT_EQ(audible(l, 441), 0u);
+    EXPECT_FALSE(b->isPlaying());
+    EXPECT_TRUE(stopEvent.wait(0));
+    uint32_t play = 1;
+    uint32_t write = 1;
+    b->getCurrentPosition(&play, &write);
+    EXPECT_EQ(play, 0u);
+    // Played again, it starts from the beginning.
+    headless::startAudioCapture();
+    b->play(false);
+    advance(10);
+    EXPECT_EQ(std::vector<int16_t>(left(headless::capturedAudio())), ramp);
+}
+
+TEST_F(AudioBufferTest, LoopingBufferSignalsStartHalfAndStopAsTheCursorEntersThem) {
+    // 100 ms of 22050 Hz: halves of 1102 frames, each half one value.
+    const uint32_t frames = 2205;
+    auto b = SoundBuffer::create(pcmFormat(22050, 1, 16), frames * 2);
+    ASSERT_TRUE(b);
+    const uint32_t half = frames / 2 * 2;
+    fill(*b, 0, constant16(frames / 2, 1, 1000));
+    fill(*b, half, constant16(frames - frames / 2, 1, -1000));
+    AudioEvent start;
+    AudioEvent middle;
+    AudioEvent stopped;
+    PositionNotify notes[] = {{0, &start}, {half, &middle}, {kNotifyOnStop, &stopped}};
+    ASSERT_TRUE(b->setNotificationPositions(notes, 3));
+    ASSERT_TRUE(b->play(true));
+    EXPECT_FALSE(b->setNotificationPositions(notes, 3));  // not while playing
+
+    advance(10);  // the frame a play starts from counts as entered
+    EXPECT_TRUE(start.wait(0));
+    EXPECT_FALSE(middle.wait(0));
+    advance(35);
+    EXPECT_FALSE(middle.wait(0));
+    advance(30);
+    EXPECT_TRUE(middle.wait(0));
+    EXPECT_FALSE(start.wait(0));  // auto-reset: taken by the wait above
+    advance(40);                  // past the end: wraps to the start
+    EXPECT_TRUE(start.wait(0));
+    EXPECT_TRUE(b->isPlaying());
+    EXPECT_FALSE(stopped.wait(0));
+
+    uint32_t play = 0;
+    b->getCurrentPosition(&play, nullptr);
+    ASSERT_TRUE(b->stop());
+    EXPECT_TRUE(stopped.wait(0));
+    uint32_t after = 0;
+    b->getCurrentPosition(&after, nullptr);
+    EXPECT_EQ(after, play);  // a stop keeps the cursor
+
+    // Heard: the first half's value, then the second's, in turn, at twice the length.
+    auto r = runs(left(headless::capturedAudio()));
+    ASSERT_GE(r.size(), 4u);
+    EXPECT_EQ(r[0].first, 1000);
+    EXPECT_NEAR(static_cast<double>(r[0].second), 2204.0, 2.0);
+    // Interpolation steps once between the halves.
+    EXPECT_EQ(r[2].first, -1000);
+    EXPECT_NEAR(static_cast<double>(r[2].second), 2204.0, 3.0);
+}
+
+TEST_F(AudioBufferTest, FormatsConvertToTheMixScale) {
+    struct Case {
+        uint32_t rate;
+        uint16_t channels;
+        uint16_t bits;
+        std::string frame;  // one frame's bytes
+        int16_t wantLeft;
+        int16_t wantRight;
+        size_t wantFrames;  // heard from 441 source frames
+    };
+    const Case cases[] = {
+        {44100, 2, 16, pcm16({1234, -4321}), 1234, -4321, 441},
+        {44100, 1, 8, std::string(1, '\xC0'), 16384, 16384, 441},
+        {44100, 2, 8, std::string("\x40\xFF", 2), -16384, 127 * 256, 441},
+        {22050, 1, 16, pcm16({-300}), -300, -300, 882},
+        {88200, 1, 16, pcm16({77}), 77, 77, 221},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz " << c.channels << " ch " << c.bits << " bit");
+        headless::startAudioCapture();
+        std::string data;
+        for (int i = 0; i < 441; ++i) data += c.frame;
+        auto b = SoundBuffer::create(pcmFormat(c.rate, c.channels, c.bits), static_cast<uint32_t>(data.size()));
+        ASSERT_TRUE(b);
+        fill(*b, 0, data);
+        b->play(false);
+        advance(30);
+        auto l = runs(left(headless::capturedAudio()));
+        auto r = runs(right(headless::capturedAudio()));
+        ASSERT_GE(l.size(), 2u);
+        EXPECT_EQ(l[0].first, c.wantLeft);
+        EXPECT_EQ(r[0].first, c.wantRight);
+        EXPECT_NEAR(static_cast<double>(l[0].second), static_cast<double>(c.wantFrames), 1.0);
+    }
+}
+
+TEST_F(AudioBufferTest, LockWrapsPastTheEndAndRefusesRangesOutside) {
+    auto b = SoundBuffer::create(pcmFormat(44100, 2, 16), 1000);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->size(), 1000u);
+    struct Case {
+        uint32_t offset;
+        uint32_t bytes;
+        bool ok;
+        uint32_t size1;
+        uint32_t size2;
+    };
+    const Case cases[] = {
+        {0, 1000, true, 1000, 0}, {900, 200, true, 100, 100}, {999, 1, true, 1, 0},
+        {1000, 4, false, 0, 0},   {0, 1001, false, 0, 0},     {10, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offset << "+" << c.bytes);
+        void* p1 = nullptr;
+        void* p2 = nullptr;
+        uint32_t n1 = 0;
+        uint32_t n2 = 0;
+        ASSERT_EQ(b->lock(c.offset, c.bytes, &p1, &n1, &p2, &n2), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(n1, c.size1);
+        EXPECT_EQ(n2, c.size2);
+        if (n2) {
+            EXPECT_EQ(static_cast<uint8_t*>(p1) + n1, static_cast<uint8_t*>(p2) + b->size());
+        }
+    }
+    // Without a place for the second part, a wrapping range is refused.
+    void* p1 = nullptr;
+    uint32_t n1 = 0;
+    EXPECT_FALSE(b->lock(900, 200, &p1, &n1, nullptr, nullptr));
+    PositionNotify outside{1000, nullptr};
+    AudioEvent e;
+    outside.event = &e;
+    EXPECT_FALSE(b->setNotificationPositions(&outside, 1));
+    EXPECT_FALSE(b->setCurrentPosition(1000));
+}
+
+TEST_F(AudioBufferTest, UnplayableFormatsAreRefused) {
+    WaveFormat adpcm = pcmFormat(22050, 1, 16);
+    adpcm.formatTag = 2;
+    WaveFormat badAlign = pcmFormat(22050, 2, 16);
+    badAlign.blockAlign = 3;
+    const WaveFormat cases[] = {adpcm, pcmFormat(22050, 3, 16), pcmFormat(22050, 2, 24), pcmFormat(0, 2, 16),
+                                badAlign};
+    for (const WaveFormat& f : cases) EXPECT_EQ(SoundBuffer::create(f, 4096), nullptr);
+    EXPECT_EQ(SoundBuffer::create(pcmFormat(22050, 2, 16), 3), nullptr);  // less than one frame
+}
+
+TEST_F(AudioBufferTest, ABufferDestroyedWhilePlayingLeavesTheMix) {
+    auto b = SoundBuffer::create(pcmFormat(44100, 1, 16), 44100 * 2);
+    std::string data = constant16(44100, 1, 500);
+    fill(*b, 0, data);
+    b->play(true);
+    advance(10);
+    b.reset();
+    advance(20);
+    auto l = left(headless::capturedAudio());
+    EXPECT_EQ(audible(l, 0, 441), 441u);
+    EXPECT_EQ(audible(l, 441), 0u);
+}
+
+}  // namespace
+}  // namespace plat
