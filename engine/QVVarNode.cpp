@@ -1,9 +1,29 @@
 #include "engine/QVVarNode.h"
 
+#include <vector>
+
 #include "datanode/QVDataRoot.h"
+#include "engine/QVVarEntry.h"
+#include "engine/QVVarTable.h"
+#include "foundation/TextUtil.h"
+#include "script/QVStatement.h"
 
 QVVarNode::~QVVarNode() {
-    delete tree_;
+    releaseTree();
+}
+
+void QVVarNode::releaseTree() {
+    QVDataRoot* tree = tree_;
+    tree_ = nullptr;
+    if (!tree) return;
+    // A view's watchers are also registered on its source tree, which lives
+    // on; they must not stay behind there.
+    if (tree->getLinkSource()) {
+        std::vector<QVWindowHandle> windows;
+        for (const QVNodeWatch* watch : tree->watchers()) windows.push_back(watch->window);
+        for (QVWindowHandle window : windows) tree->watch(window, false);
+    }
+    delete tree;
 }
 
 bool QVVarNode::setup(QVStatement&) {
@@ -19,10 +39,32 @@ std::string QVVarNode::index(int) {
     return "";
 }
 
-void QVVarNode::memberAccess(QVVarTable&, QVVarEntry&, QVStatement*, int, int, int* outFlags) {
-    // FIXME: reading and writing a node by its path needs the scope's node
-    // lookup, which comes with variable references; until then a handle only
-    // reports what it is.
+void QVVarNode::memberAccess(QVVarTable& scope, QVVarEntry& entry, QVStatement* statement,
+                             int paramId, int flags, int* outFlags) {
+    std::string path;
+    if (statement && statement->getText(paramId + 1, path)) {
+        QVDataRoot* root = nullptr;
+        QVDataNode* node = nullptr;
+        if (scope.findNode(name(), path, root, node, this)) {
+            if (flags & kAccessRead) {
+                const char* value = node->getValue();
+                if (isNumber(value)) {
+                    entry.type = QVVarEntry::kTypeNumber;
+                    entry.number = toInt(value);
+                } else {
+                    entry.type = QVVarEntry::kTypeText;
+                    entry.text = value;
+                }
+            } else {
+                node->setValue(entry.valueText().c_str());
+            }
+        } else {
+            entry.type = QVVarEntry::kTypeNone;
+            entry.text.clear();
+            entry.number = 0;
+        }
+        if (outFlags) *outFlags |= 0x10;
+    }
     if (outFlags) *outFlags |= 0x08;
 }
 
@@ -35,7 +77,7 @@ bool QVVarNode::acceptsItems() const {
 
 void QVVarNode::setTree(QVDataRoot* tree) {
     if (tree == tree_) return;
-    delete tree_;
+    releaseTree();
     tree_ = tree;
 }
 

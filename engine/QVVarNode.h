@@ -21,11 +21,14 @@ public:
     bool acceptsItems() const override;
 
     QVDataRoot* tree() const { return tree_; }
-    // Takes tree over; a root held before is deleted.
+    // Takes tree over; a root held before is released.
     void setTree(QVDataRoot* tree);
     // A reference: the held root shows another tree rather than owning one.
     bool isReference() const;
 
 private:
+    // Deletes the held root; a view first takes its watchers off the source.
+    void releaseTree();
+
     QVDataRoot* tree_ = nullptr;
 };

@@ -17,7 +17,11 @@
 #include "engine/QVVarEntry.h"
 #include "engine/QVVarValue.h"
 
+class QVCondNode;
+class QVDataNode;
+class QVDataRoot;
 class QVParamSet;
+class QVVarNode;
 class QVStatement;
 
 class QVVarTable {
@@ -69,6 +73,49 @@ public:
     // delivered. True.
     bool applyParams(const QVParamSet& set);
 
+    // Expressions (operands at base + 5 + 10 k, operators before them at
+    // base + 4 + 10 k) evaluated strictly left to right into target, or into
+    // the variable leftName when target is null, then written back through
+    // the left member at base + 3. False when the left variable is missing,
+    // when there is no operand, and when nothing but list copies and copies
+    // between handles without trees took place.
+    bool assign(QVStatement& statement, const std::string& leftName, int base,
+                QVVarEntry* target = nullptr);
+    // The path with every "$" token between "/", "[", "]" and "%" replaced
+    // by that variable's value.
+    void expandPath(const std::string& path, std::string& out) const;
+    // The first node at path in the tree of the handle name (or of value,
+    // when given); an empty path is the top node.
+    bool findNode(const std::string& name, const std::string& path, QVDataRoot*& root,
+                  QVDataNode*& node, QVVarValue* value = nullptr) const;
+    // Every node at path, appended to nodes; true when nodes is not empty.
+    bool nodeData(const std::string& name, const std::string& path, QVDataRoot*& root,
+                  std::vector<QVDataNode*>& nodes) const;
+    // Gives an empty handle its tree; false, and the caller keeps the tree,
+    // otherwise.
+    bool setNodeRoot(const std::string& name, QVDataRoot* tree);
+    // Makes handleName a view of the subtree at path in sourceName's tree,
+    // releasing the view it held before.
+    bool setNodeReference(const std::string& handleName, const std::string& sourceName,
+                          const std::string& path);
+
+    // Condition trees: a chain a OP1 b OP2 c is a OP1 (b OP2 c), with short
+    // circuit; a group is one operand.
+    bool testCondition(QVCondNode& condition);
+    bool evaluateCondition(QVCondNode& condition);
+    // Operators 0 differ, 1 equal, 2 greater, 3 less, 4 greater or equal,
+    // 5 less or equal. Numbers order by value and test equality by their
+    // decimal texts; texts are only equal or not; lists compare as sets.
+    bool compare(int op, const QVVarEntry& left, const QVVarEntry& right) const;
+    bool compareText(int op, const QVVarEntry& left, const QVVarEntry& right) const;
+    bool compareComplex(int op, const QVVarEntry& left, const QVVarEntry& right) const;
+
+    // Runs one variable statement in this scope. True.
+    bool execVarStatement(QVStatement& statement);
+    // The "Add" and "Del" operations on a list or shuffle.
+    bool appendItems(const std::string& leftName, QVStatement& statement);
+    bool removeItems(const std::string& leftName, QVStatement& statement);
+
     QVVarTable* globalScope() const { return globalScope_; }
     QVVarTable* outerScope() const { return outerScope_; }
     const std::map<std::string, std::unique_ptr<QVVarEntry>>& entries() const { return entries_; }
@@ -77,6 +124,11 @@ private:
     // The scope searched after this one.
     const QVVarTable* nextScope() const { return outerScope_ ? outerScope_ : globalScope_; }
     void defineBuiltIn(const char* name, int32_t type, int32_t number);
+    bool editItems(const std::string& leftName, QVStatement& statement, bool append);
+    bool evaluateChain(QVCondNode& first, int depth);
+    bool compareOperands(QVCondNode& node);
+    // The handle of that name, or null.
+    QVVarNode* findHandle(const std::string& name) const;
 
     std::map<std::string, std::unique_ptr<QVVarEntry>> entries_;
     std::map<std::string, std::unique_ptr<QVVarValue>> objects_;

@@ -9,9 +9,8 @@
 #include "engine/QVVarTable.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVTraceManager.h"
-#include "platform/sys/File.h"
-#include "platform/tests/support/ScratchDir.h"
 #include "script/QVGameParamVar.h"
+#include "support/VarTrace.h"
 
 namespace {
 
@@ -49,40 +48,6 @@ public:
 
 private:
     DeathLog* log_;
-};
-
-// Opens the trace log into a scratch folder; lines() gives the messages
-// written since, without their time stamp prefix.
-class TraceCapture {
-public:
-    TraceCapture() { QVTraceManager::instance().open(dir_.file("trace.log").c_str(), "test", 0); }
-    ~TraceCapture() { QVTraceManager::instance().close(); }
-
-    std::vector<std::string> lines() const {
-        std::string bytes;
-        plat::fs::readFile(dir_.file("trace.log"), bytes);
-        std::vector<std::string> out;
-        size_t start = 0;
-        for (size_t nl; (nl = bytes.find('\n', start)) != std::string::npos; start = nl + 1) {
-            std::string line = bytes.substr(start, nl - start);
-            if (line.size() >= 30) out.push_back(line.substr(30));
-        }
-        return out;
-    }
-    bool contains(const std::string& message) const {
-        for (const std::string& line : lines()) {
-            if (line == message) return true;
-        }
-        return false;
-    }
-    size_t count(const std::string& message) const {
-        size_t n = 0;
-        for (const std::string& line : lines()) n += line == message;
-        return n;
-    }
-
-private:
-    ScratchDir dir_;
 };
 
 std::string show(const QVVarEntry* e) {
