@@ -4,6 +4,8 @@
 #include "script/QVGameParamBlock.h"
 #include "script/QVGameParamBmp.h"
 #include "script/QVGameParamCond.h"
+#include "script/QVGameParamCustom.h"
+#include "script/QVGameParamData.h"
 #include "script/QVGameParamFunc.h"
 #include "script/QVGameParamJump.h"
 #include "script/QVGameParamLabel.h"
@@ -11,6 +13,7 @@
 #include "script/QVGameParamMusic.h"
 #include "script/QVGameParamNetwork.h"
 #include "script/QVGameParamRoot.h"
+#include "script/QVGameParamSel.h"
 #include "script/QVGameParamSys.h"
 #include "script/QVGameParamTrigger.h"
 #include "script/QVGameParamVar.h"
@@ -42,8 +45,6 @@ QVStatement* createStatementByKeyword(const char* keyword, const char* paramText
     return createStatementByType(keywordToType(keyword));
 }
 
-// FIXME: the selection (4), control (18) and data (20) statements have no
-// classes yet; until they do, their types are refused like unknown ones.
 QVStatement* createStatementByType(int typeId) {
     switch (typeId) {
         case QVGameParamMsg::kType:
@@ -62,6 +63,12 @@ QVStatement* createStatementByType(int typeId) {
             return new QVGameParamCond;
         case QVGameParamMusic::kType:
             return new QVGameParamMusic;
+        case QVGameParamSel::kType:
+            return new QVGameParamSel;
+        case QVGameParamCustom::kType:
+            return new QVGameParamCustom;
+        case QVGameParamData::kType:
+            return new QVGameParamData;
         case QVGameParamSys::kType:
             return new QVGameParamSys;
         case QVGameParamRoot::kType:
