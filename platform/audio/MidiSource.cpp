@@ -153,6 +153,10 @@ bool MidiSource::startPlayer() {
 size_t MidiSource::read(uint8_t* out, size_t bytes) {
     std::lock_guard<std::mutex> lock(shared().mutex);
     if (!player_ || fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING) return 0;
+    // The player reports done only once the last notes have died away, seconds
+    // later; the music ends with its last event, as a sequencer's does.
+    const int total = fluid_player_get_total_ticks(player_);
+    if (total > 0 && fluid_player_get_current_tick(player_) >= total) return 0;
     const int frames = static_cast<int>(bytes / 4);
     if (fluid_synth_write_s16(shared().synth, frames, out, 0, 2, out, 1, 2) != FLUID_OK) return 0;
     return static_cast<size_t>(frames) * 4;
