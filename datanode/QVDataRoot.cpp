@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "datanode/QVNodePath.h"
+#include "foundation/QVMessages.h"
+#include "foundation/QVTraceManager.h"
+#include "platform/ui/WindowApi.h"
 #include "platform/text/Cp932.h"
 
 namespace {
@@ -12,6 +15,14 @@ constexpr const char* kRootName = "#root";
 QVDataRoot::QVDataRoot() : QVDataNode(kRootName) { setTag(kPlainRootTag); }
 
 QVDataRoot::~QVDataRoot() {
+    if (!linkSource_ && top_) sendTreeDeleted();
+    for (QVDataRoot* view : views_) {
+        // The view shows nothing from now on and owns nothing, as before.
+        view->linkSource_ = nullptr;
+        view->top_ = nullptr;
+    }
+    views_.clear();
+    if (linkSource_) linkSource_->forgetView(this);
     for (QVNodeWatch* entry : watchers_) delete entry;
     watchers_.clear();
     QVDataNode* top = top_;
@@ -71,6 +82,7 @@ bool QVDataRoot::linkTo(QVDataRoot* source, const char* path) {
     QVDataNode* found = source->getFirstChild()->findPath(wide.data(), 0, nullptr, 0);
     if (!found) return false;
     linkSource_ = source;
+    source->views_.push_back(this);
     top_ = found;
     linkPath_ = path;
     if (linkPath_.size() > 3 && linkPath_.ends_with("[0]")) linkPath_.resize(linkPath_.size() - 3);
@@ -103,10 +115,52 @@ bool QVDataRoot::watch(QVWindowHandle window, bool add) {
     return updateWatchList(watchers_, window, add) && inSource;
 }
 
+void QVDataRoot::forgetView(QVDataRoot* view) {
+    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+    auto gone = [view](QVNodeWatch* e) {
+        if (e->root != view) return false;
+        delete e;
+        return true;
+    };
+    watchers_.erase(std::remove_if(watchers_.begin(), watchers_.end(), gone), watchers_.end());
+}
+
+void QVDataRoot::sendTreeDeleted() {
+    std::string path;
+    if (top_) top_->getPath(path);
+    notifyWatchers(0, path.c_str(), kTreeDeleted, true);
+}
+
 bool QVDataRoot::notifyWatchers(QVWindowHandle sender, const char* path, plat::WPARAM code,
                                 bool ownListOnly) {
-    // FIXME: the change notices are sent with the linked views and watchers
-    // work; until then the entries are kept but nobody is told.
+    QVDataRoot* owner = (linkSource_ && !ownListOnly) ? linkSource_ : this;
+    if (owner->noticeDepth_ >= kMaxNoticeDepth) {
+        traceOut("notice nested too deep. path=%s", path ? path : "");
+        return true;
+    }
+    // Receivers may register or unregister while they are told, so the list
+    // is walked over a copy of its windows and each entry looked up afresh.
+    std::vector<QVWindowHandle> windows;
+    for (QVNodeWatch* e : owner->watchers_) windows.push_back(e->window);
+    ++owner->noticeDepth_;
+    for (QVWindowHandle window : windows) {
+        if (window == sender) continue;
+        std::vector<QVNodeWatch*>& list = owner->watchers_;
+        auto it = std::find_if(list.begin(), list.end(),
+                               [window](QVNodeWatch* e) { return e->window == window; });
+        if (it == list.end()) continue;
+        if (!plat::isWindow(window)) {
+            // Handles are never reused: a window that is gone stays gone.
+            delete *it;
+            list.erase(it);
+            continue;
+        }
+        auto* copy = new QVNodeWatch;
+        copy->assign(**it);
+        if (path) copy->path = path;
+        plat::sendMessage(window, WM_QV_NODECHANGED, code, reinterpret_cast<plat::LPARAM>(copy));
+    }
+    --owner->noticeDepth_;
     return true;
 }
 

@@ -14,7 +14,9 @@
 class QVDataRoot : public QVDataNode {
 public:
     QVDataRoot();
-    // Deletes the watcher entries and, unless linked, the top node.
+    // Tells the watchers of an owned tree that it goes (kTreeDeleted), unlinks
+    // the views of this root, takes a view's entries out of its source's list,
+    // then deletes the watcher entries and, unless linked, the top node.
     ~QVDataRoot() override;
 
     QVDataNode* getChild(int index) override;
@@ -39,12 +41,25 @@ public:
     // Makes this empty root a view of the node that path names in source.
     virtual bool linkTo(QVDataRoot* source, const char* path);
     virtual bool watch(QVWindowHandle window, bool add);
+    // Sends WM_QV_NODECHANGED (wParam code, lParam a new QVNodeWatch copy the
+    // receiver deletes) to every watcher but sender, on the source's list when
+    // linked unless ownListOnly. Windows that are gone are dropped from the
+    // list, their copy freed here; a window that unregisters meanwhile is not
+    // told. Notices sent from inside notices nest at most kMaxNoticeDepth
+    // deep, so watchers that answer a change with a change cannot recurse
+    // without end. Always true.
     virtual bool notifyWatchers(QVWindowHandle sender, const char* path, plat::WPARAM code,
                                 bool ownListOnly);
     virtual bool isXml();
 
     // Set by the script engine before it notifies; never read here.
     int32_t changeLine = 0;
+
+    // Change code (high word) of the last notice a tree sends before it is
+    // deleted: watchers then drop every node value that points into it. This
+    // is how a node value is kept from outliving its tree silently.
+    static constexpr plat::WPARAM kTreeDeleted = 0x30000;
+    static constexpr int kMaxNoticeDepth = 4;
 
     const std::vector<QVNodeWatch*>& watchers() const { return watchers_; }
     const std::string& linkPath() const { return linkPath_; }
@@ -57,8 +72,15 @@ private:
     }
     bool updateWatchList(std::vector<QVNodeWatch*>& list, QVWindowHandle window, bool add);
 
+    // The views linked to this root let go of it when it is deleted; a
+    // deleted view takes its entries out of this root's list.
+    void forgetView(QVDataRoot* view);
+    void sendTreeDeleted();
+
     QVDataNode* top_ = nullptr;
     QVDataRoot* linkSource_ = nullptr;
     std::string linkPath_;
     std::vector<QVNodeWatch*> watchers_;
+    std::vector<QVDataRoot*> views_;
+    int noticeDepth_ = 0;
 };
