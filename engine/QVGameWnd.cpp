@@ -15,9 +15,6 @@
 
 namespace {
 
-// Ticks of the effect timer not yet handled; one message stands for them all.
-std::atomic<int32_t> g_effectTicks{0};
-
 uint32_t nowSeconds() { return plat::Clock::now() / 1000; }
 
 }  // namespace
@@ -194,12 +191,16 @@ void QVGameWnd::redrawNow() {
 }
 
 void QVGameWnd::effectTimerProc(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
-    if (g_effectTicks.fetch_add(1) == 0) plat::postMessage(static_cast<plat::HWND>(user), WM_QV_EFFECTTICK, 1, 0);
+    auto* self = reinterpret_cast<QVGameWnd*>(user);
+    if (self->effectTicks_.fetch_add(1) == 0) plat::postMessage(self->handle(), WM_QV_EFFECTTICK, 1, 0);
 }
 
 void QVGameWnd::startTransition() {
     if (effectTimer_) return;
-    effectTimer_ = plat::timeSetEvent(kEffectMs, 1, &QVGameWnd::effectTimerProc, handle(), plat::TIME_PERIODIC);
+    // A tick message lost with an old timer must not keep the count up.
+    effectTicks_ = 0;
+    effectTimer_ = plat::timeSetEvent(kEffectMs, 1, &QVGameWnd::effectTimerProc, reinterpret_cast<uintptr_t>(this),
+                                      plat::TIME_PERIODIC);
 }
 
 void QVGameWnd::stopEffectTimer() {
@@ -208,7 +209,9 @@ void QVGameWnd::stopEffectTimer() {
 }
 
 void QVGameWnd::onEffectTick() {
-    do {
+    // One message stands for every tick counted since the last one.
+    int32_t ticks = effectTicks_.exchange(0);
+    for (int32_t i = 0; i < ticks; ++i) {
         if (effectTimer_ && compose(&back_)) {
             stopEffectTimer();
             QVGameEngine* engine = QVGameEngine::instance();
@@ -218,7 +221,7 @@ void QVGameWnd::onEffectTick() {
             }
         }
         invalidate(nullptr, false);
-    } while (g_effectTicks.fetch_sub(1) > 1);
+    }
 }
 
 void QVGameWnd::postEngineEvent(int32_t index, int32_t code, int32_t param) {

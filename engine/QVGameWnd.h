@@ -93,6 +93,7 @@ private:
     std::map<std::string, std::unique_ptr<QVCachedPicture>> cache_;
     int16_t cacheMax_ = 64;
     uint32_t effectTimer_ = 0;
+    std::atomic<int32_t> effectTicks_{0};
     uintptr_t waitTimer_ = 0;
     bool recompose_ = false;
     bool recopy_ = false;

@@ -1,5 +1,6 @@
 #include "engine/QVMsgWnd.h"
 
+
 #include "foundation/QVDibDC.h"
 #include "platform/gfx/TextFlags.h"
 #include "platform/ui/Messages.h"
@@ -15,9 +16,7 @@ void QVMsgWnd::killTimers() {
     blinkTimer_ = 0;
 }
 
-bool QVMsgWnd::create(plat::HWND parent, const plat::Rect& rect, uint32_t id, const QVMsgStyle& style,
-                      uint32_t wndStyle) {
-    if (exists()) destroyWindow();
+bool QVMsgWnd::createBox(plat::HWND parent, const plat::Rect& rect, uint32_t id, uint32_t wndStyle) {
     plat::WindowParams p;
     p.style = wndStyle;
     p.rect = rect;
@@ -25,6 +24,13 @@ bool QVMsgWnd::create(plat::HWND parent, const plat::Rect& rect, uint32_t id, co
     p.id = id;
     if (!plat::Window::create(p)) return false;
     blinkTimer_ = setTimer(kBlinkTimer, kBlinkMs);
+    return true;
+}
+
+bool QVMsgWnd::create(plat::HWND parent, const plat::Rect& rect, uint32_t id, const QVMsgStyle& style,
+                      uint32_t wndStyle) {
+    if (exists()) destroyWindow();
+    if (!createBox(parent, rect, id, wndStyle)) return false;
     return setup(&rect, style);
 }
 
@@ -34,14 +40,7 @@ bool QVMsgWnd::createWithLimits(plat::HWND parent, const QVMsgLimits& limits, ui
     plat::Rect box;
     bool ok = setupCheck(limits, style, &box);
     if (rect) *rect = box;
-    plat::WindowParams p;
-    p.style = wndStyle;
-    p.rect = box;
-    p.parent = parent;
-    p.id = id;
-    if (!plat::Window::create(p)) return false;
-    blinkTimer_ = setTimer(kBlinkTimer, kBlinkMs);
-    return ok;
+    return createBox(parent, box, id, wndStyle) && ok;
 }
 
 bool QVMsgWnd::setText(const char* text, int32_t a, int32_t b) {
@@ -75,8 +74,10 @@ void QVMsgWnd::msgTimerProc(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintp
 
 void QVMsgWnd::startAnimation(bool on) {
     if (on) {
-        if (!revealTimer_)
-            revealTimer_ = plat::timeSetEvent(kRevealMs, 1, &QVMsgWnd::msgTimerProc, reinterpret_cast<uintptr_t>(this),
+        if (revealTimer_) return;
+        // A tick message lost with the old window must not keep the count up.
+        pendingTicks_ = 0;
+        revealTimer_ = plat::timeSetEvent(kRevealMs, 1, &QVMsgWnd::msgTimerProc, reinterpret_cast<uintptr_t>(this),
                                               plat::TIME_PERIODIC);
     } else if (revealTimer_) {
         plat::timeKillEvent(revealTimer_);
@@ -107,10 +108,11 @@ void QVMsgWnd::onDestroy() { killTimers(); }
 plat::LRESULT QVMsgWnd::onMessage(plat::UINT msg, plat::WPARAM, plat::LPARAM, bool& handled) {
     if (msg != WM_QV_MSGTICK) return 0;
     handled = true;
-    // One message stands for every tick that came before it was handled.
-    do {
+    // One message stands for every tick counted since the last one.
+    int32_t ticks = pendingTicks_.exchange(0);
+    for (int32_t i = 0; i < ticks; ++i) {
         redraw();
         step();
-    } while (pendingTicks_.fetch_sub(1) > 1);
+    }
     return 0;
 }

@@ -39,6 +39,7 @@ protected:
 private:
     static void msgTimerProc(uint32_t id, uint32_t msg, uintptr_t user, uintptr_t, uintptr_t);
     void killTimers();
+    bool createBox(plat::HWND parent, const plat::Rect& rect, uint32_t id, uint32_t wndStyle);
     void copyToWindow(plat::PaintContext& pc);
 
     uint32_t revealTimer_ = 0;

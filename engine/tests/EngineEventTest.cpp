@@ -11,12 +11,6 @@ namespace {
 
 using E = QVEngineEvent;
 
-std::string currentText(QVGameEngine& engine) {
-    std::string text;
-    if (engine.currentStatement()) engine.currentStatement()->getString(10001, text);
-    return text;
-}
-
 // A control's report: a heap cell holding a set with $score = value.
 E controlEvent(int id, int value) {
     auto set = std::make_unique<QVParamSet>();
@@ -50,7 +44,7 @@ protected:
 // is refused and the run stays where it is.
 TEST_F(EngineEventTest, EventsThatDoNotEndTheWaitAreRefused) {
     startWithControl();
-    ASSERT_EQ(currentText(engine()), "before");
+    ASSERT_EQ(currentText(), "before");
     struct Case {
         const char* what;
         E event;
@@ -61,7 +55,7 @@ TEST_F(EngineEventTest, EventsThatDoNotEndTheWaitAreRefused) {
     };
     for (Case& c : atMessage) {
         EXPECT_EQ(engine().run(c.event), QVGameEngine::kRefused) << c.what;
-        EXPECT_EQ(currentText(engine()), "before") << c.what;
+        EXPECT_EQ(currentText(), "before") << c.what;
     }
     EXPECT_EQ(value("$score"), "0");
 
@@ -78,7 +72,7 @@ TEST_F(EngineEventTest, EventsThatDoNotEndTheWaitAreRefused) {
     EXPECT_EQ(engine().run(controlEvent(1201, 42)), QVGameEngine::kStopped);
     EXPECT_EQ(value("$score"), "42");
     EXPECT_EQ(engine().awaitedControl(), 0);
-    EXPECT_EQ(currentText(engine()), "after");
+    EXPECT_EQ(currentText(), "after");
 }
 
 TEST_F(EngineEventTest, SelectionWaitsForItsButtonsOnly) {
@@ -91,7 +85,7 @@ TEST_F(EngineEventTest, SelectionWaitsForItsButtonsOnly) {
     EXPECT_TRUE(engine().waitsForInput());
     EXPECT_EQ(dispatchCode(E::kContinue), QVGameEngine::kRefused);
     EXPECT_EQ(dispatchCode(E::kSelect, 2), QVGameEngine::kStopped);
-    EXPECT_EQ(currentText(engine()), "chosen");
+    EXPECT_EQ(currentText(), "chosen");
 }
 
 // A window notified synchronously from inside a statement's step dispatches
@@ -116,7 +110,7 @@ TEST_F(EngineEventTest, ADispatchDuringARunIsDeferredUntilItStops) {
     EXPECT_FALSE(nestedResult);
     EXPECT_TRUE(trace.contains("engine running. event deferred. code=0"));
     // The deferred click ended the wait at "one" after the first run stopped there.
-    EXPECT_EQ(currentText(engine()), "two");
+    EXPECT_EQ(currentText(), "two");
     EXPECT_FALSE(engine().isRunning());
 }
 
@@ -136,7 +130,7 @@ TEST_F(EngineEventTest, TransitionFlagLivesForOneRun) {
     EXPECT_TRUE(engine().resumeAfterEffect());
     EXPECT_EQ(dispatchCode(E::kContinue), QVGameEngine::kStopped);
     EXPECT_FALSE(engine().resumeAfterEffect());
-    EXPECT_EQ(currentText(engine()), "shown");
+    EXPECT_EQ(currentText(), "shown");
 }
 
 }  // namespace

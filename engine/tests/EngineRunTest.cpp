@@ -9,22 +9,16 @@ namespace {
 
 using E = QVEngineEvent;
 
-std::string currentText(QVGameEngine& engine) {
-    std::string text;
-    if (engine.currentStatement()) engine.currentStatement()->getString(10001, text);
-    return text;
-}
-
 TEST_F(EngineTest, MessagesStopTheRunAndContinueMovesOnWhileResumeRunsTheSameAgain) {
     auto root = tree.root();
     tree.message(root.get(), "one");
     tree.message(root.get(), "two");
     ASSERT_TRUE(start(std::move(root)));
-    EXPECT_EQ(currentText(engine()), "one");
+    EXPECT_EQ(currentText(), "one");
     EXPECT_EQ(dispatchCode(E::kResume), QVGameEngine::kStopped);
-    EXPECT_EQ(currentText(engine()), "one");
+    EXPECT_EQ(currentText(), "one");
     EXPECT_EQ(dispatchCode(E::kContinue), QVGameEngine::kStopped);
-    EXPECT_EQ(currentText(engine()), "two");
+    EXPECT_EQ(currentText(), "two");
     EXPECT_TRUE(engine().waitsForClick());
 }
 
@@ -49,7 +43,7 @@ TEST_F(EngineTest, JumpSkipsToTheStatementAfterTheLabelAndRecordsIt) {
     tree.label(root.get(), "L2");
     tree.message(root.get(), "second label of the same id");
     ASSERT_TRUE(start(std::move(root)));
-    EXPECT_EQ(currentText(engine()), "landed");
+    EXPECT_EQ(currentText(), "landed");
     EXPECT_EQ(engine().currentLabel(), "L2");
     EXPECT_TRUE(trace.contains("======== jump Label[L2] ========"));
 }
@@ -63,10 +57,10 @@ TEST_F(EngineTest, JumpOutOfNestedBlocksEmptiesTheCallStack) {
     tree.label(root.get(), "top");
     tree.message(root.get(), "at top");
     ASSERT_TRUE(start(std::move(root)));
-    EXPECT_EQ(currentText(engine()), "deep");
+    EXPECT_EQ(currentText(), "deep");
     EXPECT_EQ(engine().callDepth(), 2u);
     dispatchCode(E::kContinue);
-    EXPECT_EQ(currentText(engine()), "at top");
+    EXPECT_EQ(currentText(), "at top");
     EXPECT_EQ(engine().callDepth(), 0u);
 }
 
@@ -119,7 +113,7 @@ TEST_F(EngineTest, JumpThroughAVariableTakesItsValue) {
     tree.label(root.get(), "B");
     tree.message(root.get(), "at B");
     ASSERT_TRUE(start(std::move(root)));
-    EXPECT_EQ(currentText(engine()), "at B");
+    EXPECT_EQ(currentText(), "at B");
     EXPECT_TRUE(trace.contains("linkID variable(replace)=B"));
 }
 
@@ -145,8 +139,8 @@ TEST_P(EngineChainTest, OnlyTheFirstTrueConditionOfAChainRuns) {
     tree.message(tree.condition(root.get(), "@If", "$x", "1"), "new chain 1");
     tree.message(root.get(), "end");
     ASSERT_TRUE(start(std::move(root)));
-    std::vector<std::string> shown{currentText(engine())};
-    while (dispatchCode(E::kContinue) == QVGameEngine::kStopped) shown.push_back(currentText(engine()));
+    std::vector<std::string> shown{currentText()};
+    while (dispatchCode(E::kContinue) == QVGameEngine::kStopped) shown.push_back(currentText());
     EXPECT_EQ(shown, GetParam().shown);
 }
 
@@ -165,13 +159,13 @@ TEST_F(EngineTest, WhileLoopTestsAgainEachPassAndDiscardsThePassVariables) {
     tree.message(root.get(), "after");
     ASSERT_TRUE(start(std::move(root)));
     int passes = 0;
-    while (currentText(engine()) == "pass") {
+    while (currentText() == "pass") {
         ++passes;
         EXPECT_EQ(value("$pass"), "local");
         ASSERT_EQ(dispatchCode(E::kContinue), QVGameEngine::kStopped);
     }
     EXPECT_EQ(passes, 3);
-    EXPECT_EQ(currentText(engine()), "after");
+    EXPECT_EQ(currentText(), "after");
     EXPECT_EQ(engine().callDepth(), 0u);
     EXPECT_EQ(value("$pass"), "undefined");
     EXPECT_EQ(value("$i"), "3");
@@ -192,7 +186,7 @@ TEST_F(EngineTest, BlocksOpenAScopeAndAnEmptyBlockIsPassedOver) {
     EXPECT_EQ(value("$inner"), "1");
     EXPECT_EQ(value("$g"), "shadow");
     dispatchCode(E::kContinue);
-    EXPECT_EQ(currentText(engine()), "outside");
+    EXPECT_EQ(currentText(), "outside");
     EXPECT_EQ(value("$inner"), "undefined");
     EXPECT_EQ(value("$g"), "global");
 }
@@ -207,7 +201,7 @@ TEST_F(EngineTest, TimedWaitAsksTheGameScreenForItsTimerAndOnlyItsEventEndsIt) {
     EXPECT_EQ(dispatchCode(E::kContinue), QVGameEngine::kRefused);
     EXPECT_EQ(engine().currentWait(), engine().currentStatement());
     EXPECT_EQ(dispatchCode(E::kWaitElapsed), QVGameEngine::kStopped);
-    EXPECT_EQ(currentText(engine()), "after wait");
+    EXPECT_EQ(currentText(), "after wait");
     EXPECT_EQ(engine().currentWait(), nullptr);
     // No wait left: a late timer event is refused.
     EXPECT_EQ(dispatchCode(E::kWaitElapsed), QVGameEngine::kRefused);
@@ -219,7 +213,7 @@ TEST_F(EngineTest, WaitLengthsOutsideTheRangeAreSkipped) {
     tree.wait(root.get(), -5);
     tree.message(root.get(), "reached");
     ASSERT_TRUE(start(std::move(root)));
-    EXPECT_EQ(currentText(engine()), "reached");
+    EXPECT_EQ(currentText(), "reached");
     EXPECT_TRUE(trace.contains("[1], wait out of range. count=601"));
 }
 
@@ -230,7 +224,7 @@ TEST_F(EngineTest, ClickWaitEndsOnContinue) {
     ASSERT_TRUE(start(std::move(root)));
     EXPECT_TRUE(engine().waitsForClick());
     EXPECT_EQ(dispatchCode(E::kContinue), QVGameEngine::kStopped);
-    EXPECT_EQ(currentText(engine()), "next");
+    EXPECT_EQ(currentText(), "next");
 }
 
 TEST_F(EngineTest, DebugTextsGoToTheDebugWindowCutAtTheirLength) {

@@ -25,12 +25,6 @@ std::array<QVLayerSpec, 3> keep() { return {}; }
 
 QVLayerSpec spec(int type, const std::string& file, int x = 0, int y = 0) { return QVLayerSpec{type, file, x, y}; }
 
-std::string currentText(QVGameEngine& engine) {
-    std::string text;
-    if (engine.currentStatement()) engine.currentStatement()->getString(10001, text);
-    return text;
-}
-
 class GameWndTest : public GameScreenTest {
 protected:
     void finishTransition() {
@@ -124,7 +118,7 @@ TEST_F(GameWndTest, TransitionRefusesInputAndItsEndMovesTheRunOn) {
     EXPECT_NE(screenPixel(*game, 120, 120), kRed);  // part way
     finishTransition();
     EXPECT_EQ(screenPixel(*game, 120, 120), kRed);
-    EXPECT_EQ(currentText(engine()), "after the fade");
+    EXPECT_EQ(currentText(), "after the fade");
 }
 
 TEST_F(GameWndTest, TheWaitTimerEndsATimedWaitAndWaitsOutATransition) {
@@ -147,7 +141,7 @@ TEST_F(GameWndTest, TheWaitTimerEndsATimedWaitAndWaitsOutATransition) {
     EXPECT_TRUE(game->waitTimerRunning());
     finishTransition();
     advance(1000);
-    EXPECT_EQ(currentText(engine()), "after");
+    EXPECT_EQ(currentText(), "after");
     EXPECT_FALSE(game->waitTimerRunning());
 }
 
@@ -160,10 +154,10 @@ TEST_F(GameWndTest, SelectionButtonsBecomeSelectionEventsUpToId1137) {
     plat::sendMessage(game->handle(), WM_QV_NOTIFY, 1138, 0);
     EXPECT_EQ(engine().currentType(), 4);
     plat::sendMessage(game->handle(), WM_QV_NOTIFY, 1137, 0);
-    EXPECT_EQ(currentText(engine()), "chosen");
+    EXPECT_EQ(currentText(), "chosen");
     // At a message a button event is refused.
     plat::sendMessage(game->handle(), WM_QV_NOTIFY, 1101, 0);
-    EXPECT_EQ(currentText(engine()), "chosen");
+    EXPECT_EQ(currentText(), "chosen");
 }
 
 TEST_F(GameWndTest, ResumeCommandRunsTheCurrentStatementAgain) {
@@ -172,11 +166,11 @@ TEST_F(GameWndTest, ResumeCommandRunsTheCurrentStatementAgain) {
     tree.var(root.get(), "def", "$n", "0");
     tree.message(root.get(), "here");
     ASSERT_TRUE(start(std::move(root)));
-    ASSERT_EQ(currentText(engine()), "here");
+    ASSERT_EQ(currentText(), "here");
     game->messageWindow().setDisplayMode(QVMsgLayout::kModeAll);
     game->messageWindow().setRevealing(false);
     plat::sendMessage(game->handle(), WM_QV_COMMAND, 99, 6 | (1 << 16));
-    EXPECT_EQ(currentText(engine()), "here");
+    EXPECT_EQ(currentText(), "here");
     EXPECT_FALSE(game->messageWindow().isRevealDone());  // shown anew
 }
 

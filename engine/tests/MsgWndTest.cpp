@@ -12,12 +12,6 @@ namespace {
 
 using E = QVEngineEvent;
 
-std::string currentText(QVGameEngine& engine) {
-    std::string text;
-    if (engine.currentStatement()) engine.currentStatement()->getString(10001, text);
-    return text;
-}
-
 class MsgWndTest : public GameScreenTest {
 protected:
     // Two messages after the screen is up; the first one is being revealed.
@@ -63,14 +57,14 @@ TEST_F(MsgWndTest, AClickMovesOnOnlyAtAFullyShownPage) {
     startTwoMessages();
     plat::headless::click(game->handle(), {100, 100});
     pump();
-    EXPECT_EQ(currentText(engine()), "0123456789");
+    EXPECT_EQ(currentText(), "0123456789");
     revealAll();
     // A click on the box itself counts as a click on the screen.
     plat::Rect r = QVGameWnd::messageRect();
     plat::headless::click(game->handle(), {r.left + 20, r.top + 20});
     pump();
     pump();
-    EXPECT_EQ(currentText(engine()), "second");
+    EXPECT_EQ(currentText(), "second");
     EXPECT_EQ(box().lineText(0), "second");
 }
 
@@ -88,7 +82,7 @@ TEST_P(MsgWndKeyTest, OnlyEnterSpaceAndClearPressedOnceMoveOn) {
     revealAll();
     plat::headless::keyDown(game->handle(), GetParam().vk, GetParam().repeat);
     pump();
-    EXPECT_EQ(currentText(engine()), GetParam().movesOn ? "second" : "0123456789");
+    EXPECT_EQ(currentText(), GetParam().movesOn ? "second" : "0123456789");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MsgWndKeyTest,
@@ -104,7 +98,7 @@ TEST_F(MsgWndTest, KeysDuringTheRevealDoNotMoveOn) {
     startTwoMessages();
     plat::headless::keyDown(game->handle(), plat::VK_RETURN, 1);
     pump();
-    EXPECT_EQ(currentText(engine()), "0123456789");
+    EXPECT_EQ(currentText(), "0123456789");
 }
 
 TEST_F(MsgWndTest, PageMarkBlinksEvery800MsOnceThePageIsShown) {
@@ -133,7 +127,7 @@ TEST_F(MsgWndTest, AMessageReachedDuringARevealIsShown) {
     ASSERT_FALSE(box().isRevealDone());
     EXPECT_TRUE(engine().dispatch(E{}));
     EXPECT_TRUE(trace.contains("running msgview. page completed."));
-    EXPECT_EQ(currentText(engine()), "second");
+    EXPECT_EQ(currentText(), "second");
     EXPECT_EQ(box().lineText(0), "second");
     EXPECT_FALSE(box().isRevealDone());
     revealAll();
@@ -173,7 +167,7 @@ TEST_F(MsgWndTest, ModeThreeWaitsWithTheTextShownAndEmptyTextsAreSkipped) {
     EXPECT_EQ(box().lineText(0), "kept");
     EXPECT_TRUE(engine().dispatch(E{}));
     EXPECT_TRUE(trace.contains("msg empty."));
-    EXPECT_EQ(currentText(engine()), "last");
+    EXPECT_EQ(currentText(), "last");
 }
 
 TEST_F(MsgWndTest, SystemCommandsShowAndHideTheBox) {

@@ -182,6 +182,12 @@ int EngineTest::dispatchCode(int code, int index, int param) {
 
 void EngineTest::pump() { plat::Ui::pump(); }
 
+std::string EngineTest::currentText() {
+    std::string text;
+    if (engine().currentStatement()) engine().currentStatement()->getString(QVGameParamMsg::kMessage, text);
+    return text;
+}
+
 std::string EngineTest::value(const std::string& name) {
     QVVarEntry* e = engine().currentScope()->find(name);
     return e ? e->valueText() : "undefined";

@@ -105,6 +105,8 @@ protected:
     bool start(std::unique_ptr<QVStatement> root);
     int dispatchCode(int code, int index = -1, int param = 0);
     void pump();
+    // The text of the current statement when it is a message.
+    std::string currentText();
     // The $name visible in the current scope, or "undefined".
     std::string value(const std::string& name);
     bool frameGot(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) const;
