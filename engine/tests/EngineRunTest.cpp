@@ -211,10 +211,29 @@ TEST_F(EngineTest, WaitLengthsOutsideTheRangeAreSkipped) {
     auto root = tree.root();
     tree.wait(root.get(), 601);
     tree.wait(root.get(), -5);
+    // An over-long digit string reads as the largest number, not as garbage.
+    tree.wait(root.get(), 1)->setText(100001, "99999999999999999999");
     tree.message(root.get(), "reached");
     ASSERT_TRUE(start(std::move(root)));
     EXPECT_EQ(currentText(), "reached");
     EXPECT_TRUE(trace.contains("[1], wait out of range. count=601"));
+    EXPECT_TRUE(trace.contains("[2], wait out of range. count=-5"));
+    EXPECT_TRUE(trace.contains("[3], wait out of range. count=2147483647"));
+}
+
+TEST_F(EngineTest, TimedWaitMillisecondsStopAtTheLargestTimer) {
+    auto root = tree.root();
+    tree.wait(root.get(), 600);
+    tree.wait(root.get(), 7);
+    engine().setWaitUnit(10000000);
+    engine().setWindows(frame->handle(), frame->handle());
+    ASSERT_TRUE(start(std::move(root)));
+    EXPECT_EQ(engine().currentWait(), engine().currentStatement());
+    engine().setWaitUnit(3);
+    dispatchCode(E::kWaitElapsed);
+    pump();
+    EXPECT_TRUE(frameGot(WM_QV_COMMAND, 10, INT32_MAX));
+    EXPECT_TRUE(frameGot(WM_QV_COMMAND, 10, 21));
 }
 
 TEST_F(EngineTest, ClickWaitEndsOnContinue) {

@@ -4,6 +4,7 @@
 #include "engine/QVGameWnd.h"
 #include "foundation/QVMessages.h"
 #include "platform/backend/headless/Headless.h"
+#include "platform/sys/Clock.h"
 #include "platform/ui/WindowApi.h"
 #include "support/GameScreenFixture.h"
 
@@ -119,6 +120,24 @@ TEST_F(GameWndTest, TransitionRefusesInputAndItsEndMovesTheRunOn) {
     finishTransition();
     EXPECT_EQ(screenPixel(*game, 120, 120), kRed);
     EXPECT_EQ(currentText(), "after the fade");
+}
+
+// A screen destroyed with a tick still queued must not leave the next
+// screen's transitions without ticks.
+TEST_F(GameWndTest, ATransitionEndsOnAScreenMadeAfterOneDestroyedMidTransition) {
+    for (int round = 0; round < 2; ++round) {
+        createScreen();
+        auto layers = keep();
+        layers[1] = spec(4, picture("p.bmp", kBlue, 40, 40, kRed), 100, 100);
+        ASSERT_TRUE(game->setLayers(layers));
+        plat::Clock::advance(QVGameWnd::kEffectMs);  // the tick is posted, not handled
+        if (round == 0) {
+            game.reset();
+            continue;
+        }
+        finishTransition();
+        EXPECT_EQ(screenPixel(*game, 120, 120), kRed);
+    }
 }
 
 TEST_F(GameWndTest, TheWaitTimerEndsATimedWaitAndWaitsOutATransition) {
