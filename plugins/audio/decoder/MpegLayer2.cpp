@@ -21,6 +21,7 @@ constexpr int8_t kRowA3[8] = {-1, 0, 1, 2, 3, 4, 5, 16};
 constexpr int8_t kRowA2[4] = {-1, 0, 1, 16};
 constexpr int8_t kRowC4[16] = {-1, 0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 constexpr int8_t kRowC3[8] = {-1, 0, 1, 3, 4, 5, 6, 7};
+constexpr int8_t kRowL4[16] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 constexpr int8_t kRowL2[4] = {-1, 0, 1, 3};
 
 struct Band {
@@ -34,7 +35,7 @@ struct AllocTable {
 };
 
 constexpr Band A4a{4, kRowA4a}, A4b{4, kRowA4b}, A3{3, kRowA3}, A2{2, kRowA2}, C4{4, kRowC4},
-    C3{3, kRowC3}, L2{2, kRowL2};
+    C3{3, kRowC3}, L4{4, kRowL4}, L2{2, kRowL2};
 
 // MPEG-1 tables a to d, then the one of the lower sampling rates.
 const AllocTable kTables[5] = {
@@ -44,7 +45,7 @@ const AllocTable kTables[5] = {
           A3,  A3,  A3,  A3,  A3,  A3,  A3,  A3,  A2,  A2,  A2,  A2, A2, A2, A2}},
     {8, {C4, C4, C3, C3, C3, C3, C3, C3}},
     {12, {C4, C4, C3, C3, C3, C3, C3, C3, C3, C3, C3, C3}},
-    {30, {C4, C4, C4, C4, C3, C3, C3, C3, C3, C3, C3, L2, L2, L2, L2,
+    {30, {L4, L4, L4, L4, C3, C3, C3, C3, C3, C3, C3, L2, L2, L2, L2,
           L2, L2, L2, L2, L2, L2, L2, L2, L2, L2, L2, L2, L2, L2, L2}},
 };
 

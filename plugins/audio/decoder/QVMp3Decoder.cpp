@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sys/File.h"
+
 QVMp3Decoder::QVMp3Decoder() : m_ctx(std::make_unique<MpegContext>()) {}
 
 QVMp3Decoder::~QVMp3Decoder() { close(); }
@@ -21,7 +23,7 @@ long QVMp3Decoder::skipId3Tag(FILE* file) {
 bool QVMp3Decoder::open(const char* path) {
     close();
     if (!path) return false;
-    m_file = std::fopen(path, "rb");
+    m_file = plat::fs::openFile(path, "rb");
     if (!m_file) return false;
     long start = skipId3Tag(m_file);
     uint8_t probe[1024];

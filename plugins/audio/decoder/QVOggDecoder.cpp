@@ -1,11 +1,13 @@
 #include "plugins/audio/decoder/QVOggDecoder.h"
 
+#include "platform/sys/File.h"
+
 QVOggDecoder::~QVOggDecoder() { close(); }
 
 bool QVOggDecoder::open(const char* path) {
     close();
     if (!path) return false;
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = plat::fs::openFile(path, "rb");
     if (!file) return false;
     if (ov_open(file, &m_vf, nullptr, 0) != 0) {
         std::fclose(file);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/sys/File.h"
 #include "platform/sys/Resource.h"
 
 namespace {
@@ -21,7 +22,7 @@ QVWaveFile::~QVWaveFile() { close(); }
 int QVWaveFile::open(const char* name, const plat::ResourceSource* module) {
     close();
     if (!name) return -1;
-    m_file = std::fopen(name, "rb");
+    m_file = plat::fs::openFile(name, "rb");
     if (m_file) {
         if (std::fseek(m_file, 0, SEEK_END) != 0) {
             close();

@@ -1,6 +1,7 @@
 // Decodes a WAV, Ogg Vorbis or MPEG audio file to raw 16-bit PCM:
 //   qvdecode <input> <output.raw>
-// The decoder is chosen by the input's extension; the format goes to stderr.
+// The decoder is chosen by the input's extension; paths are cp932, as in a
+// game, and the format goes to stderr.
 #include <cstdio>
 #include <cstring>
 #include <memory>
