@@ -38,16 +38,23 @@ void QVVarTable::defineBuiltIn(const char* name, int32_t type, int32_t number) {
 QVVarTable::~QVVarTable() {
     entries_.clear();
     // A reference is a view into another handle's tree, possibly one of this
-    // scope; it must let go of its source before any source goes.
+    // scope; it must let go of its source before any source goes. Views held
+    // by outer scopes into this scope's trees are emptied as well.
     for (auto it = objects_.begin(); it != objects_.end();) {
         QVVarValue* value = it->second.get();
         if (value && value->getKind() == QVVarValue::kKindNode &&
             static_cast<QVVarNode*>(value)->isReference()) {
-            traceOut("RefPath=%s", static_cast<QVVarNode*>(value)->tree()->linkPath().c_str());
+            QVDataRoot* tree = static_cast<QVVarNode*>(value)->tree();
+            traceOut("RefPath=%s", tree->linkPath().c_str());
+            releaseViewsOf(tree);
             it = objects_.erase(it);
         } else {
             ++it;
         }
+    }
+    for (auto& [name, value] : objects_) {
+        if (value && value->getKind() == QVVarValue::kKindNode)
+            releaseViewsOf(static_cast<QVVarNode*>(value.get())->tree());
     }
     objects_.clear();
 }
@@ -85,6 +92,9 @@ bool QVVarTable::define(int mode, const std::string& name, const std::string& va
 bool QVVarTable::undefine(const std::string& name) {
     if (isReserved(name)) return false;
     const bool existed = entries_.erase(name) > 0;
+    auto it = objects_.find(name);
+    if (it != objects_.end() && it->second && it->second->getKind() == QVVarValue::kKindNode)
+        releaseViewsOf(static_cast<QVVarNode*>(it->second.get())->tree());
     objects_.erase(name);
     return existed;
 }

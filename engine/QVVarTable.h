@@ -127,6 +127,9 @@ private:
     bool editItems(const std::string& leftName, QVStatement& statement, bool append);
     bool evaluateChain(QVCondNode& first, int depth);
     bool compareOperands(QVCondNode& node);
+    // Empties every visible handle that is a view of tree, or of such a view,
+    // before tree goes, so that none is left pointing into freed nodes.
+    void releaseViewsOf(QVDataRoot* tree);
     // The handle of that name, or null.
     QVVarNode* findHandle(const std::string& name) const;
 

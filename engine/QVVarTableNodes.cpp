@@ -1,4 +1,5 @@
 // Node lookups through data-node handles, and the handles' trees and views.
+#include <algorithm>
 #include <vector>
 
 #include "datanode/QVDataRoot.h"
@@ -90,6 +91,36 @@ bool QVVarTable::nodeData(const std::string& name, const std::string& path, QVDa
     else
         debugPrint(kDebugTextLength, "ノードがみつかりませんでした。 path=%s", expanded.c_str());
     return false;
+}
+
+void QVVarTable::releaseViewsOf(QVDataRoot* tree) {
+    if (!tree) return;
+    std::vector<QVDataRoot*> dying{tree};
+    std::vector<QVVarNode*> views;
+    // Views of views are found round by round; each handle joins once.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const QVVarTable* scope = this; scope; scope = scope->nextScope()) {
+            for (const auto& [name, value] : scope->objects_) {
+                if (!value || value->getKind() != QVVarValue::kKindNode) continue;
+                auto* handle = static_cast<QVVarNode*>(value.get());
+                QVDataRoot* own = handle->tree();
+                if (!own || !own->getLinkSource()) continue;
+                if (std::find(dying.begin(), dying.end(), own) != dying.end()) continue;
+                if (std::find(dying.begin(), dying.end(), own->getLinkSource()) == dying.end())
+                    continue;
+                dying.push_back(own);
+                views.push_back(handle);
+                grew = true;
+            }
+        }
+    }
+    // The furthest views first: each still finds its source while it lets go.
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        traceOut("reference released. var=%s, path=%s", (*it)->name().c_str(),
+                 (*it)->tree()->linkPath().c_str());
+        (*it)->setTree(nullptr);
+    }
 }
 
 bool QVVarTable::setNodeRoot(const std::string& name, QVDataRoot* tree) {
