@@ -203,3 +203,43 @@ TEST(MsgLayoutBackground, ColouredBoxIsBlendedOverTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// True when some pixel of the column range [x0, x1) in the first text line has the text colour.
+bool inkIn(QVMsgLayout& layout, int x0, int x1) {
+    for (int x = x0; x < x1; ++x)
+        for (int y = 8; y < 8 + layout.lineHeight(); ++y)
+            if (layout.surface().getPixelColor(x, y) == plat::rgb(255, 255, 255)) return true;
+    return false;
+}
+
+TEST_F(MsgLayoutTest, OnlyTheRevealedCharactersAreDrawn) {
+    QVMsgStyle slow;
+    slow.speed = 1;
+    QVMsgLimits limits;
+    plat::Rect r;
+    ASSERT_TRUE(layout.setupCheck(limits, slow, &r));
+    ASSERT_TRUE(layout.setText("■■■", nullptr, 0));
+    layout.setDisplayMode(QVMsgLayout::kModeTypewriter);
+    layout.step();
+    drawOnce();
+    ASSERT_EQ(layout.shownChars(0), 1);
+    int w = layout.markRect().width();  // any width in the first character
+    EXPECT_TRUE(inkIn(layout, 8, 8 + w / 2));
+    EXPECT_FALSE(inkIn(layout, 8 + 2 * w, layout.boxWidth()));
+}
+
+// An ampersand stays the prefix character it is when drawn, and the width
+// check and the page mark measure it the same way: "a&b" is drawn as "ab"
+// (b underlined) and "a&&b" as "a&b".
+TEST_F(MsgLayoutTest, AmpersandsAreMeasuredAsTheyAreDrawn) {
+    ASSERT_TRUE(layout.setText("ab", nullptr, 0));
+    plat::Rect plain = layout.markRect();
+    ASSERT_TRUE(layout.setText("a&b", nullptr, 0));
+    EXPECT_EQ(layout.markRect(), plain);
+    ASSERT_TRUE(layout.setText("a&&b", nullptr, 0));
+    EXPECT_GT(layout.markRect().left, plain.left);
+}
+
+}  // namespace
