@@ -181,6 +181,21 @@ TEST_F(DialogTest, EnterPressesTheDefaultOrTheFocusedButtonAndEscapeCancels) {
     }
 }
 
+TEST_F(DialogTest, ANewDefaultIdMovesTheDefaultLookAndWhatEnterPresses) {
+    RecordingDialog d;
+    runForm(d, [&](HWND dialog) {
+        EXPECT_EQ(sendMessage(dialog, DM_GETDEFID), static_cast<LRESULT>(makeLong(IDOK, DC_HASDEFID)));
+        sendMessage(dialog, DM_SETDEFID, kApply);
+        EXPECT_EQ(getWindowLong(d.item(kApply), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+        EXPECT_EQ(getWindowLong(d.item(IDOK), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+        setFocus(d.item(kEdit));
+        key(d.item(kEdit), VK_RETURN);
+        EXPECT_EQ(d.commands, std::vector<uint32_t>{kApply});
+        EXPECT_TRUE(d.exists());
+        d.endDialog(IDCANCEL);
+    });
+}
+
 TEST_F(DialogTest, MnemonicsFocusTheFieldAfterALabelAndPressButtons) {
     RecordingDialog d;
     runForm(d, [&](HWND) {

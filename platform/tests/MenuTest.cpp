@@ -155,8 +155,20 @@ TEST_F(MenuTest, AClickOpensThePopupAndAnItemPostsItsCommandAfterClosing) {
 TEST_F(MenuTest, ItemsAppendedAtRunTimeShowInTheirPopup) {
     bar->menu()->subMenu(1)->append(MF_STRING, 1301, "おまけ");
     bar->menu()->subMenu(1)->append(MF_STRING, 1302, "二つ目");
+    int initialised = -1;
+    frame->hook = [&](UINT msg, WPARAM, LPARAM lp, bool&) -> LRESULT {
+        // The owner may still change the pop-up before it is shown.
+        if (msg == WM_INITMENUPOPUP) {
+            initialised = static_cast<int>(lp & 0xFFFF);
+            bar->menu()->subMenu(1)->enableItem(1301, MF_GRAYED);
+        }
+        return 0;
+    };
     click(bar->handle(), centre(bar->itemRect(1)));
     ASSERT_TRUE(bar->popupWindow());
+    EXPECT_EQ(initialised, 1);
+    click(bar->popupWindow(), itemPoint(0));
+    EXPECT_TRUE(commands().empty()) << "grayed by the owner just now";
     click(bar->popupWindow(), itemPoint(1));
     EXPECT_EQ(commands(), std::vector<uint32_t>{1302});
     EXPECT_EQ(bar->menu()->text(1301, MF_BYCOMMAND), "おまけ");
