@@ -150,6 +150,12 @@ TEST_F(WidgetScrollTest, WindowBarsTellTheirWindowAndHideWithNothingToScroll) {
     EXPECT_EQ(getWindowLong(target->handle(), GWL_STYLE) & WS_VSCROLL, 0);
     setScrollInfo(target->handle(), SB_VERT, info(SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 4, 5, 0));
     EXPECT_TRUE(isWindowVisible(bar));
+    setScrollInfo(target->handle(), SB_HORZ, info(SIF_RANGE | SIF_PAGE, 0, 400, 200, 0));
+    const HWND horz = windowScrollBar(target->handle(), SB_HORZ);
+    ASSERT_TRUE(horz);
+    EXPECT_TRUE(isWindowVisible(horz)) << "a range with something to scroll shows the bar";
+    EXPECT_EQ(getWindowRect(horz), (Rect{0, 134, 184, 150})) << "the two bars leave the corner free";
+    EXPECT_EQ(getWindowRect(bar), (Rect{184, 0, 200, 134}));
     EXPECT_EQ(getScrollPos(12345, SB_VERT), 0);
     EXPECT_FALSE(showScrollBar(12345, SB_BOTH, true));
 }
