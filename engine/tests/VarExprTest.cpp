@@ -13,23 +13,6 @@
 
 namespace {
 
-std::string show(const QVVarEntry* e) {
-    if (!e) return "undefined";
-    switch (e->type) {
-        case QVVarEntry::kTypeNumber:
-            return "num " + std::to_string(e->number);
-        case QVVarEntry::kTypeText:
-            return "text '" + e->text + "'";
-    }
-    return "none";
-}
-
-std::vector<std::string> itemsOf(const QVVarTable& scope, const std::string& name) {
-    std::vector<std::string> items;
-    if (QVVarValue* value = scope.findComplexValue(name)) value->getItems(items);
-    return items;
-}
-
 // $n = 10, $s = "ab", $z = 0, $l = x;y;z, all in the global scope.
 class VarScope : public ::testing::Test {
 protected:

@@ -16,12 +16,6 @@
 
 namespace {
 
-std::vector<std::string> itemsOf(const QVVarTable& scope, const std::string& name) {
-    std::vector<std::string> items;
-    if (QVVarValue* value = scope.findComplexValue(name)) value->getItems(items);
-    return items;
-}
-
 QVVarList* listOf(const QVVarTable& scope, const std::string& name) {
     QVVarValue* value = scope.findComplexValue(name);
     return value && value->getKind() == QVVarValue::kKindList ? static_cast<QVVarList*>(value)

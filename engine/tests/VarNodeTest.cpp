@@ -19,17 +19,6 @@ namespace {
 using nodetest::add;
 using nodetest::dump;
 
-std::string show(const QVVarEntry* e) {
-    if (!e) return "undefined";
-    switch (e->type) {
-        case QVVarEntry::kTypeNumber:
-            return "num " + std::to_string(e->number);
-        case QVVarEntry::kTypeText:
-            return "text '" + e->text + "'";
-    }
-    return "none";
-}
-
 // party{hero=Aki{name=Aki;hp=30};hero=Ben{name=Ben;hp=12};gold=100}
 QVDataRoot* partyTree() {
     auto* root = new QVDataRoot;

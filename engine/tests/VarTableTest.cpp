@@ -10,6 +10,7 @@
 #include "foundation/QVParamSet.h"
 #include "foundation/QVTraceManager.h"
 #include "script/QVGameParamVar.h"
+#include "support/VarScript.h"
 #include "support/VarTrace.h"
 
 namespace {
@@ -49,17 +50,6 @@ public:
 private:
     DeathLog* log_;
 };
-
-std::string show(const QVVarEntry* e) {
-    if (!e) return "undefined";
-    switch (e->type) {
-        case QVVarEntry::kTypeNumber:
-            return "num " + std::to_string(e->number);
-        case QVVarEntry::kTypeText:
-            return "text '" + e->text + "'";
-    }
-    return "none";
-}
 
 bool define(QVVarTable& scope, const std::string& name, const std::string& value, int mode = 1) {
     return scope.define(mode, name, value, nullptr, nullptr);

@@ -26,3 +26,20 @@ std::unique_ptr<QVCondNode> condition(const std::string& text) {
     std::string error;
     return std::unique_ptr<QVCondNode>(parseCondition(text, createStatementByKeyword, &error));
 }
+
+std::string show(const QVVarEntry* entry) {
+    if (!entry) return "undefined";
+    switch (entry->type) {
+        case QVVarEntry::kTypeNumber:
+            return "num " + std::to_string(entry->number);
+        case QVVarEntry::kTypeText:
+            return "text '" + entry->text + "'";
+    }
+    return "none";
+}
+
+std::vector<std::string> itemsOf(const QVVarTable& scope, const std::string& name) {
+    std::vector<std::string> items;
+    if (QVVarValue* value = scope.findComplexValue(name)) value->getItems(items);
+    return items;
+}

@@ -9,6 +9,7 @@
 #include "script/QVCondNode.h"
 #include "script/QVGameParamVar.h"
 
+class QVVarEntry;
 class QVVarTable;
 
 using VarParams = std::vector<std::pair<std::string, std::string>>;
@@ -22,3 +23,7 @@ bool runVar(QVVarTable& scope, const std::string& mode, const std::string& name,
             const std::string& value, const VarParams& extra = {});
 // A condition record such as "($a = 1 & $b > 2)"; null when refused.
 std::unique_ptr<QVCondNode> condition(const std::string& text);
+// "num 5", "text 'a'", "none" (untyped) or "undefined" (null).
+std::string show(const QVVarEntry* entry);
+// The items of the visible complex value of that name (none for a shuffle).
+std::vector<std::string> itemsOf(const QVVarTable& scope, const std::string& name);
