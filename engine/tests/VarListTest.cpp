@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/QVVarRandom.h"
 #include "engine/QVVarShuffle.h"
 #include "engine/QVVarTable.h"
+#include "foundation/QVParamSet.h"
 #include "support/VarScript.h"
 #include "support/VarTrace.h"
 
@@ -295,6 +297,27 @@ TEST(QVVarShuffleItems, AddedItemsWaitForTheRefillAndRemovalsAreIgnored) {
     QVVarShuffle empty("$e", nullptr);
     EXPECT_TRUE(empty.advance());
     EXPECT_EQ(empty.getValue(), "");
+}
+
+TEST(QVVarListParams, DeliveredListsReplaceListAndShuffleItems) {
+    QVVarTable global(nullptr, nullptr);
+    ASSERT_TRUE(runVar(global, "List", "$l", "a;b;c"));
+    ASSERT_TRUE(runVar(global, "ShuffleList", "$s", "a"));
+    ASSERT_TRUE(runVar(global, "RandamNum", "$r", "1:3"));
+    listOf(global, "$l")->index(2);
+    QVParamSet set;
+    set.append(std::make_unique<QVParamList>("$l", std::vector<std::string>{"p", "q", "r", "s"}));
+    set.append(std::make_unique<QVParamList>("$s", std::vector<std::string>{"u", "v"}));
+    set.append(std::make_unique<QVParamList>("$r", std::vector<std::string>{"w"}));
+    EXPECT_TRUE(global.applyParams(set));
+    EXPECT_EQ(itemsOf(global, "$l"), (std::vector<std::string>{"p", "q", "r", "s"}));
+    EXPECT_EQ(listOf(global, "$l")->cursor(), 2);
+    auto* shuffle = static_cast<QVVarShuffle*>(global.findComplexValue("$s"));
+    EXPECT_EQ(shuffle->items(), (std::vector<std::string>{"u", "v"}));
+    // The pool was used up by the first draw: the next draw takes the new items.
+    ASSERT_TRUE(runVar(global, "Inc", "$x", "$s"));
+    EXPECT_TRUE(plain(global, "$s") == "u" || plain(global, "$s") == "v");
+    EXPECT_EQ(shuffle->count(), 1);
 }
 
 }  // namespace
