@@ -69,7 +69,9 @@ struct Bytes {
         s.push_back(static_cast<char>(v >> 8));
         return *this;
     }
-    Bytes& u32(uint32_t v) { return u16(static_cast<uint16_t>(v)).u16(static_cast<uint16_t>(v >> 16)); }
+    Bytes& u32(uint32_t v) {
+        return u16(static_cast<uint16_t>(v)).u16(static_cast<uint16_t>(v >> 16));
+    }
     Bytes& wide(const char* ascii) {
         for (const char* p = ascii; *p; ++p) u16(static_cast<uint8_t>(*p));
         return u16(0);
@@ -87,9 +89,25 @@ std::string extendedSample() {
     b.u16(0).u16(0).wide("Ex");
     b.u16(10).u16(700).u16(0x8000);  // 10 pt, bold, italic 0, charset 128 (the high byte)
     b.wide("Tahoma");
-    b.align().u32(0).u32(0).u32(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST).u16(1).u16(2).u16(50).u16(80).u32(70000);
+    b.align()
+        .u32(0)
+        .u32(0)
+        .u32(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST)
+        .u16(1)
+        .u16(2)
+        .u16(50)
+        .u16(80)
+        .u32(70000);
     b.u16(0xFFFF).u16(0x85).u16(0).u16(0);
-    b.align().u32(0).u32(0).u32(WS_CHILD | BS_AUTOCHECKBOX).u16(1).u16(20).u16(50).u16(10).u32(IDOK);
+    b.align()
+        .u32(0)
+        .u32(0)
+        .u32(WS_CHILD | BS_AUTOCHECKBOX)
+        .u16(1)
+        .u16(20)
+        .u16(50)
+        .u16(10)
+        .u32(IDOK);
     b.wide("Button").wide("&Check").u16(0);
     return b.s;
 }
@@ -114,7 +132,8 @@ TEST(DialogTemplateTest, EveryTruncationIsRefused) {
     for (const std::string& whole : {sample().serialize(), extendedSample()}) {
         // The last item's trailing padding may go; nothing else may.
         for (size_t n = 0; n + 1 < whole.size(); ++n)
-            EXPECT_FALSE(DialogTemplate::parse(std::string_view(whole).substr(0, n))) << "length " << n;
+            EXPECT_FALSE(DialogTemplate::parse(std::string_view(whole).substr(0, n)))
+                << "length " << n;
     }
 }
 
@@ -136,7 +155,8 @@ TEST(DialogTemplateTest, InitDataAddsStringsPerControlUntilItsEnd) {
     b.u16(0);
     DialogTemplate t;
     EXPECT_TRUE(t.addInitData(b.s));
-    const std::vector<std::pair<uint32_t, std::string>> expected{{10, "red"}, {11, "one"}, {10, "blue"}};
+    const std::vector<std::pair<uint32_t, std::string>> expected{
+        {10, "red"}, {11, "one"}, {10, "blue"}};
     EXPECT_EQ(t.initStrings, expected);
 
     DialogTemplate bad;

@@ -13,7 +13,8 @@
 namespace plat::test {
 namespace {
 
-constexpr uint32_t kName = 101, kEdit = 102, kRadioA = 103, kRadioB = 104, kRadioC = 105, kList = 106, kApply = 107;
+constexpr uint32_t kName = 101, kEdit = 102, kRadioA = 103, kRadioB = 104, kRadioC = 105,
+                   kList = 106, kApply = 107;
 constexpr uint16_t kDlgInit = 240;
 
 DialogTemplate form() {
@@ -26,12 +27,16 @@ DialogTemplate form() {
     t.face = "ＭＳ Ｐゴシック";
     t.items = {
         dialogItem("STATIC", SS_LEFT, kName, "&Name", {5, 5, 40, 15}),
-        dialogItem("EDIT", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kEdit, "Alice", {45, 5, 150, 17}),
-        dialogItem("BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kRadioA, "A", {5, 25, 60, 35}),
+        dialogItem("EDIT", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kEdit, "Alice",
+                   {45, 5, 150, 17}),
+        dialogItem("BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kRadioA, "A",
+                   {5, 25, 60, 35}),
         dialogItem("BUTTON", BS_AUTORADIOBUTTON | WS_DISABLED, kRadioB, "B", {5, 37, 60, 47}),
         dialogItem("BUTTON", BS_AUTORADIOBUTTON, kRadioC, "C", {5, 49, 60, 59}),
-        dialogItem("LISTBOX", WS_TABSTOP | WS_GROUP | WS_BORDER | LBS_NOTIFY, kList, "", {70, 25, 150, 80}),
-        dialogItem("BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kApply, "&Apply", {5, 110, 55, 124}),
+        dialogItem("LISTBOX", WS_TABSTOP | WS_GROUP | WS_BORDER | LBS_NOTIFY, kList, "",
+                   {70, 25, 150, 80}),
+        dialogItem("BUTTON", WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, kApply, "&Apply",
+                   {5, 110, 55, 124}),
         dialogItem("BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, "OK", {60, 110, 110, 124}),
         dialogItem("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, "Cancel", {115, 110, 165, 124}),
     };
@@ -41,7 +46,8 @@ DialogTemplate form() {
 class MapResources : public ResourceSource {
 public:
     std::map<std::pair<uint16_t, std::string>, std::string> data;
-    bool find(const ResourceId& type, const ResourceId& name, std::string_view& bytes) const override {
+    bool find(const ResourceId& type, const ResourceId& name,
+              std::string_view& bytes) const override {
         for (const auto& [key, value] : data)
             if (ResourceId(key.first).matches(type) && ResourceId(key.second).matches(name)) {
                 bytes = value;
@@ -88,7 +94,8 @@ protected:
         WidgetTest::TearDown();
     }
     // Runs the form modally; step runs once when the loop is idle.
-    int32_t runForm(RecordingDialog& d, std::function<void(HWND)> step, const DialogTemplate& t = form()) {
+    int32_t runForm(RecordingDialog& d, std::function<void(HWND)> step,
+                    const DialogTemplate& t = form()) {
         bool done = false;
         ModalLoop::setIdleHook([&, step](HWND dialog) {
             if (done) return;
@@ -107,13 +114,14 @@ TEST_F(DialogTest, ModalRunInitialisesLaysOutInDialogUnitsAndEndsWithTheButton) 
         // Controls exist in template order with their class names.
         std::vector<std::string> classes;
         for (HWND c : getChildren(dialog)) classes.push_back(getClassName(c));
-        EXPECT_EQ(classes, (std::vector<std::string>{"STATIC", "EDIT", "BUTTON", "BUTTON", "BUTTON", "LISTBOX",
-                                                     "BUTTON", "BUTTON", "BUTTON"}));
+        EXPECT_EQ(classes, (std::vector<std::string>{"STATIC", "EDIT", "BUTTON", "BUTTON", "BUTTON",
+                                                     "LISTBOX", "BUTTON", "BUTTON", "BUTTON"}));
         const Size base = d.baseUnits();
         EXPECT_EQ(getWindowRect(d.item(kEdit)).left, (45 * base.cx + 2) / 4);
         EXPECT_EQ(getWindowRect(d.item(kEdit)).top, (5 * base.cy + 4) / 8);
         EXPECT_EQ(getClientRect(dialog).width(), (220 * base.cx + 2) / 4);
-        EXPECT_EQ(fontFromHandle(static_cast<HFONT>(sendMessage(d.item(kEdit), WM_GETFONT))), d.font());
+        EXPECT_EQ(fontFromHandle(static_cast<HFONT>(sendMessage(d.item(kEdit), WM_GETFONT))),
+                  d.font());
         click(d.item(IDOK), {5, 5});
     });
     EXPECT_EQ(r, IDOK);
@@ -151,7 +159,8 @@ TEST_F(DialogTest, TabVisitsTabStopsInOrderAndArrowsMoveWithinTheGroup) {
         d.endDialog(IDCANCEL);
         (void)dialog;
     });
-    EXPECT_EQ(visited, (std::vector<uint32_t>{kEdit, kRadioA, kList, kApply, IDOK, IDCANCEL, kEdit, IDCANCEL}));
+    EXPECT_EQ(visited, (std::vector<uint32_t>{kEdit, kRadioA, kList, kApply, IDOK, IDCANCEL, kEdit,
+                                              IDCANCEL}));
 }
 
 TEST_F(DialogTest, EnterPressesTheDefaultOrTheFocusedButtonAndEscapeCancels) {
@@ -184,7 +193,8 @@ TEST_F(DialogTest, EnterPressesTheDefaultOrTheFocusedButtonAndEscapeCancels) {
 TEST_F(DialogTest, ANewDefaultIdMovesTheDefaultLookAndWhatEnterPresses) {
     RecordingDialog d;
     runForm(d, [&](HWND dialog) {
-        EXPECT_EQ(sendMessage(dialog, DM_GETDEFID), static_cast<LRESULT>(makeLong(IDOK, DC_HASDEFID)));
+        EXPECT_EQ(sendMessage(dialog, DM_GETDEFID),
+                  static_cast<LRESULT>(makeLong(IDOK, DC_HASDEFID)));
         sendMessage(dialog, DM_SETDEFID, kApply);
         EXPECT_EQ(getWindowLong(d.item(kApply), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
         EXPECT_EQ(getWindowLong(d.item(IDOK), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
@@ -223,7 +233,8 @@ TEST_F(DialogTest, ControlColoursComeFromTheDialog) {
         bool light = false;
         const Rect r = getClientRect(d.item(kName));
         for (int y = 0; y < r.bottom && !light; ++y)
-            for (int x = 0; x < r.right && !light; ++x) light = pixelAt(d.item(kName), {x, y}) == 0xF8F8F8u;
+            for (int x = 0; x < r.right && !light; ++x)
+                light = pixelAt(d.item(kName), {x, y}) == 0xF8F8F8u;
         EXPECT_TRUE(light);
         d.endDialog(IDOK);
     });
@@ -280,7 +291,9 @@ TEST_F(DialogTest, AnUnknownControlClassFailsTheDialogAndLeavesNoWindow) {
         return b;
     });
     RecordingDialog again;
-    EXPECT_EQ(runForm(again, [&](HWND) { again.endDialog(IDOK); }, t), IDOK);
+    EXPECT_EQ(runForm(
+                  again, [&](HWND) { again.endDialog(IDOK); }, t),
+              IDOK);
     EXPECT_EQ(again.inits.size(), 1u);
 }
 

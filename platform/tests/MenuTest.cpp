@@ -75,7 +75,8 @@ TEST(MenuModelTest, MenuResourcesReadWithSeparatorsAndRefuseTruncation) {
     EXPECT_TRUE(file->items()[1].isSeparator());
     EXPECT_TRUE(file->items()[2].isGrayed());
     EXPECT_EQ(m->text(12, MF_BYCOMMAND), "&About");
-    for (size_t n = 0; n < b.s.size(); ++n) EXPECT_FALSE(Menu::parse(std::string_view(b.s).substr(0, n))) << n;
+    for (size_t n = 0; n < b.s.size(); ++n)
+        EXPECT_FALSE(Menu::parse(std::string_view(b.s).substr(0, n))) << n;
     // Pop-ups nested past the bound are refused instead of recursing on.
     MenuBytes deep;
     for (int i = 0; i < 40; ++i) deep.u16(MF_POPUP | 0x80).text("x");
@@ -97,7 +98,8 @@ protected:
         s.parent = frame->handle();
         s.rect = Rect{0, 0, 640, 480}.offset(0, MenuBar::kBandHeight);
         ASSERT_TRUE(screen->create(s));
-        AcceleratorTable keys({{FVIRTKEY | FCONTROL, 'S', kSave}, {FVIRTKEY | FCONTROL, 'L', kLocked}});
+        AcceleratorTable keys(
+            {{FVIRTKEY | FCONTROL, 'S', kSave}, {FVIRTKEY | FCONTROL, 'L', kLocked}});
         bar = MenuBar::attach(frame->handle(), frameMenu(), keys);
         ASSERT_TRUE(bar);
         setFocus(screen->handle());
@@ -117,7 +119,8 @@ protected:
         const int h = bar->font()->metrics().tmHeight + 6;
         int y = 3;
         auto m = bar->menu()->subMenu(bar->openIndex());
-        for (int i = 0; i < index; ++i) y += m->items()[static_cast<size_t>(i)].isSeparator() ? 9 : h;
+        for (int i = 0; i < index; ++i)
+            y += m->items()[static_cast<size_t>(i)].isSeparator() ? 9 : h;
         r = {3, y, getClientRect(popup).right - 3, y + h};
         return centre(r);
     }
@@ -130,9 +133,11 @@ protected:
 TEST_F(MenuTest, TheBandSitsAboveAClientAreaOfExactly640By480) {
     EXPECT_EQ(getWindowRect(bar->handle()), (Rect{0, 0, 640, MenuBar::kBandHeight}));
     EXPECT_EQ(getClientRect(frame->handle()).height() - MenuBar::kBandHeight, 480);
-    EXPECT_EQ(getWindowRect(screen->handle()), (Rect{0, MenuBar::kBandHeight, 640, 480 + MenuBar::kBandHeight}));
+    EXPECT_EQ(getWindowRect(screen->handle()),
+              (Rect{0, MenuBar::kBandHeight, 640, 480 + MenuBar::kBandHeight}));
     EXPECT_EQ(MenuBar::of(frame->handle()), bar);
-    EXPECT_EQ(MenuBar::attach(frame->handle(), frameMenu()), bar) << "a second attach replaces the menu";
+    EXPECT_EQ(MenuBar::attach(frame->handle(), frameMenu()), bar)
+        << "a second attach replaces the menu";
 }
 
 TEST_F(MenuTest, AClickOpensThePopupAndAnItemPostsItsCommandAfterClosing) {
@@ -141,7 +146,8 @@ TEST_F(MenuTest, AClickOpensThePopupAndAnItemPostsItsCommandAfterClosing) {
     const HWND popup = bar->popupWindow();
     ASSERT_TRUE(isWindowVisible(popup));
     EXPECT_EQ(getParent(popup), 0u) << "a pop-up is a window of its own";
-    EXPECT_EQ(getWindowRect(popup).top, clientToScreen(bar->handle(), {0, bar->itemRect(0).bottom + 1}).y);
+    EXPECT_EQ(getWindowRect(popup).top,
+              clientToScreen(bar->handle(), {0, bar->itemRect(0).bottom + 1}).y);
     EXPECT_EQ(frame->notices.size(), 0u);
     click(popup, itemPoint(1));  // grayed: nothing, the menu stays
     EXPECT_EQ(bar->openIndex(), 0);
@@ -214,7 +220,8 @@ TEST_F(MenuTest, AcceleratorsPostCommandsUnlessTheirItemIsGrayed) {
     headless::keyDown(screen->handle(), VK_CONTROL);
     pump();
     EXPECT_TRUE(MenuBar::translateKey(screen->handle(), WM_KEYDOWN, 'S'));
-    EXPECT_TRUE(MenuBar::translateKey(screen->handle(), WM_KEYDOWN, 'L')) << "taken, but gives nothing";
+    EXPECT_TRUE(MenuBar::translateKey(screen->handle(), WM_KEYDOWN, 'L'))
+        << "taken, but gives nothing";
     EXPECT_FALSE(MenuBar::translateKey(screen->handle(), WM_KEYDOWN, 'Q'));
     headless::keyUp(screen->handle(), VK_CONTROL);
     pump();

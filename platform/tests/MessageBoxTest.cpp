@@ -31,7 +31,8 @@ TEST_F(MessageBoxTest, TheAnswerHookAnswersWithTheWholeRequest) {
         seen.push_back(r);
         return IDYES;
     });
-    EXPECT_EQ(MessageBox::show(host->handle(), "続けますか", "確認", MB_YESNO | MB_ICONQUESTION), IDYES);
+    EXPECT_EQ(MessageBox::show(host->handle(), "続けますか", "確認", MB_YESNO | MB_ICONQUESTION),
+              IDYES);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].kind, ModalRequest::Kind::MessageBox);
     EXPECT_EQ(seen[0].owner, host->handle());
@@ -61,7 +62,8 @@ TEST_F(MessageBoxTest, ARunningBoxShowsItsButtonsAndAnswersTheOneClicked) {
         EXPECT_TRUE(isWindow(dialog));
         headless::click(no, {5, 5});
     });
-    EXPECT_EQ(MessageBox::show(host->handle(), "本文", "タイトル", MB_YESNO | MB_ICONWARNING), IDNO);
+    EXPECT_EQ(MessageBox::show(host->handle(), "本文", "タイトル", MB_YESNO | MB_ICONWARNING),
+              IDNO);
     EXPECT_TRUE(ownerDisabled);
     EXPECT_FALSE(isWindow(box));
 }
@@ -75,7 +77,8 @@ TEST_F(MessageBoxTest, ABoxClosedWithoutAButtonAnswersAsItsKindCloses) {
         {MB_RETRYCANCEL, IDCANCEL},
     };
     // With no input scripted the headless loop gives up on the box.
-    for (auto [flags, answer] : cases) EXPECT_EQ(MessageBox::show(host->handle(), "t", "c", flags), answer) << flags;
+    for (auto [flags, answer] : cases)
+        EXPECT_EQ(MessageBox::show(host->handle(), "t", "c", flags), answer) << flags;
 }
 
 TEST_F(MessageBoxTest, DefaultButtonFlagPicksTheFocusedButton) {

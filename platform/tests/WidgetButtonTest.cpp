@@ -35,7 +35,8 @@ TEST_F(WidgetButtonTest, ClicksCycleTheCheckStateByKindAndAlwaysNotify) {
             click(b->handle(), {5, 5});
             EXPECT_EQ(b->sendMessage(BM_GETCHECK), static_cast<LRESULT>(expected));
         }
-        EXPECT_EQ(host->codesFrom(id), std::vector<uint32_t>(c.checksAfterClicks.size(), BN_CLICKED));
+        EXPECT_EQ(host->codesFrom(id),
+                  std::vector<uint32_t>(c.checksAfterClicks.size(), BN_CLICKED));
         b->destroyWindow();
     }
 }
@@ -60,7 +61,8 @@ TEST_F(WidgetButtonTest, AutoRadioClearsOnlyTheAutoRadiosOfItsGroup) {
     Button* other = make<Button>(BS_AUTORADIOBUTTON | WS_GROUP, {0, 60, 80, 80}, 4, "o");
     // Children list top first: keep creation order as window order.
     for (Button* x : {a, b, manual, other})
-        setWindowPos(x->handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        setWindowPos(x->handle(), HWND_BOTTOM, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     pump();
     a->sendMessage(BM_SETCHECK, 1);
     manual->sendMessage(BM_SETCHECK, 1);

@@ -51,8 +51,10 @@ TEST(EditTextTest, DeletionRemovesWholeCharactersOnEitherSide) {
         EditText t;
         t.setText(text);
         t.moveTo(c.caret, false);
-        if (c.back) t.deleteBack();
-        else t.deleteForward();
+        if (c.back)
+            t.deleteBack();
+        else
+            t.deleteForward();
         EXPECT_EQ(t.text(), c.expected);
         EXPECT_EQ(t.caret(), c.caretAfter);
     }
@@ -93,7 +95,8 @@ TEST(EditTextTest, WordMovesSkipSpaces) {
 
 class WidgetEditTest : public WidgetTest {
 protected:
-    Edit* edit(uint32_t style = ES_AUTOHSCROLL, Rect r = {10, 10, 210, 34}, const std::string& text = {}) {
+    Edit* edit(uint32_t style = ES_AUTOHSCROLL, Rect r = {10, 10, 210, 34},
+               const std::string& text = {}) {
         Edit* e = make<Edit>(style | WS_BORDER, r, 5, text);
         setFocus(e->handle());
         pump();
@@ -167,7 +170,8 @@ TEST_F(WidgetEditTest, SelectionMessagesAnswerByteOffsetsOnBoundaries) {
     Edit* e = edit(ES_AUTOHSCROLL, {10, 10, 210, 34}, kA + "b");
     e->sendMessage(EM_SETSEL, 1, -1);
     uint32_t a = 99, b = 99;
-    const LRESULT r = e->sendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    const LRESULT r =
+        e->sendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
     EXPECT_EQ(a, 0u);
     EXPECT_EQ(b, 3u);
     EXPECT_EQ(r, static_cast<LRESULT>(makeLong(0, 3)));

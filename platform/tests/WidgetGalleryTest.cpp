@@ -29,7 +29,8 @@ std::string readFile(const std::string& path) {
 
 // Compares the presented pixels of top with the reference of that name.
 void expectMatchesReference(HWND top, const std::string& name) {
-    const std::string reference = std::string(QV_TEST_SOURCE_DIR) + "/data/widgets/" + name + ".bmp";
+    const std::string reference =
+        std::string(QV_TEST_SOURCE_DIR) + "/data/widgets/" + name + ".bmp";
     const char* update = std::getenv("QV_UPDATE_REFERENCE_IMAGES");
     if (update && std::string(update) == "1") {
         ASSERT_TRUE(headless::saveScreenshot(top, reference));
@@ -51,8 +52,10 @@ DialogTemplate gallery() {
     t.pointSize = 9;
     t.face = "ＭＳ Ｐゴシック";
     t.items = {
-        dialogItem("EDIT", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 10, "編集できる文字", {5, 5, 95, 17}),
-        dialogItem("EDIT", WS_BORDER | ES_AUTOHSCROLL | ES_READONLY, 11, "読み取り専用", {5, 20, 95, 32}),
+        dialogItem("EDIT", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 10, "編集できる文字",
+                   {5, 5, 95, 17}),
+        dialogItem("EDIT", WS_BORDER | ES_AUTOHSCROLL | ES_READONLY, 11, "読み取り専用",
+                   {5, 20, 95, 32}),
         dialogItem("EDIT", WS_BORDER | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 12,
                    "一行目\r\n二行目\r\n三行目\r\n四行目\r\n五行目", {5, 35, 95, 65}),
         dialogItem("STATIC", SS_LEFT, 0xFFFF, "左寄せ(&L)", {5, 70, 95, 78}),
@@ -64,22 +67,29 @@ DialogTemplate gallery() {
         dialogItem("BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, "OK", {150, 15, 190, 29}),
         dialogItem("BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 21, "チェック", {105, 33, 190, 43}),
         dialogItem("BUTTON", WS_TABSTOP | BS_AUTO3STATE, 22, "三状態", {105, 45, 190, 55}),
-        dialogItem("BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 23, "ラジオ１", {105, 57, 190, 67}),
+        dialogItem("BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 23, "ラジオ１",
+                   {105, 57, 190, 67}),
         dialogItem("BUTTON", BS_AUTORADIOBUTTON, 24, "ラジオ２", {105, 69, 190, 79}),
         dialogItem("BUTTON", BS_OWNERDRAW, 25, "", {105, 83, 145, 97}),
         dialogItem("BUTTON", WS_DISABLED | BS_PUSHBUTTON, 26, "無効", {150, 83, 190, 97}),
         dialogItem("BUTTON", WS_DISABLED | BS_AUTOCHECKBOX, 27, "無効", {105, 100, 190, 110}),
-        dialogItem("LISTBOX", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 30, "", {200, 5, 295, 55}),
-        dialogItem("LISTBOX", WS_TABSTOP | WS_BORDER | LBS_EXTENDEDSEL, 31, "", {200, 60, 295, 100}),
-        dialogItem("COMBOBOX", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 40, "", {5, 125, 95, 185}),
-        dialogItem("COMBOBOX", WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 41, "", {100, 125, 195, 185}),
+        dialogItem("LISTBOX", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 30, "",
+                   {200, 5, 295, 55}),
+        dialogItem("LISTBOX", WS_TABSTOP | WS_BORDER | LBS_EXTENDEDSEL, 31, "",
+                   {200, 60, 295, 100}),
+        dialogItem("COMBOBOX", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 40, "",
+                   {5, 125, 95, 185}),
+        dialogItem("COMBOBOX", WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 41, "",
+                   {100, 125, 195, 185}),
         dialogItem("COMBOBOX", WS_TABSTOP | CBS_SIMPLE, 42, "", {200, 105, 295, 155}),
         dialogItem("SCROLLBAR", SBS_HORZ, 50, "", {5, 160, 195, 170}),
         dialogItem("SCROLLBAR", SBS_VERT, 51, "", {200, 160, 210, 215}),
-        dialogItem("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, "キャンセル", {240, 200, 295, 214}),
+        dialogItem("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, "キャンセル",
+                   {240, 200, 295, 214}),
     };
     for (uint32_t id : {30u, 31u, 40u, 41u, 42u})
-        for (const char* s : {"りんご", "みかん", "ぶどう", "もも", "なし", "かき", "すいか"}) t.initStrings.emplace_back(id, s);
+        for (const char* s : {"りんご", "みかん", "ぶどう", "もも", "なし", "かき", "すいか"})
+            t.initStrings.emplace_back(id, s);
     return t;
 }
 
@@ -191,8 +201,8 @@ TEST_F(WidgetGalleryTest, MessageBoxLooksAsItsReference) {
         expectMatchesReference(box, "messagebox");
         headless::key(box, 0x0D);
     });
-    EXPECT_EQ(MessageBox::show(host->handle(), "セーブデータを上書きしますか？\n元には戻せません。", "確認",
-                               MB_YESNO | MB_ICONQUESTION),
+    EXPECT_EQ(MessageBox::show(host->handle(), "セーブデータを上書きしますか？\n元には戻せません。",
+                               "確認", MB_YESNO | MB_ICONQUESTION),
               IDYES);
     EXPECT_TRUE(shot);
 }

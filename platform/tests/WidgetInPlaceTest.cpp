@@ -11,9 +11,10 @@
 namespace plat::test {
 namespace {
 
-constexpr uint32_t kEditStyle = 0x50800080;   // child, visible, border, auto-scroll
-constexpr uint32_t kComboStyle = 0x50A00043;  // child, visible, border, v-scroll, drop-down list, auto-scroll
-constexpr uint32_t kListStyle = 0x50800800;   // child, visible, border, extended selection
+constexpr uint32_t kEditStyle = 0x50800080;  // child, visible, border, auto-scroll
+constexpr uint32_t kComboStyle =
+    0x50A00043;  // child, visible, border, v-scroll, drop-down list, auto-scroll
+constexpr uint32_t kListStyle = 0x50800800;  // child, visible, border, extended selection
 
 class CellCombo : public ComboBox {
 public:
@@ -28,7 +29,8 @@ class WidgetInPlaceTest : public WidgetTest {};
 TEST_F(WidgetInPlaceTest, ComboOverACellDropsToItsFullHeightAndEndsOnlyWhenFocusLeavesIt) {
     const int itemHeight = defaultGuiFont()->metrics().tmHeight;
     CellCombo* c = make<CellCombo>(kComboStyle, {40, 30, 160, 30 + 6 * itemHeight + 10}, 5017);
-    for (const char* s : {"a", "b", "c", "d", "e", "f", "g", "h"}) c->sendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const char* s : {"a", "b", "c", "d", "e", "f", "g", "h"})
+        c->sendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     EXPECT_EQ(c->kind(), CBS_DROPDOWNLIST);
     EXPECT_EQ(c->clientRect().height(), c->fieldHeight());
     Rect dropped;
@@ -39,7 +41,8 @@ TEST_F(WidgetInPlaceTest, ComboOverACellDropsToItsFullHeightAndEndsOnlyWhenFocus
     ASSERT_TRUE(c->isDropped());
     const Rect list = getWindowRect(c->listWindow());
     EXPECT_LE(list.height(), 6 * itemHeight + 10 - c->fieldHeight());
-    EXPECT_GE(list.height(), 2 * itemHeight) << "eight items do not fit: the list takes the room it has";
+    EXPECT_GE(list.height(), 2 * itemHeight)
+        << "eight items do not fit: the list takes the room it has";
     EXPECT_EQ(c->left, 0) << "the open list is part of the combo box";
     key(c->handle(), VK_DOWN);
     key(c->handle(), VK_RETURN);
@@ -53,14 +56,16 @@ TEST_F(WidgetInPlaceTest, ComboOverACellDropsToItsFullHeightAndEndsOnlyWhenFocus
 
 TEST_F(WidgetInPlaceTest, ExtendedListStartsEmptyAndReportsTheFocusEntry) {
     ListBox* l = make<ListBox>(kListStyle, {40, 30, 160, 130}, 5017);
-    for (const char* s : {"one", "two", "three", "four"}) l->sendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const char* s : {"one", "two", "three", "four"})
+        l->sendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     EXPECT_EQ(l->sendMessage(LB_SETCURSEL, 0), LB_ERR);
     EXPECT_EQ(l->sendMessage(LB_GETSELCOUNT), 0);
     const int h = l->itemHeight();
     click(l->handle(), {10, 2 + 1 * h + h / 2}, MOD_CONTROL);
     click(l->handle(), {10, 2 + 3 * h + h / 2}, MOD_CONTROL);
     std::vector<int32_t> sel(4);
-    sel.resize(static_cast<size_t>(l->sendMessage(LB_GETSELITEMS, 4, reinterpret_cast<LPARAM>(sel.data()))));
+    sel.resize(static_cast<size_t>(
+        l->sendMessage(LB_GETSELITEMS, 4, reinterpret_cast<LPARAM>(sel.data()))));
     EXPECT_EQ(sel, (std::vector<int32_t>{1, 3}));
     EXPECT_EQ(l->sendMessage(LB_GETCARETINDEX), 3);
     EXPECT_EQ(host->codesFrom(5017), std::vector<uint32_t>{}) << "no LBS_NOTIFY, no notifications";

@@ -9,13 +9,16 @@
 namespace plat::test {
 namespace {
 
-LPARAM str(const char* s) { return reinterpret_cast<LPARAM>(s); }
+LPARAM str(const char* s) {
+    return reinterpret_cast<LPARAM>(s);
+}
 
 class WidgetListTest : public WidgetTest {
 protected:
     ListBox* list(uint32_t style, int items = 5, Rect r = {10, 10, 150, 110}) {
         ListBox* l = make<ListBox>(style | LBS_NOTIFY | WS_BORDER, r, 8);
-        for (int i = 0; i < items; ++i) l->sendMessage(LB_ADDSTRING, 0, str(("item" + std::to_string(i)).c_str()));
+        for (int i = 0; i < items; ++i)
+            l->sendMessage(LB_ADDSTRING, 0, str(("item" + std::to_string(i)).c_str()));
         pump();
         return l;
     }
@@ -26,7 +29,8 @@ protected:
     }
     std::vector<int32_t> selected(ListBox* l) {
         std::vector<int32_t> out(static_cast<size_t>(l->count()));
-        out.resize(static_cast<size_t>(l->sendMessage(LB_GETSELITEMS, out.size(), reinterpret_cast<LPARAM>(out.data()))));
+        out.resize(static_cast<size_t>(
+            l->sendMessage(LB_GETSELITEMS, out.size(), reinterpret_cast<LPARAM>(out.data()))));
         return out;
     }
 };
@@ -40,7 +44,8 @@ TEST_F(WidgetListTest, SingleSelectionFollowsClicksAndKeysAndNotifies) {
     EXPECT_EQ(l->sendMessage(LB_GETCURSEL), 4);
     EXPECT_EQ(l->sendMessage(LB_GETCARETINDEX), 4);
     key(l->handle(), VK_END);  // no change, no notification
-    EXPECT_EQ(host->codesFrom(8), (std::vector<uint32_t>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}));
+    EXPECT_EQ(host->codesFrom(8),
+              (std::vector<uint32_t>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}));
     l->sendMessage(LB_SETCURSEL, 1);
     EXPECT_EQ(host->codesFrom(8).size(), 4u) << "a selection the program makes is not notified";
     EXPECT_EQ(l->sendMessage(LB_SETCURSEL, static_cast<WPARAM>(-1)), LB_ERR);
@@ -69,12 +74,14 @@ TEST_F(WidgetListTest, ExtendedSelectionTakesRangesFromTheAnchorAndToggles) {
 
 TEST_F(WidgetListTest, SortedListsInsertInOrderAndFindIgnoresCase) {
     ListBox* l = make<ListBox>(LBS_SORT, {10, 10, 150, 110}, 8);
-    for (const char* s : {"pear", "Apple", "fig", "apricot"}) l->sendMessage(LB_ADDSTRING, 0, str(s));
+    for (const char* s : {"pear", "Apple", "fig", "apricot"})
+        l->sendMessage(LB_ADDSTRING, 0, str(s));
     std::vector<std::string> order;
     for (int i = 0; i < l->count(); ++i) order.push_back(l->itemText(i));
     EXPECT_EQ(order, (std::vector<std::string>{"Apple", "apricot", "fig", "pear"}));
     EXPECT_EQ(l->sendMessage(LB_FINDSTRING, static_cast<WPARAM>(-1), str("AP")), 0);
-    EXPECT_EQ(l->sendMessage(LB_FINDSTRING, 0, str("ap")), 1) << "the search starts after the given index";
+    EXPECT_EQ(l->sendMessage(LB_FINDSTRING, 0, str("ap")), 1)
+        << "the search starts after the given index";
     EXPECT_EQ(l->sendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), str("FIG")), 2);
     EXPECT_EQ(l->sendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), str("fi")), LB_ERR);
     EXPECT_EQ(l->sendMessage(LB_INSERTSTRING, 0, str("zz")), 0) << "an insert keeps its place";
@@ -114,12 +121,15 @@ protected:
         pump();
         return c;
     }
-    ListBox* dropped(ComboBox* c) { return dynamic_cast<ListBox*>(windowFromHandle(c->listWindow())); }
+    ListBox* dropped(ComboBox* c) {
+        return dynamic_cast<ListBox*>(windowFromHandle(c->listWindow()));
+    }
 };
 
 TEST_F(WidgetComboTest, DropDownListDropsPastTheParentAndAClickChooses) {
     ComboBox* c = combo(CBS_DROPDOWNLIST, {10, 250, 130, 400});
-    EXPECT_EQ(c->clientRect().height(), c->fieldHeight()) << "the template height is the dropped height";
+    EXPECT_EQ(c->clientRect().height(), c->fieldHeight())
+        << "the template height is the dropped height";
     EXPECT_EQ(c->sendMessage(CB_SETCURSEL, 1), 1);
     EXPECT_EQ(c->text(), "green");
     click(c->handle(), {10, 5});
@@ -135,7 +145,8 @@ TEST_F(WidgetComboTest, DropDownListDropsPastTheParentAndAClickChooses) {
     EXPECT_FALSE(isWindowVisible(popup));
     EXPECT_EQ(c->sendMessage(CB_GETCURSEL), 2);
     EXPECT_EQ(c->text(), "blue");
-    EXPECT_EQ(host->codesFrom(9), (std::vector<uint32_t>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK, CBN_SELCHANGE, CBN_CLOSEUP}));
+    EXPECT_EQ(host->codesFrom(9), (std::vector<uint32_t>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK,
+                                                         CBN_SELCHANGE, CBN_CLOSEUP}));
 }
 
 TEST_F(WidgetComboTest, APressOutsideOrEscapeKeepsTheOldChoice) {
@@ -227,7 +238,8 @@ TEST_F(WidgetComboTest, ItemMessagesForwardToTheListWithItsErrors) {
     EXPECT_EQ(c->sendMessage(CB_SETCURSEL, 7), CB_ERR);
     EXPECT_EQ(c->curSel(), -1);
     EXPECT_EQ(c->sendMessage(CB_SELECTSTRING, static_cast<WPARAM>(-1), str("BL")), 2);
-    EXPECT_EQ(c->sendMessage(WM_SETTEXT, 0, str("nothing")), CB_ERR) << "a drop-down list takes only its own choices";
+    EXPECT_EQ(c->sendMessage(WM_SETTEXT, 0, str("nothing")), CB_ERR)
+        << "a drop-down list takes only its own choices";
     EXPECT_EQ(c->text(), "blue");
     c->sendMessage(CB_DELETESTRING, 2);
     EXPECT_EQ(c->curSel(), -1);

@@ -108,7 +108,8 @@ TEST_F(WidgetScrollTest, HeldArrowRepeatsOnTheClockAndEndsWithEndScroll) {
     const auto got = scrolls(WM_VSCROLL);
     EXPECT_EQ(got, (std::vector<std::pair<uint32_t, int32_t>>{
                        {SB_LINEDOWN, 0}, {SB_LINEDOWN, 0}, {SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
-    EXPECT_EQ(host->notices.back().lp, static_cast<LPARAM>(sb->handle())) << "the control names itself";
+    EXPECT_EQ(host->notices.back().lp, static_cast<LPARAM>(sb->handle()))
+        << "the control names itself";
     EXPECT_EQ(sb->model().pos(), 0) << "the owner moves the position, not the bar";
 }
 
@@ -135,7 +136,9 @@ TEST_F(WidgetScrollTest, WindowBarsTellTheirWindowAndHideWithNothingToScroll) {
     p.parent = host->handle();
     p.rect = {0, 0, 200, 150};
     ASSERT_TRUE(target->create(p));
-    EXPECT_EQ(setScrollInfo(target->handle(), SB_VERT, info(SIF_RANGE | SIF_PAGE | SIF_POS, 0, 20, 5, 30)), 16);
+    EXPECT_EQ(setScrollInfo(target->handle(), SB_VERT,
+                            info(SIF_RANGE | SIF_PAGE | SIF_POS, 0, 20, 5, 30)),
+              16);
     EXPECT_EQ(getScrollPos(target->handle(), SB_VERT), 16);
     const HWND bar = windowScrollBar(target->handle(), SB_VERT);
     ASSERT_TRUE(bar);
@@ -148,13 +151,15 @@ TEST_F(WidgetScrollTest, WindowBarsTellTheirWindowAndHideWithNothingToScroll) {
     setScrollInfo(target->handle(), SB_VERT, info(SIF_RANGE | SIF_PAGE, 0, 4, 5, 0));
     EXPECT_FALSE(isWindowVisible(bar));
     EXPECT_EQ(getWindowLong(target->handle(), GWL_STYLE) & WS_VSCROLL, 0);
-    setScrollInfo(target->handle(), SB_VERT, info(SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 4, 5, 0));
+    setScrollInfo(target->handle(), SB_VERT,
+                  info(SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 4, 5, 0));
     EXPECT_TRUE(isWindowVisible(bar));
     setScrollInfo(target->handle(), SB_HORZ, info(SIF_RANGE | SIF_PAGE, 0, 400, 200, 0));
     const HWND horz = windowScrollBar(target->handle(), SB_HORZ);
     ASSERT_TRUE(horz);
     EXPECT_TRUE(isWindowVisible(horz)) << "a range with something to scroll shows the bar";
-    EXPECT_EQ(getWindowRect(horz), (Rect{0, 134, 184, 150})) << "the two bars leave the corner free";
+    EXPECT_EQ(getWindowRect(horz), (Rect{0, 134, 184, 150}))
+        << "the two bars leave the corner free";
     EXPECT_EQ(getWindowRect(bar), (Rect{184, 0, 200, 134}));
     EXPECT_EQ(getScrollPos(12345, SB_VERT), 0);
     EXPECT_FALSE(showScrollBar(12345, SB_BOTH, true));

@@ -10,7 +10,8 @@ LRESULT HostWindow::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
         LRESULT r = hook(msg, wp, lp, handled);
         if (handled) return r;
     }
-    if (msg == WM_COMMAND || msg == WM_HSCROLL || msg == WM_VSCROLL || msg == 0x002B /* WM_DRAWITEM */)
+    if (msg == WM_COMMAND || msg == WM_HSCROLL || msg == WM_VSCROLL ||
+        msg == 0x002B /* WM_DRAWITEM */)
         notices.push_back({msg, loWord(wp), hiWord(wp), lp});
     return Window::windowProc(msg, wp, lp);
 }
@@ -22,7 +23,8 @@ std::vector<uint32_t> HostWindow::codesFrom(uint32_t id) const {
     return out;
 }
 
-DialogItemTemplate dialogItem(const char* cls, uint32_t style, uint32_t id, const char* text, Rect du) {
+DialogItemTemplate dialogItem(const char* cls, uint32_t style, uint32_t id, const char* text,
+                              Rect du) {
     DialogItemTemplate it;
     it.className = cls;
     it.style = WS_CHILD | WS_VISIBLE | style;

@@ -37,7 +37,8 @@ public:
 };
 
 // A visible child control of a template at du (dialog units).
-DialogItemTemplate dialogItem(const char* cls, uint32_t style, uint32_t id, const char* text, Rect du);
+DialogItemTemplate dialogItem(const char* cls, uint32_t style, uint32_t id, const char* text,
+                              Rect du);
 
 class WidgetTest : public ::testing::Test {
 protected:
@@ -46,7 +47,8 @@ protected:
 
     // A control of type T on the host, owned by the test.
     template <typename T>
-    T* make(uint32_t style, Rect rect, uint32_t id = 100, const std::string& text = {}, uint32_t exStyle = 0) {
+    T* make(uint32_t style, Rect rect, uint32_t id = 100, const std::string& text = {},
+            uint32_t exStyle = 0) {
         auto control = std::make_unique<T>();
         WindowParams p;
         p.style = style | WS_CHILD | WS_VISIBLE;

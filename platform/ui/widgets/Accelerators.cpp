@@ -12,15 +12,19 @@ constexpr size_t kEntryBytes = 8;
 constexpr size_t kMaxEntries = 4096;
 constexpr uint16_t kLastEntry = 0x80;
 
-bool held(uint32_t vk) { return (getKeyState(vk) & 0x8000) != 0; }
+bool held(uint32_t vk) {
+    return (getKeyState(vk) & 0x8000) != 0;
+}
 
 }  // namespace
 
 std::optional<AcceleratorTable> AcceleratorTable::parse(std::string_view b) {
     std::vector<Accelerator> out;
-    for (size_t pos = 0; pos + kEntryBytes <= b.size() && out.size() < kMaxEntries; pos += kEntryBytes) {
+    for (size_t pos = 0; pos + kEntryBytes <= b.size() && out.size() < kMaxEntries;
+         pos += kEntryBytes) {
         auto u16 = [&](size_t at) {
-            return static_cast<uint16_t>(static_cast<uint8_t>(b[pos + at]) | static_cast<uint8_t>(b[pos + at + 1]) << 8);
+            return static_cast<uint16_t>(static_cast<uint8_t>(b[pos + at]) |
+                                         static_cast<uint8_t>(b[pos + at + 1]) << 8);
         };
         const uint16_t flags = u16(0);
         out.push_back({static_cast<uint8_t>(flags & 0x1F), u16(2), u16(4)});

@@ -11,19 +11,27 @@ namespace plat {
 
 bool Button::isCheckLike() const {
     const uint32_t k = kind();
-    return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE || isRadio();
+    return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE ||
+           isRadio();
 }
 
-bool Button::isRadio() const { return kind() == BS_RADIOBUTTON || kind() == BS_AUTORADIOBUTTON; }
+bool Button::isRadio() const {
+    return kind() == BS_RADIOBUTTON || kind() == BS_AUTORADIOBUTTON;
+}
 
 uint32_t Button::dialogCode() const {
     switch (kind()) {
-    case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-    case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-    case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-    case BS_GROUPBOX: return DLGC_STATIC;
-    default: return DLGC_BUTTON;
+        case BS_PUSHBUTTON:
+            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_DEFPUSHBUTTON:
+            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        case BS_GROUPBOX:
+            return DLGC_STATIC;
+        default:
+            return DLGC_BUTTON;
     }
 }
 
@@ -46,46 +54,59 @@ void Button::setCheck(uint32_t state) {
 void Button::click() {
     const HWND self = handle();
     switch (kind()) {
-    case BS_AUTOCHECKBOX: setCheck(check_ == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED); break;
-    case BS_AUTO3STATE: setCheck((check_ + 1) % 3); break;
-    case BS_AUTORADIOBUTTON:
-        setCheck(BST_CHECKED);
-        for (HWND other : dialogGroupOf(self)) {
-            if (other == self || getClassName(other) != "BUTTON") continue;
-            if ((getWindowLong(other, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
-                plat::sendMessage(other, BM_SETCHECK, BST_UNCHECKED, 0);
-        }
-        break;
-    default: break;
+        case BS_AUTOCHECKBOX:
+            setCheck(check_ == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+            break;
+        case BS_AUTO3STATE:
+            setCheck((check_ + 1) % 3);
+            break;
+        case BS_AUTORADIOBUTTON:
+            setCheck(BST_CHECKED);
+            for (HWND other : dialogGroupOf(self)) {
+                if (other == self || getClassName(other) != "BUTTON") continue;
+                if ((getWindowLong(other, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+                    plat::sendMessage(other, BM_SETCHECK, BST_UNCHECKED, 0);
+            }
+            break;
+        default:
+            break;
     }
     if (isWindow(self)) notifyParent(BN_CLICKED);
 }
 
 LRESULT Button::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case BM_GETCHECK: return check_;
-    case BM_SETCHECK: setCheck(static_cast<uint32_t>(wp)); return 0;
-    case BM_GETSTATE:
-        return check_ | (pushed_ ? BST_PUSHED : 0u) | (focused_ ? BST_FOCUS : 0u);
-    case BM_SETSTATE: setPushed(wp != 0); return 0;
-    case BM_SETSTYLE: {
-        const uint32_t s = (style() & ~0xFFFFu) | (static_cast<uint32_t>(wp) & 0xFFFF);
-        setWindowLong(handle(), GWL_STYLE, static_cast<int32_t>(s));
-        if (lp) invalidate();
-        return 0;
-    }
-    case BM_CLICK:
-        if (isEnabled() && kind() != BS_GROUPBOX) click();
-        return 0;
-    case WM_NCHITTEST:
-        // A group box lets the pointer through to the controls it frames.
-        if (kind() == BS_GROUPBOX) return HTTRANSPARENT;
-        return Control::windowProc(msg, wp, lp);
-    default: return Control::windowProc(msg, wp, lp);
+        case BM_GETCHECK:
+            return check_;
+        case BM_SETCHECK:
+            setCheck(static_cast<uint32_t>(wp));
+            return 0;
+        case BM_GETSTATE:
+            return check_ | (pushed_ ? BST_PUSHED : 0u) | (focused_ ? BST_FOCUS : 0u);
+        case BM_SETSTATE:
+            setPushed(wp != 0);
+            return 0;
+        case BM_SETSTYLE: {
+            const uint32_t s = (style() & ~0xFFFFu) | (static_cast<uint32_t>(wp) & 0xFFFF);
+            setWindowLong(handle(), GWL_STYLE, static_cast<int32_t>(s));
+            if (lp) invalidate();
+            return 0;
+        }
+        case BM_CLICK:
+            if (isEnabled() && kind() != BS_GROUPBOX) click();
+            return 0;
+        case WM_NCHITTEST:
+            // A group box lets the pointer through to the controls it frames.
+            if (kind() == BS_GROUPBOX) return HTTRANSPARENT;
+            return Control::windowProc(msg, wp, lp);
+        default:
+            return Control::windowProc(msg, wp, lp);
     }
 }
 
-bool Button::onEraseBackground(PaintContext&) { return true; }  // painting covers everything
+bool Button::onEraseBackground(PaintContext&) {
+    return true;
+}  // painting covers everything
 
 void Button::onPaint(PaintContext& pc) {
     DeviceContext dc(pc);
@@ -98,21 +119,25 @@ void Button::onPaint(PaintContext& pc) {
         dis.CtlType = ODT_BUTTON;
         dis.CtlID = id();
         dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = (pushed_ ? ODS_SELECTED : 0u) | (enabled ? 0u : ODS_DISABLED) | (focused_ ? ODS_FOCUS : 0u);
+        dis.itemState = (pushed_ ? ODS_SELECTED : 0u) | (enabled ? 0u : ODS_DISABLED) |
+                        (focused_ ? ODS_FOCUS : 0u);
         dis.hwndItem = handle();
         dis.hDC = &dc;
         dis.rcItem = r;
-        if (HWND p = parent()) plat::sendMessage(p, WM_DRAWITEM, id(), reinterpret_cast<LPARAM>(&dis));
+        if (HWND p = parent())
+            plat::sendMessage(p, WM_DRAWITEM, id(), reinterpret_cast<LPARAM>(&dis));
         return;
     }
     if (k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON) {
-        controlColors(dc, WM_CTLCOLORBTN, StylePainter::color(COLOR_BTNFACE), StylePainter::color(COLOR_BTNTEXT));
+        controlColors(dc, WM_CTLCOLORBTN, StylePainter::color(COLOR_BTNFACE),
+                      StylePainter::color(COLOR_BTNTEXT));
         StylePainter::drawPushButton(dc, r, pushed_, k == BS_DEFPUSHBUTTON);
         Rect text{r.left + 4, r.top + 3, r.right - 4, r.bottom - 3};
         if (pushed_) text = text.offset(1, 1);
-        StylePainter::drawLabel(dc, this->text(), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled,
-                                StylePainter::color(COLOR_BTNTEXT));
-        if (focused_) StylePainter::drawFocusRect(dc, {r.left + 4, r.top + 4, r.right - 4, r.bottom - 4});
+        StylePainter::drawLabel(dc, this->text(), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                                enabled, StylePainter::color(COLOR_BTNTEXT));
+        if (focused_)
+            StylePainter::drawFocusRect(dc, {r.left + 4, r.top + 4, r.right - 4, r.bottom - 4});
         return;
     }
     const ColorRef bk = controlColors(dc, WM_CTLCOLORSTATIC, StylePainter::color(COLOR_BTNFACE),
@@ -131,19 +156,23 @@ void Button::paintCheckLike(DeviceContext& dc, const Rect& r, bool radio) {
     const bool leftText = (style() & BS_LEFTTEXT) != 0;
     const int mark = StylePainter::kMarkSize;
     const int top = r.top + (r.height() - mark) / 2;
-    const Rect box = leftText ? Rect{r.right - mark, top, r.right, top + mark} : Rect{r.left, top, r.left + mark, top + mark};
+    const Rect box = leftText ? Rect{r.right - mark, top, r.right, top + mark}
+                              : Rect{r.left, top, r.left + mark, top + mark};
     if (radio)
         StylePainter::drawRadio(dc, box, check_ == BST_CHECKED, pushed_, enabled);
     else
         StylePainter::drawCheckBox(dc, box, check_, pushed_, enabled);
-    Rect text = leftText ? Rect{r.left, r.top, r.right - mark - 4, r.bottom} : Rect{r.left + mark + 4, r.top, r.right, r.bottom};
-    StylePainter::drawLabel(dc, this->text(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled, dc.textColor());
+    Rect text = leftText ? Rect{r.left, r.top, r.right - mark - 4, r.bottom}
+                         : Rect{r.left + mark + 4, r.top, r.right, r.bottom};
+    StylePainter::drawLabel(dc, this->text(), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled,
+                            dc.textColor());
     if (focused_ && !this->text().empty()) {
         Rect m = text;
         dc.drawText(this->text(), m, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
         const int h = m.height();
         const int y = text.top + (text.height() - h) / 2;
-        StylePainter::drawFocusRect(dc, {text.left - 1, y - 1, text.left + m.width() + 1, y + h + 1});
+        StylePainter::drawFocusRect(dc,
+                                    {text.left - 1, y - 1, text.left + m.width() + 1, y + h + 1});
     }
 }
 
@@ -158,7 +187,7 @@ void Button::onLButtonDown(uint32_t, Point) {
 void Button::onLButtonDblClk(uint32_t keys, Point p) {
     // Radio and owner-drawn buttons tell the parent; the others take it as a press.
     const uint32_t k = kind();
-    if ((k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON || k == BS_OWNERDRAW) ) {
+    if ((k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON || k == BS_OWNERDRAW)) {
         notifyParent(BN_DOUBLECLICKED);
         return;
     }

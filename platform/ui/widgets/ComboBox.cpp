@@ -14,13 +14,14 @@ constexpr uint32_t kVkF4 = 0x73;
 
 }  // namespace
 
-
 uint32_t ComboBox::kind() const {
     const uint32_t k = style() & CBS_TYPEMASK;
     return k == 0 ? static_cast<uint32_t>(CBS_SIMPLE) : k;
 }
 
-int ComboBox::fieldHeight() const { return font()->metrics().tmHeight + 8; }
+int ComboBox::fieldHeight() const {
+    return font()->metrics().tmHeight + 8;
+}
 
 uint32_t ComboBox::dialogCode() const {
     return DLGC_WANTARROWS | DLGC_WANTCHARS | (dropped_ ? DLGC_WANTALLKEYS : 0u);
@@ -39,7 +40,8 @@ int ComboBox::onCreate(const WindowParams& params) {
     if (k != CBS_DROPDOWNLIST) {
         auto* edit = new ComboEdit(handle());
         edit->setAutoDelete(true);
-        const uint32_t es = WS_CHILD | WS_VISIBLE | ((style() & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0u);
+        const uint32_t es =
+            WS_CHILD | WS_VISIBLE | ((style() & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0u);
         if (!edit->createChild(handle(), kEditId, {0, 0, 1, 1}, es)) {
             delete edit;
             return -1;
@@ -89,18 +91,22 @@ void ComboBox::layout() {
     const int fh = fieldHeight();
     Rect c = clientRect();
     if (kind() != CBS_SIMPLE && c.height() != fh) {
-        setWindowPos(handle(), HWND_TOP, 0, 0, c.width(), fh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        setWindowPos(handle(), HWND_TOP, 0, 0, c.width(), fh,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         c = clientRect();
     }
     const int right = kind() == CBS_SIMPLE ? c.right - 3 : c.right - 3 - StylePainter::kScrollSize;
-    if (edit_) setWindowPos(edit_, HWND_TOP, 3, 3, right - 3, fh - 6, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (edit_)
+        setWindowPos(edit_, HWND_TOP, 3, 3, right - 3, fh - 6, SWP_NOZORDER | SWP_NOACTIVATE);
     if (kind() == CBS_SIMPLE && list_)
         setWindowPos(list_, HWND_TOP, 0, fh, c.width(), c.height() - fh > 0 ? c.height() - fh : 0,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     inLayout_ = false;
 }
 
-void ComboBox::onSize(uint32_t, int32_t, int32_t) { layout(); }
+void ComboBox::onSize(uint32_t, int32_t, int32_t) {
+    layout();
+}
 
 LRESULT ComboBox::toList(UINT msg, WPARAM wp, LPARAM lp) {
     return list_ && isWindow(list_) ? plat::sendMessage(list_, msg, wp, lp) : CB_ERR;
@@ -108,8 +114,10 @@ LRESULT ComboBox::toList(UINT msg, WPARAM wp, LPARAM lp) {
 
 void ComboBox::syncText() {
     std::string t;
-    if (edit_) t = getWindowText(edit_);
-    else if (sel_ >= 0) t = dynamic_cast<ListBox*>(windowFromHandle(list_))->itemText(sel_);
+    if (edit_)
+        t = getWindowText(edit_);
+    else if (sel_ >= 0)
+        t = dynamic_cast<ListBox*>(windowFromHandle(list_))->itemText(sel_);
     synced_ = t;
     setWindowText(handle(), t);
 }
@@ -148,7 +156,8 @@ void ComboBox::showDropDown(bool show) {
     auto* list = dynamic_cast<ComboList*>(windowFromHandle(list_));
     const int rows = list->count() > 0 ? list->count() : 1;
     int h = rows * list->itemHeight() + 4;
-    const int most = droppedHeight_ > list->itemHeight() + 4 ? droppedHeight_ : list->itemHeight() + 4;
+    const int most =
+        droppedHeight_ > list->itemHeight() + 4 ? droppedHeight_ : list->itemHeight() + 4;
     if (h > most) h = most;
     const Point at = clientToScreen(handle(), {0, clientRect().height()});
     setWindowPos(list_, HWND_TOP, at.x, at.y, clientRect().width(), h, SWP_NOACTIVATE);
@@ -171,8 +180,10 @@ void ComboBox::closeUp(bool accept) {
     const HWND self = handle();
     notifyParent(accept ? CBN_SELENDOK : CBN_SELENDCANCEL);
     if (!isWindow(self)) return;
-    if (accept && list) setSelection(list->curSel(), true);
-    else setSelection(sel_, false);
+    if (accept && list)
+        setSelection(list->curSel(), true);
+    else
+        setSelection(sel_, false);
     if (!isWindow(self)) return;
     notifyParent(CBN_CLOSEUP);
     invalidate();
@@ -188,7 +199,8 @@ void ComboBox::listChose(bool) {
     if (dropped_ && edit_) {
         // The field shows the highlighted entry while the list is open.
         inLayout_ = true;
-        plat::sendMessage(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(list->itemText(list->curSel()).c_str()));
+        plat::sendMessage(edit_, WM_SETTEXT, 0,
+                          reinterpret_cast<LPARAM>(list->itemText(list->curSel()).c_str()));
         inLayout_ = false;
     }
     invalidate();
@@ -203,44 +215,54 @@ bool ComboBox::comboKey(uint32_t vk) {
     if (!list) return false;
     if (dropped_) {
         switch (vk) {
-        case VK_RETURN: closeUp(true); return true;
-        case VK_ESCAPE: closeUp(false); return true;
-        case VK_UP:
-        case VK_DOWN:
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_HOME:
-        case VK_END:
-            if (list->curSel() < 0) {
-                plat::sendMessage(list_, LB_SETCURSEL, 0, 0);
-                listChose(false);
-            } else {
-                plat::sendMessage(list_, WM_KEYDOWN, vk, 1);
-            }
-            return true;
-        default: return false;
+            case VK_RETURN:
+                closeUp(true);
+                return true;
+            case VK_ESCAPE:
+                closeUp(false);
+                return true;
+            case VK_UP:
+            case VK_DOWN:
+            case VK_PRIOR:
+            case VK_NEXT:
+            case VK_HOME:
+            case VK_END:
+                if (list->curSel() < 0) {
+                    plat::sendMessage(list_, LB_SETCURSEL, 0, 0);
+                    listChose(false);
+                } else {
+                    plat::sendMessage(list_, WM_KEYDOWN, vk, 1);
+                }
+                return true;
+            default:
+                return false;
         }
     }
     int next = sel_;
     const int n = list->count();
     switch (vk) {
-    case VK_UP: next = sel_ < 0 ? 0 : sel_ - 1; break;
-    case VK_DOWN: next = sel_ + 1; break;
-    case VK_HOME:
-        if (edit_) return false;
-        next = 0;
-        break;
-    case VK_END:
-        if (edit_) return false;
-        next = n - 1;
-        break;
-    case VK_PRIOR:
-        next = sel_ - list->visibleRows();
-        break;
-    case VK_NEXT:
-        next = sel_ + list->visibleRows();
-        break;
-    default: return false;
+        case VK_UP:
+            next = sel_ < 0 ? 0 : sel_ - 1;
+            break;
+        case VK_DOWN:
+            next = sel_ + 1;
+            break;
+        case VK_HOME:
+            if (edit_) return false;
+            next = 0;
+            break;
+        case VK_END:
+            if (edit_) return false;
+            next = n - 1;
+            break;
+        case VK_PRIOR:
+            next = sel_ - list->visibleRows();
+            break;
+        case VK_NEXT:
+            next = sel_ + list->visibleRows();
+            break;
+        default:
+            return false;
     }
     if (n == 0) return true;
     if (next < 0) next = 0;
@@ -252,7 +274,8 @@ bool ComboBox::comboKey(uint32_t vk) {
 LRESULT ComboBox::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
     // Text set through the handle API bypasses WM_SETTEXT; the edit field takes it over.
     // FIXME: goes once setWindowText sends WM_SETTEXT as on the desktop.
-    if (edit_ && msg != WM_SETTEXT && !inLayout_ && isWindow(edit_) && getWindowText(handle()) != synced_) {
+    if (edit_ && msg != WM_SETTEXT && !inLayout_ && isWindow(edit_) &&
+        getWindowText(handle()) != synced_) {
         const std::string t = getWindowText(handle());
         synced_ = t;
         inLayout_ = true;
@@ -260,79 +283,102 @@ LRESULT ComboBox::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
         inLayout_ = false;
     }
     switch (msg) {
-    case CB_ADDSTRING: return toList(LB_ADDSTRING, wp, lp);
-    case CB_INSERTSTRING: return toList(LB_INSERTSTRING, wp, lp);
-    case CB_DELETESTRING: {
-        const LRESULT r = toList(LB_DELETESTRING, wp, lp);
-        if (r != CB_ERR) {
-            const int index = static_cast<int>(static_cast<intptr_t>(wp));
-            if (index == sel_) setSelection(-1, false);
-            else if (index < sel_) --sel_;
+        case CB_ADDSTRING:
+            return toList(LB_ADDSTRING, wp, lp);
+        case CB_INSERTSTRING:
+            return toList(LB_INSERTSTRING, wp, lp);
+        case CB_DELETESTRING: {
+            const LRESULT r = toList(LB_DELETESTRING, wp, lp);
+            if (r != CB_ERR) {
+                const int index = static_cast<int>(static_cast<intptr_t>(wp));
+                if (index == sel_)
+                    setSelection(-1, false);
+                else if (index < sel_)
+                    --sel_;
+            }
+            return r;
         }
-        return r;
-    }
-    case CB_GETCOUNT: return toList(LB_GETCOUNT, 0, 0);
-    case CB_GETLBTEXT: return toList(LB_GETTEXT, wp, lp);
-    case CB_GETLBTEXTLEN: return toList(LB_GETTEXTLEN, wp, lp);
-    case CB_RESETCONTENT:
-        toList(LB_RESETCONTENT, 0, 0);
-        sel_ = -1;
-        if (kind() == CBS_DROPDOWNLIST) syncText();
-        invalidate();
-        return CB_OKAY;
-    case CB_FINDSTRING: return toList(LB_FINDSTRING, wp, lp);
-    case CB_FINDSTRINGEXACT: return toList(LB_FINDSTRINGEXACT, wp, lp);
-    case CB_GETITEMDATA: return toList(LB_GETITEMDATA, wp, lp);
-    case CB_SETITEMDATA: return toList(LB_SETITEMDATA, wp, lp);
-    case CB_GETCURSEL: return sel_;
-    case CB_SETCURSEL: {
-        const int index = static_cast<int>(static_cast<intptr_t>(wp));
-        setSelection(index, false);
-        return sel_ == index && index >= 0 ? index : CB_ERR;
-    }
-    case CB_SELECTSTRING: {
-        const LRESULT at = toList(LB_FINDSTRING, wp, lp);
-        if (at == CB_ERR) return CB_ERR;
-        setSelection(static_cast<int>(at), false);
-        return at;
-    }
-    case CB_SHOWDROPDOWN: showDropDown(wp != 0); return 1;
-    case CB_GETDROPPEDSTATE: return dropped_ ? 1 : 0;
-    case CB_GETDROPPEDCONTROLRECT: {
-        if (!lp) return 0;
-        const Point o = clientToScreen(handle(), {0, 0});
-        const Rect c = clientRect();
-        *reinterpret_cast<Rect*>(lp) = {o.x, o.y, o.x + c.width(), o.y + c.height() + (kind() == CBS_SIMPLE ? 0 : droppedHeight_)};
-        return 1;
-    }
-    case CB_LIMITTEXT: return edit_ ? plat::sendMessage(edit_, EM_LIMITTEXT, wp, 0) : CB_ERR;
-    case CB_GETEDITSEL: return edit_ ? plat::sendMessage(edit_, EM_GETSEL, wp, lp) : CB_ERR;
-    case CB_SETEDITSEL:
-        if (!edit_) return CB_ERR;
-        plat::sendMessage(edit_, EM_SETSEL, static_cast<WPARAM>(static_cast<int16_t>(loWord(static_cast<uintptr_t>(lp)))),
-                          static_cast<int16_t>(hiWord(static_cast<uintptr_t>(lp))));
-        return 1;
-    case WM_SETTEXT: {
-        const char* t = lp ? reinterpret_cast<const char*>(lp) : "";
-        if (!edit_) {
-            const LRESULT at = toList(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(t));
+        case CB_GETCOUNT:
+            return toList(LB_GETCOUNT, 0, 0);
+        case CB_GETLBTEXT:
+            return toList(LB_GETTEXT, wp, lp);
+        case CB_GETLBTEXTLEN:
+            return toList(LB_GETTEXTLEN, wp, lp);
+        case CB_RESETCONTENT:
+            toList(LB_RESETCONTENT, 0, 0);
+            sel_ = -1;
+            if (kind() == CBS_DROPDOWNLIST) syncText();
+            invalidate();
+            return CB_OKAY;
+        case CB_FINDSTRING:
+            return toList(LB_FINDSTRING, wp, lp);
+        case CB_FINDSTRINGEXACT:
+            return toList(LB_FINDSTRINGEXACT, wp, lp);
+        case CB_GETITEMDATA:
+            return toList(LB_GETITEMDATA, wp, lp);
+        case CB_SETITEMDATA:
+            return toList(LB_SETITEMDATA, wp, lp);
+        case CB_GETCURSEL:
+            return sel_;
+        case CB_SETCURSEL: {
+            const int index = static_cast<int>(static_cast<intptr_t>(wp));
+            setSelection(index, false);
+            return sel_ == index && index >= 0 ? index : CB_ERR;
+        }
+        case CB_SELECTSTRING: {
+            const LRESULT at = toList(LB_FINDSTRING, wp, lp);
             if (at == CB_ERR) return CB_ERR;
             setSelection(static_cast<int>(at), false);
+            return at;
+        }
+        case CB_SHOWDROPDOWN:
+            showDropDown(wp != 0);
+            return 1;
+        case CB_GETDROPPEDSTATE:
+            return dropped_ ? 1 : 0;
+        case CB_GETDROPPEDCONTROLRECT: {
+            if (!lp) return 0;
+            const Point o = clientToScreen(handle(), {0, 0});
+            const Rect c = clientRect();
+            *reinterpret_cast<Rect*>(lp) = {
+                o.x, o.y, o.x + c.width(),
+                o.y + c.height() + (kind() == CBS_SIMPLE ? 0 : droppedHeight_)};
             return 1;
         }
-        inLayout_ = true;
-        plat::sendMessage(edit_, WM_SETTEXT, 0, lp);
-        inLayout_ = false;
-        syncText();
-        return 1;
-    }
-    case WM_SYSKEYDOWN:
-        if (wp == VK_DOWN || wp == VK_UP) {
-            showDropDown(!dropped_);
-            return 0;
+        case CB_LIMITTEXT:
+            return edit_ ? plat::sendMessage(edit_, EM_LIMITTEXT, wp, 0) : CB_ERR;
+        case CB_GETEDITSEL:
+            return edit_ ? plat::sendMessage(edit_, EM_GETSEL, wp, lp) : CB_ERR;
+        case CB_SETEDITSEL:
+            if (!edit_) return CB_ERR;
+            plat::sendMessage(
+                edit_, EM_SETSEL,
+                static_cast<WPARAM>(static_cast<int16_t>(loWord(static_cast<uintptr_t>(lp)))),
+                static_cast<int16_t>(hiWord(static_cast<uintptr_t>(lp))));
+            return 1;
+        case WM_SETTEXT: {
+            const char* t = lp ? reinterpret_cast<const char*>(lp) : "";
+            if (!edit_) {
+                const LRESULT at = toList(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                          reinterpret_cast<LPARAM>(t));
+                if (at == CB_ERR) return CB_ERR;
+                setSelection(static_cast<int>(at), false);
+                return 1;
+            }
+            inLayout_ = true;
+            plat::sendMessage(edit_, WM_SETTEXT, 0, lp);
+            inLayout_ = false;
+            syncText();
+            return 1;
         }
-        break;
-    default: break;
+        case WM_SYSKEYDOWN:
+            if (wp == VK_DOWN || wp == VK_UP) {
+                showDropDown(!dropped_);
+                return 0;
+            }
+            break;
+        default:
+            break;
     }
     return Control::windowProc(msg, wp, lp);
 }
@@ -341,26 +387,29 @@ LRESULT ComboBox::onCommand(WPARAM wp, LPARAM, bool& handled) {
     if (loWord(wp) != kEditId || !edit_) return 0;
     handled = true;
     switch (hiWord(wp)) {
-    case EN_CHANGE:
-        syncText();
-        if (!inLayout_) notifyParent(CBN_EDITCHANGE);
-        break;
-    case EN_UPDATE:
-        if (!inLayout_) notifyParent(CBN_EDITUPDATE);
-        break;
-    case EN_SETFOCUS:
-        if (!focused_) {
-            focused_ = true;
-            invalidate();
-            notifyParent(CBN_SETFOCUS);
-        }
-        break;
-    default: break;
+        case EN_CHANGE:
+            syncText();
+            if (!inLayout_) notifyParent(CBN_EDITCHANGE);
+            break;
+        case EN_UPDATE:
+            if (!inLayout_) notifyParent(CBN_EDITUPDATE);
+            break;
+        case EN_SETFOCUS:
+            if (!focused_) {
+                focused_ = true;
+                invalidate();
+                notifyParent(CBN_SETFOCUS);
+            }
+            break;
+        default:
+            break;
     }
     return 0;
 }
 
-bool ComboBox::onEraseBackground(PaintContext&) { return true; }
+bool ComboBox::onEraseBackground(PaintContext&) {
+    return true;
+}
 
 void ComboBox::onPaint(PaintContext& pc) {
     DeviceContext dc(pc);
@@ -369,10 +418,12 @@ void ComboBox::onPaint(PaintContext& pc) {
     const int fh = fieldHeight();
     const bool enabled = isEnabled();
     const UINT msg = kind() == CBS_DROPDOWNLIST ? WM_CTLCOLORLISTBOX : WM_CTLCOLOREDIT;
-    const ColorRef bk = controlColors(dc, msg, enabled ? StylePainter::color(COLOR_WINDOW) : StylePainter::color(COLOR_BTNFACE),
-                                      StylePainter::color(COLOR_WINDOWTEXT));
+    const ColorRef bk = controlColors(
+        dc, msg, enabled ? StylePainter::color(COLOR_WINDOW) : StylePainter::color(COLOR_BTNFACE),
+        StylePainter::color(COLOR_WINDOWTEXT));
     const ColorRef fg = enabled ? dc.textColor() : StylePainter::color(COLOR_GRAYTEXT);
-    if (kind() == CBS_SIMPLE) dc.fillSolidRect({c.left, c.top, c.right, fh}, StylePainter::color(COLOR_BTNFACE));
+    if (kind() == CBS_SIMPLE)
+        dc.fillSolidRect({c.left, c.top, c.right, fh}, StylePainter::color(COLOR_BTNFACE));
     const Rect field{c.left, c.top, c.right, fh};
     dc.fillSolidRect(field, bk);
     const Rect inner = StylePainter::drawEdge(dc, field, Edge::Sunken);
@@ -393,21 +444,26 @@ void ComboBox::onPaint(PaintContext& pc) {
 
 void ComboBox::onLButtonDown(uint32_t, Point p) {
     if (kind() == CBS_SIMPLE) return;
-    if (edit_) setFocus(edit_);
-    else setFocus(handle());
+    if (edit_)
+        setFocus(edit_);
+    else
+        setFocus(handle());
     // The list drops from the button, or from anywhere on a drop-down list's field.
     if (kind() == CBS_DROPDOWNLIST || buttonRect().contains(p)) showDropDown(!dropped_);
 }
 
-void ComboBox::onKeyDown(uint32_t vk, uint32_t, uint32_t) { comboKey(vk); }
+void ComboBox::onKeyDown(uint32_t vk, uint32_t, uint32_t) {
+    comboKey(vk);
+}
 
 void ComboBox::onChar(uint32_t ch, uint32_t, uint32_t) {
     if (edit_ || ch < 0x20 || ch >= 0x80) return;
     auto* list = dynamic_cast<ListBox*>(windowFromHandle(list_));
     if (!list) return;
     const char c = static_cast<char>(ch);
-    const LRESULT at = toList(LB_FINDSTRING, static_cast<WPARAM>(static_cast<intptr_t>(dropped_ ? list->curSel() : sel_)),
-                              reinterpret_cast<LPARAM>(std::string(1, c).c_str()));
+    const LRESULT at = toList(
+        LB_FINDSTRING, static_cast<WPARAM>(static_cast<intptr_t>(dropped_ ? list->curSel() : sel_)),
+        reinterpret_cast<LPARAM>(std::string(1, c).c_str()));
     if (at == CB_ERR) return;
     if (dropped_) {
         plat::sendMessage(list_, LB_SETCURSEL, static_cast<WPARAM>(at), 0);

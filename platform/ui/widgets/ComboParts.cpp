@@ -4,7 +4,9 @@
 
 namespace plat {
 
-ComboBox* ComboEdit::combo() const { return dynamic_cast<ComboBox*>(windowFromHandle(combo_)); }
+ComboBox* ComboEdit::combo() const {
+    return dynamic_cast<ComboBox*>(windowFromHandle(combo_));
+}
 
 void ComboEdit::onKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) {
     if (ComboBox* c = combo(); c && c->comboKey(vk)) return;
@@ -22,7 +24,9 @@ uint32_t ComboEdit::dialogCode() const {
     return code;
 }
 
-ComboBox* ComboList::combo() const { return dynamic_cast<ComboBox*>(windowFromHandle(combo_)); }
+ComboBox* ComboList::combo() const {
+    return dynamic_cast<ComboBox*>(windowFromHandle(combo_));
+}
 
 void ComboList::userChanged() {
     if (ComboBox* c = combo()) c->listChose(false);

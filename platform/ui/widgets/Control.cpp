@@ -5,7 +5,9 @@
 
 namespace plat {
 
-std::shared_ptr<Font> Control::font() const { return font_ ? font_ : defaultGuiFont(); }
+std::shared_ptr<Font> Control::font() const {
+    return font_ ? font_ : defaultGuiFont();
+}
 
 void Control::setFont(const std::shared_ptr<Font>& font, bool redraw) {
     font_ = font;
@@ -15,38 +17,39 @@ void Control::setFont(const std::shared_ptr<Font>& font, bool redraw) {
 
 LRESULT Control::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_SETFONT:
-        setFont(fontFromHandle(wp), lp != 0);
-        return 0;
-    case WM_GETFONT:
-        return static_cast<LRESULT>(font_ ? fontHandle(font_) : 0);
-    case WM_GETDLGCODE:
-        return dialogCode();
-    case WM_KEYDOWN:
-    case WM_CHAR:
-    case WM_SYSKEYDOWN:
-    case WM_SYSCHAR:
-        if (dialogKeyHandled(handle(), msg, wp, dialogCode())) return 0;
-        break;
-    case WM_ENABLE: {
-        LRESULT r = Window::windowProc(msg, wp, lp);
-        invalidate();
-        return r;
-    }
-    case WM_SETTEXT: {
-        LRESULT r = Window::windowProc(msg, wp, lp);
-        invalidate();
-        return r;
-    }
-    default:
-        break;
+        case WM_SETFONT:
+            setFont(fontFromHandle(wp), lp != 0);
+            return 0;
+        case WM_GETFONT:
+            return static_cast<LRESULT>(font_ ? fontHandle(font_) : 0);
+        case WM_GETDLGCODE:
+            return dialogCode();
+        case WM_KEYDOWN:
+        case WM_CHAR:
+        case WM_SYSKEYDOWN:
+        case WM_SYSCHAR:
+            if (dialogKeyHandled(handle(), msg, wp, dialogCode())) return 0;
+            break;
+        case WM_ENABLE: {
+            LRESULT r = Window::windowProc(msg, wp, lp);
+            invalidate();
+            return r;
+        }
+        case WM_SETTEXT: {
+            LRESULT r = Window::windowProc(msg, wp, lp);
+            invalidate();
+            return r;
+        }
+        default:
+            break;
     }
     return Window::windowProc(msg, wp, lp);
 }
 
 void Control::notifyParent(uint32_t code) {
     const HWND self = handle();
-    if (HWND p = parent()) plat::sendMessage(p, WM_COMMAND, makeLong(id(), code), static_cast<LPARAM>(self));
+    if (HWND p = parent())
+        plat::sendMessage(p, WM_COMMAND, makeLong(id(), code), static_cast<LPARAM>(self));
 }
 
 ColorRef Control::controlColors(DeviceContext& dc, UINT msg, ColorRef background, ColorRef text) {
@@ -54,7 +57,8 @@ ColorRef Control::controlColors(DeviceContext& dc, UINT msg, ColorRef background
     dc.setBkColor(background);
     const HWND p = parent();
     if (!p) return background;
-    const LRESULT r = plat::sendMessage(p, msg, reinterpret_cast<WPARAM>(&dc), static_cast<LPARAM>(handle()));
+    const LRESULT r =
+        plat::sendMessage(p, msg, reinterpret_cast<WPARAM>(&dc), static_cast<LPARAM>(handle()));
     if (!r) {
         dc.setTextColor(text);
         dc.setBkColor(background);
@@ -63,7 +67,9 @@ ColorRef Control::controlColors(DeviceContext& dc, UINT msg, ColorRef background
     return reinterpret_cast<const Brush*>(r)->color;
 }
 
-void Control::prepare(DeviceContext& dc) const { dc.selectFont(font()); }
+void Control::prepare(DeviceContext& dc) const {
+    dc.selectFont(font());
+}
 
 void Control::postNcDestroy() {
     if (autoDelete_) delete this;

@@ -5,8 +5,8 @@
 #include "platform/ui/UiTrace.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
-#include "platform/ui/widgets/ControlClasses.h"
 #include "platform/ui/widgets/Control.h"
+#include "platform/ui/widgets/ControlClasses.h"
 #include "platform/ui/widgets/ControlDefs.h"
 #include "platform/ui/widgets/DialogKeys.h"
 #include "platform/ui/widgets/FontHandle.h"
@@ -40,7 +40,9 @@ Rect Dialog::mapDialogRect(const Rect& u) const {
             mulDiv(u.bottom, base_.cy, 8)};
 }
 
-HWND Dialog::item(uint32_t id) const { return getDlgItem(handle(), id); }
+HWND Dialog::item(uint32_t id) const {
+    return getDlgItem(handle(), id);
+}
 
 bool Dialog::build(HWND owner, const DialogTemplate& t, bool modal) {
     if (exists()) {
@@ -52,7 +54,8 @@ bool Dialog::build(HWND owner, const DialogTemplate& t, bool modal) {
     defId_ = 0;
     if (t.style & DS_SETFONT) {
         const int height = -mulDiv(t.pointSize ? t.pointSize : 9, 96, 72);
-        font_ = Font::create(height, t.weight ? t.weight : FW_NORMAL, t.face, t.charSet ? t.charSet : SHIFTJIS_CHARSET);
+        font_ = Font::create(height, t.weight ? t.weight : FW_NORMAL, t.face,
+                             t.charSet ? t.charSet : SHIFTJIS_CHARSET);
     }
     if (!font_) font_ = defaultGuiFont();
     base_ = baseUnitsOf(*font_);
@@ -85,8 +88,10 @@ bool Dialog::build(HWND owner, const DialogTemplate& t, bool modal) {
     for (const auto& [id, text] : t.initStrings) {
         const HWND h = item(id);
         const std::string cls = getClassName(h);
-        if (cls == "LISTBOX") plat::sendMessage(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-        else if (cls == "COMBOBOX") plat::sendMessage(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        if (cls == "LISTBOX")
+            plat::sendMessage(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        else if (cls == "COMBOBOX")
+            plat::sendMessage(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     return true;
 }
@@ -112,9 +117,11 @@ bool Dialog::createItem(const DialogItemTemplate& it) {
     }
     const HWND h = w->handle();
     // Template order is window order: each control goes below those before it.
-    setWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    setWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
     plat::sendMessage(h, WM_SETFONT, fontHandle(font_), 0);
-    if ((it.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && getClassName(h) == "BUTTON" && !defId_) defId_ = it.id;
+    if ((it.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && getClassName(h) == "BUTTON" && !defId_)
+        defId_ = it.id;
     return true;
 }
 
@@ -154,7 +161,8 @@ int32_t Dialog::runModal(HWND owner, const DialogTemplate& t, LPARAM initParam) 
     int32_t result = -1;
     if (answer) {
         // The answer presses its button; a dialog that does not end on it ends with the answer.
-        sendMessage(WM_COMMAND, makeLong(static_cast<uint32_t>(*answer), BN_CLICKED), static_cast<LPARAM>(item(static_cast<uint32_t>(*answer))));
+        sendMessage(WM_COMMAND, makeLong(static_cast<uint32_t>(*answer), BN_CLICKED),
+                    static_cast<LPARAM>(item(static_cast<uint32_t>(*answer))));
         result = result_ >= 0 ? result_ : *answer;
     } else {
         if (!(getWindowLong(self, GWL_STYLE) & WS_VISIBLE)) showWindow(SW_SHOW);
@@ -167,7 +175,8 @@ int32_t Dialog::runModal(HWND owner, const DialogTemplate& t, LPARAM initParam) 
     return result;
 }
 
-int32_t Dialog::runModal(HWND owner, const ResourceSource& source, const ResourceId& name, LPARAM initParam) {
+int32_t Dialog::runModal(HWND owner, const ResourceSource& source, const ResourceId& name,
+                         LPARAM initParam) {
     auto t = DialogTemplate::load(source, name);
     if (!t) return -1;
     name_ = name.isNumber() ? std::to_string(name.number()) : name.name();
@@ -192,10 +201,18 @@ bool Dialog::endDialog(int32_t result) {
     return true;
 }
 
-bool Dialog::onInitDialog(HWND, LPARAM) { return true; }
-void Dialog::onOK() { endDialog(IDOK); }
-void Dialog::onCancel() { endDialog(IDCANCEL); }
-const Brush* Dialog::onCtlColor(DeviceContext&, HWND, UINT) { return nullptr; }
+bool Dialog::onInitDialog(HWND, LPARAM) {
+    return true;
+}
+void Dialog::onOK() {
+    endDialog(IDOK);
+}
+void Dialog::onCancel() {
+    endDialog(IDCANCEL);
+}
+const Brush* Dialog::onCtlColor(DeviceContext&, HWND, UINT) {
+    return nullptr;
+}
 
 LRESULT Dialog::onCommand(WPARAM wp, LPARAM, bool& handled) {
     const uint32_t id = loWord(wp);
@@ -213,46 +230,53 @@ LRESULT Dialog::onCommand(WPARAM wp, LPARAM, bool& handled) {
 
 LRESULT Dialog::onMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     switch (msg) {
-    case WM_INITDIALOG:
-        handled = true;
-        return onInitDialog(static_cast<HWND>(wp), lp) ? 1 : 0;
-    case DM_GETDEFID:
-        handled = true;
-        return defId_ ? static_cast<LRESULT>(makeLong(defId_, DC_HASDEFID)) : 0;
-    case DM_SETDEFID: {
-        handled = true;
-        // The buttons' look follows the default.
-        if (HWND old = item(defId_); old && getClassName(old) == "BUTTON" &&
-                                      (getWindowLong(old, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-            plat::sendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, 1);
-        defId_ = static_cast<uint32_t>(wp);
-        if (HWND now = item(defId_); now && getClassName(now) == "BUTTON" &&
-                                     (getWindowLong(now, GWL_STYLE) & BS_TYPEMASK) == BS_PUSHBUTTON)
-            plat::sendMessage(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, 1);
-        return 1;
-    }
-    case WM_NEXTDLGCTL: {
-        handled = true;
-        const HWND target = lp ? static_cast<HWND>(wp) : nextTabItem(handle(), getFocus(), wp != 0);
-        focusDialogItem(target);
-        return 0;
-    }
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: {
-        handled = true;
-        if (!wp) return 0;
-        return reinterpret_cast<LRESULT>(onCtlColor(*reinterpret_cast<DeviceContext*>(wp), static_cast<HWND>(lp), msg));
-    }
-    default: return 0;
+        case WM_INITDIALOG:
+            handled = true;
+            return onInitDialog(static_cast<HWND>(wp), lp) ? 1 : 0;
+        case DM_GETDEFID:
+            handled = true;
+            return defId_ ? static_cast<LRESULT>(makeLong(defId_, DC_HASDEFID)) : 0;
+        case DM_SETDEFID: {
+            handled = true;
+            // The buttons' look follows the default.
+            if (HWND old = item(defId_);
+                old && getClassName(old) == "BUTTON" &&
+                (getWindowLong(old, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                plat::sendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, 1);
+            defId_ = static_cast<uint32_t>(wp);
+            if (HWND now = item(defId_);
+                now && getClassName(now) == "BUTTON" &&
+                (getWindowLong(now, GWL_STYLE) & BS_TYPEMASK) == BS_PUSHBUTTON)
+                plat::sendMessage(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, 1);
+            return 1;
+        }
+        case WM_NEXTDLGCTL: {
+            handled = true;
+            const HWND target =
+                lp ? static_cast<HWND>(wp) : nextTabItem(handle(), getFocus(), wp != 0);
+            focusDialogItem(target);
+            return 0;
+        }
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC: {
+            handled = true;
+            if (!wp) return 0;
+            return reinterpret_cast<LRESULT>(
+                onCtlColor(*reinterpret_cast<DeviceContext*>(wp), static_cast<HWND>(lp), msg));
+        }
+        default:
+            return 0;
     }
 }
 
-void Dialog::onClose() { onCancel(); }
+void Dialog::onClose() {
+    onCancel();
+}
 
 bool Dialog::onEraseBackground(PaintContext& pc) {
     DeviceContext dc(pc);
@@ -271,10 +295,13 @@ void Dialog::onSetFocus(HWND) {
 
 void Dialog::onKeyDown(uint32_t vk, uint32_t, uint32_t) {
     // Keys reach the dialog itself only when no control has the focus.
-    if (vk == VK_ESCAPE) sendMessage(WM_COMMAND, makeLong(IDCANCEL, BN_CLICKED), 0);
+    if (vk == VK_ESCAPE)
+        sendMessage(WM_COMMAND, makeLong(IDCANCEL, BN_CLICKED), 0);
     else if (vk == VK_RETURN) {
         const LRESULT def = sendMessage(DM_GETDEFID, 0, 0);
-        const uint32_t id = hiWord(static_cast<uintptr_t>(def)) == DC_HASDEFID ? loWord(static_cast<uintptr_t>(def)) : static_cast<uint32_t>(IDOK);
+        const uint32_t id = hiWord(static_cast<uintptr_t>(def)) == DC_HASDEFID
+                                ? loWord(static_cast<uintptr_t>(def))
+                                : static_cast<uint32_t>(IDOK);
         sendMessage(WM_COMMAND, makeLong(id, BN_CLICKED), static_cast<LPARAM>(item(id)));
     } else if (vk == VK_TAB) {
         focusDialogItem(nextTabItem(handle(), 0, false));

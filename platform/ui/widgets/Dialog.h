@@ -33,7 +33,8 @@ public:
     // (WM_COMMAND with the answer), so OK handling still runs.
     int32_t runModal(HWND owner, const DialogTemplate& tmpl, LPARAM initParam = 0);
     // The template named name in source (with its initialisation data).
-    int32_t runModal(HWND owner, const ResourceSource& source, const ResourceId& name, LPARAM initParam = 0);
+    int32_t runModal(HWND owner, const ResourceSource& source, const ResourceId& name,
+                     LPARAM initParam = 0);
     bool createModeless(HWND owner, const DialogTemplate& tmpl, LPARAM initParam = 0);
     // Modal: ends the loop with result. Modeless: destroys the window.
     bool endDialog(int32_t result);

@@ -12,8 +12,12 @@
 namespace plat {
 namespace {
 
-uint32_t styleOf(HWND h) { return static_cast<uint32_t>(getWindowLong(h, GWL_STYLE)); }
-bool usable(HWND h) { return isWindowVisible(h) && isWindowEnabled(h); }
+uint32_t styleOf(HWND h) {
+    return static_cast<uint32_t>(getWindowLong(h, GWL_STYLE));
+}
+bool usable(HWND h) {
+    return isWindowVisible(h) && isWindowEnabled(h);
+}
 
 HWND dialogOf(HWND control) {
     for (HWND h = getParent(control); h; h = getParent(h))
@@ -64,12 +68,14 @@ bool mnemonic(HWND dialog, unsigned char key) {
 
 void pressDefault(HWND dialog, HWND focus) {
     uint32_t id = IDOK;
-    const uint32_t code = focus ? static_cast<uint32_t>(sendMessage(focus, WM_GETDLGCODE, 0, 0)) : 0;
+    const uint32_t code =
+        focus ? static_cast<uint32_t>(sendMessage(focus, WM_GETDLGCODE, 0, 0)) : 0;
     if (focus && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
         id = getDlgCtrlId(focus);
     } else {
         const LRESULT def = sendMessage(dialog, DM_GETDEFID, 0, 0);
-        if (hiWord(static_cast<uintptr_t>(def)) == DC_HASDEFID) id = loWord(static_cast<uintptr_t>(def));
+        if (hiWord(static_cast<uintptr_t>(def)) == DC_HASDEFID)
+            id = loWord(static_cast<uintptr_t>(def));
     }
     const HWND button = getDlgItem(dialog, id);
     if (button && !isWindowEnabled(button)) return;
@@ -103,8 +109,10 @@ HWND nextTabItem(HWND dialog, HWND from, bool previous) {
         if (items[i] == from) at = i;
     for (size_t step = 1; step <= n; ++step) {
         size_t i;
-        if (at == n) i = previous ? n - step : step - 1;
-        else i = previous ? (at + n - step) % n : (at + step) % n;
+        if (at == n)
+            i = previous ? n - step : step - 1;
+        else
+            i = previous ? (at + n - step) % n : (at + step) % n;
         if (usable(items[i]) && (styleOf(items[i]) & WS_TABSTOP)) return items[i];
     }
     return 0;
@@ -118,7 +126,8 @@ HWND nextGroupItem(HWND, HWND from, bool previous) {
         if (group[i] == from) at = i;
     for (size_t step = 1; step < n; ++step) {
         const size_t i = previous ? (at + n - step) % n : (at + step) % n;
-        if (usable(group[i]) && !(sendMessage(group[i], WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) return group[i];
+        if (usable(group[i]) && !(sendMessage(group[i], WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
+            return group[i];
     }
     return 0;
 }
@@ -126,7 +135,8 @@ HWND nextGroupItem(HWND, HWND from, bool previous) {
 void focusDialogItem(HWND control) {
     if (!control) return;
     setFocus(control);
-    if (sendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) sendMessage(control, EM_SETSEL, 0, -1);
+    if (sendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        sendMessage(control, EM_SETSEL, 0, -1);
 }
 
 bool dialogKeyHandled(HWND focus, UINT msg, WPARAM wp, uint32_t code) {
@@ -149,33 +159,36 @@ bool dialogKeyHandled(HWND focus, UINT msg, WPARAM wp, uint32_t code) {
         return letter && mnemonic(dialog, static_cast<unsigned char>(wp));
     }
     switch (wp) {
-    case VK_TAB:
-        if (code & DLGC_WANTTAB) return false;
-        focusDialogItem(nextTabItem(dialog, control, shift));
-        return true;
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN: {
-        if (code & DLGC_WANTARROWS) return false;
-        const HWND next = nextGroupItem(dialog, control, wp == VK_LEFT || wp == VK_UP);
-        if (!next) return true;
-        focusDialogItem(next);
-        const uint32_t kind = styleOf(next) & BS_TYPEMASK;
-        if ((sendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) && kind == BS_AUTORADIOBUTTON)
-            sendMessage(next, BM_CLICK, 0, 0);
-        return true;
-    }
-    case VK_RETURN:
-        pressDefault(dialog, control);
-        return true;
-    case VK_ESCAPE: {
-        const HWND cancel = getDlgItem(dialog, IDCANCEL);
-        if (cancel && !isWindowEnabled(cancel)) return true;
-        sendMessage(dialog, WM_COMMAND, makeLong(IDCANCEL, BN_CLICKED), static_cast<LPARAM>(cancel));
-        return true;
-    }
-    default: return false;
+        case VK_TAB:
+            if (code & DLGC_WANTTAB) return false;
+            focusDialogItem(nextTabItem(dialog, control, shift));
+            return true;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN: {
+            if (code & DLGC_WANTARROWS) return false;
+            const HWND next = nextGroupItem(dialog, control, wp == VK_LEFT || wp == VK_UP);
+            if (!next) return true;
+            focusDialogItem(next);
+            const uint32_t kind = styleOf(next) & BS_TYPEMASK;
+            if ((sendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
+                kind == BS_AUTORADIOBUTTON)
+                sendMessage(next, BM_CLICK, 0, 0);
+            return true;
+        }
+        case VK_RETURN:
+            pressDefault(dialog, control);
+            return true;
+        case VK_ESCAPE: {
+            const HWND cancel = getDlgItem(dialog, IDCANCEL);
+            if (cancel && !isWindowEnabled(cancel)) return true;
+            sendMessage(dialog, WM_COMMAND, makeLong(IDCANCEL, BN_CLICKED),
+                        static_cast<LPARAM>(cancel));
+            return true;
+        }
+        default:
+            return false;
     }
 }
 

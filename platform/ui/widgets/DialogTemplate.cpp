@@ -20,7 +20,8 @@ public:
     size_t pos() const { return pos_; }
     uint16_t u16() {
         if (!need(2)) return 0;
-        uint16_t v = static_cast<uint16_t>(static_cast<uint8_t>(b_[pos_]) | static_cast<uint8_t>(b_[pos_ + 1]) << 8);
+        uint16_t v = static_cast<uint16_t>(static_cast<uint8_t>(b_[pos_]) |
+                                           static_cast<uint8_t>(b_[pos_ + 1]) << 8);
         pos_ += 2;
         return v;
     }
@@ -53,7 +54,8 @@ public:
     // or through the atom table when one is given.
     std::string nameOrOrdinal(bool classAtoms) {
         if (!need(2)) return {};
-        const uint16_t first = static_cast<uint16_t>(static_cast<uint8_t>(b_[pos_]) | static_cast<uint8_t>(b_[pos_ + 1]) << 8);
+        const uint16_t first = static_cast<uint16_t>(static_cast<uint8_t>(b_[pos_]) |
+                                                     static_cast<uint8_t>(b_[pos_ + 1]) << 8);
         if (first == 0) {
             pos_ += 2;
             return {};
@@ -124,13 +126,20 @@ void pad4(std::string& out) {
 
 const char* dialogClassForAtom(uint16_t atom) {
     switch (atom) {
-    case 0x80: return "BUTTON";
-    case 0x81: return "EDIT";
-    case 0x82: return "STATIC";
-    case 0x83: return "LISTBOX";
-    case 0x84: return "SCROLLBAR";
-    case 0x85: return "COMBOBOX";
-    default: return nullptr;
+        case 0x80:
+            return "BUTTON";
+        case 0x81:
+            return "EDIT";
+        case 0x82:
+            return "STATIC";
+        case 0x83:
+            return "LISTBOX";
+        case 0x84:
+            return "SCROLLBAR";
+        case 0x85:
+            return "COMBOBOX";
+        default:
+            return nullptr;
     }
 }
 
@@ -224,10 +233,12 @@ bool DialogTemplate::addInitData(std::string_view bytes) {
     return false;
 }
 
-std::optional<DialogTemplate> DialogTemplate::load(const ResourceSource& source, const ResourceId& name) {
+std::optional<DialogTemplate> DialogTemplate::load(const ResourceSource& source,
+                                                   const ResourceId& name) {
     std::string_view bytes;
     if (!source.find(RT_DIALOG, name, bytes)) {
-        uiTrace("failed find dialog resource. name=%s", name.isNumber() ? std::to_string(name.number()).c_str() : name.name().c_str());
+        uiTrace("failed find dialog resource. name=%s",
+                name.isNumber() ? std::to_string(name.number()).c_str() : name.name().c_str());
         return std::nullopt;
     }
     auto t = parse(bytes);

@@ -12,8 +12,12 @@
 namespace plat {
 namespace {
 
-bool shiftHeld() { return (getKeyState(VK_SHIFT) & 0x8000) != 0; }
-bool controlHeld() { return (getKeyState(VK_CONTROL) & 0x8000) != 0; }
+bool shiftHeld() {
+    return (getKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+bool controlHeld() {
+    return (getKeyState(VK_CONTROL) & 0x8000) != 0;
+}
 
 }  // namespace
 
@@ -35,7 +39,8 @@ int Edit::lineHeight() const {
 
 Rect Edit::textArea() const {
     Rect r = clientRect();
-    const bool border = (style() & WS_BORDER) || (getWindowLong(handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    const bool border =
+        (style() & WS_BORDER) || (getWindowLong(handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     const int in = border ? 3 : 1;
     r = {r.left + in, r.top + (border ? 2 : 0), r.right - in, r.bottom - (border ? 2 : 0)};
     if (style() & WS_VSCROLL) r.right -= StylePainter::kScrollSize;
@@ -84,8 +89,10 @@ void Edit::scrollToCaret() {
     if (width <= 0) return;
     const int cx = textWidth(model_.caret());
     const int old = scrollX_;
-    if (cx < scrollX_) scrollX_ = cx - width / 3 > 0 ? cx - width / 3 : 0;
-    else if (cx >= scrollX_ + width) scrollX_ = cx - width + width / 3;
+    if (cx < scrollX_)
+        scrollX_ = cx - width / 3 > 0 ? cx - width / 3 : 0;
+    else if (cx >= scrollX_ + width)
+        scrollX_ = cx - width + width / 3;
     if (scrollX_ < 0) scrollX_ = 0;
     if (scrollX_ != old) {
         invalidate();
@@ -100,7 +107,8 @@ int Edit::lineCount() {
     Rect r = textArea();
     r.bottom = r.top + 1;
     if (model_.text().empty()) return 1;
-    const int h = dc.drawText(model_.text(), r, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_CALCRECT);
+    const int h =
+        dc.drawText(model_.text(), r, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_CALCRECT);
     const int n = h / lineHeight();
     return n > 0 ? n : 1;
 }
@@ -173,7 +181,8 @@ void Edit::insert(std::string_view s) {
 }
 
 void Edit::copy() {
-    if (model_.hasSelection() && !(style() & ES_PASSWORD)) Clipboard::setText(model_.selectedText());
+    if (model_.hasSelection() && !(style() & ES_PASSWORD))
+        Clipboard::setText(model_.selectedText());
 }
 
 void Edit::cut() {
@@ -196,89 +205,124 @@ LRESULT Edit::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
         invalidate();
     }
     switch (msg) {
-    case WM_SETTEXT: {
-        model_.setText(lp ? reinterpret_cast<const char*>(lp) : "");
-        setWindowText(handle(), model_.text());
-        scrollX_ = 0;
-        topLine_ = 0;
-        modified_ = false;
-        updateScrollBar();
-        invalidate();
-        notifyParent(EN_UPDATE);
-        notifyParent(EN_CHANGE);
-        return 1;
-    }
-    case EM_GETSEL: {
-        const uint32_t a = static_cast<uint32_t>(model_.selStart()), b = static_cast<uint32_t>(model_.selEnd());
-        if (wp) *reinterpret_cast<uint32_t*>(wp) = a;
-        if (lp) *reinterpret_cast<uint32_t*>(lp) = b;
-        return static_cast<LRESULT>(makeLong(a, b));
-    }
-    case EM_SETSEL: {
-        const intptr_t a = static_cast<intptr_t>(wp), b = lp;
-        if (a < 0) {
-            model_.setSelection(std::string::npos, std::string::npos);
-        } else {
-            const size_t end = b < 0 ? std::string::npos : static_cast<size_t>(b);
-            model_.setSelection(static_cast<size_t>(a), end);
+        case WM_SETTEXT: {
+            model_.setText(lp ? reinterpret_cast<const char*>(lp) : "");
+            setWindowText(handle(), model_.text());
+            scrollX_ = 0;
+            topLine_ = 0;
+            modified_ = false;
+            updateScrollBar();
+            invalidate();
+            notifyParent(EN_UPDATE);
+            notifyParent(EN_CHANGE);
+            return 1;
         }
-        selectionMoved();
-        return 0;
-    }
-    case EM_REPLACESEL: {
-        if (!lp) return 0;
-        // The program may replace text in a read-only field.
-        if (model_.replaceSelection(reinterpret_cast<const char*>(lp))) changed();
-        return 0;
-    }
-    case EM_LIMITTEXT: model_.setLimit(wp); return 0;
-    case EM_GETMODIFY: return modified_ ? 1 : 0;
-    case EM_SETMODIFY: modified_ = wp != 0; return 0;
-    case EM_SETREADONLY: {
-        uint32_t s = style();
-        s = wp ? (s | ES_READONLY) : (s & ~ES_READONLY);
-        setWindowLong(handle(), GWL_STYLE, static_cast<int32_t>(s));
-        invalidate();
-        return 1;
-    }
-    case EM_GETLINECOUNT: return lineCount();
-    case EM_GETFIRSTVISIBLELINE: return topLine_;
-    case EM_SCROLLCARET: scrollToCaret(); return 1;
-    case WM_COPY: copy(); return 0;
-    case WM_CUT: cut(); return 0;
-    case WM_PASTE: paste(); return 0;
-    case WM_CLEAR:
-        if (!isReadOnly() && model_.replaceSelection({})) changed();
-        return 0;
-    case WM_VSCROLL:
-        if (!isMultiLine()) return 0;
-        switch (loWord(wp)) {
-        case SB_LINEUP: scrollLines(-1); break;
-        case SB_LINEDOWN: scrollLines(1); break;
-        case SB_PAGEUP: scrollLines(-(textArea().height() / lineHeight())); break;
-        case SB_PAGEDOWN: scrollLines(textArea().height() / lineHeight()); break;
-        case SB_TOP: scrollLines(-topLine_); break;
-        case SB_BOTTOM: scrollLines(lineCount()); break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: scrollLines(static_cast<int16_t>(hiWord(wp)) - topLine_); break;
-        default: break;
+        case EM_GETSEL: {
+            const uint32_t a = static_cast<uint32_t>(model_.selStart()),
+                           b = static_cast<uint32_t>(model_.selEnd());
+            if (wp) *reinterpret_cast<uint32_t*>(wp) = a;
+            if (lp) *reinterpret_cast<uint32_t*>(lp) = b;
+            return static_cast<LRESULT>(makeLong(a, b));
         }
-        return 0;
-    default: return Control::windowProc(msg, wp, lp);
+        case EM_SETSEL: {
+            const intptr_t a = static_cast<intptr_t>(wp), b = lp;
+            if (a < 0) {
+                model_.setSelection(std::string::npos, std::string::npos);
+            } else {
+                const size_t end = b < 0 ? std::string::npos : static_cast<size_t>(b);
+                model_.setSelection(static_cast<size_t>(a), end);
+            }
+            selectionMoved();
+            return 0;
+        }
+        case EM_REPLACESEL: {
+            if (!lp) return 0;
+            // The program may replace text in a read-only field.
+            if (model_.replaceSelection(reinterpret_cast<const char*>(lp))) changed();
+            return 0;
+        }
+        case EM_LIMITTEXT:
+            model_.setLimit(wp);
+            return 0;
+        case EM_GETMODIFY:
+            return modified_ ? 1 : 0;
+        case EM_SETMODIFY:
+            modified_ = wp != 0;
+            return 0;
+        case EM_SETREADONLY: {
+            uint32_t s = style();
+            s = wp ? (s | ES_READONLY) : (s & ~ES_READONLY);
+            setWindowLong(handle(), GWL_STYLE, static_cast<int32_t>(s));
+            invalidate();
+            return 1;
+        }
+        case EM_GETLINECOUNT:
+            return lineCount();
+        case EM_GETFIRSTVISIBLELINE:
+            return topLine_;
+        case EM_SCROLLCARET:
+            scrollToCaret();
+            return 1;
+        case WM_COPY:
+            copy();
+            return 0;
+        case WM_CUT:
+            cut();
+            return 0;
+        case WM_PASTE:
+            paste();
+            return 0;
+        case WM_CLEAR:
+            if (!isReadOnly() && model_.replaceSelection({})) changed();
+            return 0;
+        case WM_VSCROLL:
+            if (!isMultiLine()) return 0;
+            switch (loWord(wp)) {
+                case SB_LINEUP:
+                    scrollLines(-1);
+                    break;
+                case SB_LINEDOWN:
+                    scrollLines(1);
+                    break;
+                case SB_PAGEUP:
+                    scrollLines(-(textArea().height() / lineHeight()));
+                    break;
+                case SB_PAGEDOWN:
+                    scrollLines(textArea().height() / lineHeight());
+                    break;
+                case SB_TOP:
+                    scrollLines(-topLine_);
+                    break;
+                case SB_BOTTOM:
+                    scrollLines(lineCount());
+                    break;
+                case SB_THUMBPOSITION:
+                case SB_THUMBTRACK:
+                    scrollLines(static_cast<int16_t>(hiWord(wp)) - topLine_);
+                    break;
+                default:
+                    break;
+            }
+            return 0;
+        default:
+            return Control::windowProc(msg, wp, lp);
     }
 }
 
-bool Edit::onEraseBackground(PaintContext&) { return true; }
+bool Edit::onEraseBackground(PaintContext&) {
+    return true;
+}
 
 void Edit::onPaint(PaintContext& pc) {
     DeviceContext dc(pc);
     prepare(dc);
     const Rect all = clientRect();
     const bool grey = isReadOnly() || !isEnabled();
-    const ColorRef bk = grey ? controlColors(dc, WM_CTLCOLORSTATIC, StylePainter::color(COLOR_BTNFACE),
-                                             StylePainter::color(COLOR_WINDOWTEXT))
-                             : controlColors(dc, WM_CTLCOLOREDIT, StylePainter::color(COLOR_WINDOW),
-                                             StylePainter::color(COLOR_WINDOWTEXT));
+    const ColorRef bk =
+        grey ? controlColors(dc, WM_CTLCOLORSTATIC, StylePainter::color(COLOR_BTNFACE),
+                             StylePainter::color(COLOR_WINDOWTEXT))
+             : controlColors(dc, WM_CTLCOLOREDIT, StylePainter::color(COLOR_WINDOW),
+                             StylePainter::color(COLOR_WINDOWTEXT));
     const ColorRef fg = isEnabled() ? dc.textColor() : StylePainter::color(COLOR_GRAYTEXT);
     dc.fillSolidRect(all, bk);
     if (getWindowLong(handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE)
@@ -358,41 +402,84 @@ void Edit::onKeyDown(uint32_t vk, uint32_t, uint32_t) {
     const bool shift = shiftHeld(), ctrl = controlHeld();
     if (isMultiLine()) {
         switch (vk) {
-        case VK_UP: scrollLines(-1); break;
-        case VK_DOWN: scrollLines(1); break;
-        case VK_PRIOR: scrollLines(-(textArea().height() / lineHeight())); break;
-        case VK_NEXT: scrollLines(textArea().height() / lineHeight()); break;
-        case VK_HOME: if (ctrl) scrollLines(-topLine_); break;
-        case VK_END: if (ctrl) scrollLines(lineCount()); break;
-        default: break;
+            case VK_UP:
+                scrollLines(-1);
+                break;
+            case VK_DOWN:
+                scrollLines(1);
+                break;
+            case VK_PRIOR:
+                scrollLines(-(textArea().height() / lineHeight()));
+                break;
+            case VK_NEXT:
+                scrollLines(textArea().height() / lineHeight());
+                break;
+            case VK_HOME:
+                if (ctrl) scrollLines(-topLine_);
+                break;
+            case VK_END:
+                if (ctrl) scrollLines(lineCount());
+                break;
+            default:
+                break;
         }
         if (ctrl && vk == 'C') copy();
-        if (ctrl && vk == 'A') { model_.setSelection(0, std::string::npos); invalidate(); }
+        if (ctrl && vk == 'A') {
+            model_.setSelection(0, std::string::npos);
+            invalidate();
+        }
         return;
     }
     switch (vk) {
-    case VK_LEFT: ctrl ? model_.moveWordLeft(shift) : model_.moveLeft(shift); selectionMoved(); return;
-    case VK_RIGHT: ctrl ? model_.moveWordRight(shift) : model_.moveRight(shift); selectionMoved(); return;
-    case VK_HOME: model_.moveHome(shift); selectionMoved(); return;
-    case VK_END: model_.moveEnd(shift); selectionMoved(); return;
-    case VK_DELETE:
-        if (isReadOnly()) return;
-        if (shift) cut();
-        else if (model_.deleteForward()) changed();
-        return;
-    case VK_INSERT:
-        if (ctrl) copy();
-        else if (shift) paste();
-        return;
-    default: break;
+        case VK_LEFT:
+            ctrl ? model_.moveWordLeft(shift) : model_.moveLeft(shift);
+            selectionMoved();
+            return;
+        case VK_RIGHT:
+            ctrl ? model_.moveWordRight(shift) : model_.moveRight(shift);
+            selectionMoved();
+            return;
+        case VK_HOME:
+            model_.moveHome(shift);
+            selectionMoved();
+            return;
+        case VK_END:
+            model_.moveEnd(shift);
+            selectionMoved();
+            return;
+        case VK_DELETE:
+            if (isReadOnly()) return;
+            if (shift)
+                cut();
+            else if (model_.deleteForward())
+                changed();
+            return;
+        case VK_INSERT:
+            if (ctrl)
+                copy();
+            else if (shift)
+                paste();
+            return;
+        default:
+            break;
     }
     if (!ctrl) return;
     switch (vk) {
-    case 'C': copy(); break;
-    case 'X': cut(); break;
-    case 'V': paste(); break;
-    case 'A': model_.setSelection(0, std::string::npos); selectionMoved(); break;
-    default: break;
+        case 'C':
+            copy();
+            break;
+        case 'X':
+            cut();
+            break;
+        case 'V':
+            paste();
+            break;
+        case 'A':
+            model_.setSelection(0, std::string::npos);
+            selectionMoved();
+            break;
+        default:
+            break;
     }
 }
 
@@ -441,6 +528,8 @@ void Edit::onSize(uint32_t, int32_t, int32_t) {
     updateScrollBar();
 }
 
-void Edit::onFontChanged() { updateScrollBar(); }
+void Edit::onFontChanged() {
+    updateScrollBar();
+}
 
 }  // namespace plat

@@ -9,7 +9,9 @@ void EditText::setText(std::string_view text) {
     caret_ = anchor_ = 0;
 }
 
-std::string EditText::selectedText() const { return text_.substr(selStart(), selEnd() - selStart()); }
+std::string EditText::selectedText() const {
+    return text_.substr(selStart(), selEnd() - selStart());
+}
 
 size_t EditText::snap(size_t pos) const {
     if (pos >= text_.size()) return text_.size();
@@ -112,7 +114,11 @@ void EditText::moveWordRight(bool extend) {
     moveTo(p, extend);
 }
 
-void EditText::moveHome(bool extend) { moveTo(0, extend); }
-void EditText::moveEnd(bool extend) { moveTo(text_.size(), extend); }
+void EditText::moveHome(bool extend) {
+    moveTo(0, extend);
+}
+void EditText::moveEnd(bool extend) {
+    moveTo(text_.size(), extend);
+}
 
 }  // namespace plat

@@ -12,11 +12,17 @@
 namespace plat {
 namespace {
 
-bool shiftHeld() { return (getKeyState(VK_SHIFT) & 0x8000) != 0; }
-bool controlHeld() { return (getKeyState(VK_CONTROL) & 0x8000) != 0; }
+bool shiftHeld() {
+    return (getKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+bool controlHeld() {
+    return (getKeyState(VK_CONTROL) & 0x8000) != 0;
+}
 const std::string kEmpty;
 
-const char* textArg(LPARAM lp) { return lp ? reinterpret_cast<const char*>(lp) : ""; }
+const char* textArg(LPARAM lp) {
+    return lp ? reinterpret_cast<const char*>(lp) : "";
+}
 
 }  // namespace
 
@@ -28,7 +34,9 @@ bool ListBox::isSelected(int index) const {
     return index >= 0 && index < count() && items_[static_cast<size_t>(index)].selected;
 }
 
-bool ListBox::isMultiSelect() const { return (style() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+bool ListBox::isMultiSelect() const {
+    return (style() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
 
 int ListBox::curSel() const {
     if (isMultiSelect()) return isSelected(caret_) ? caret_ : LB_ERR;
@@ -45,7 +53,8 @@ int ListBox::itemHeight() const {
 
 Rect ListBox::listArea() const {
     Rect r = clientRect();
-    const bool border = (style() & WS_BORDER) || (getWindowLong(handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    const bool border =
+        (style() & WS_BORDER) || (getWindowLong(handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     if (border) r = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
     if (bar_ && isWindowVisible(bar_)) r.right -= StylePainter::kScrollSize;
     return r;
@@ -68,14 +77,16 @@ void ListBox::updateScrollBar() {
     if (!bar_ || !isWindow(bar_)) {
         auto* sb = new ScrollBar();
         sb->setAutoDelete(true);
-        if (!sb->createChild(handle(), 0, {0, 0, 0, 0}, static_cast<uint32_t>(WS_CHILD) | SBS_VERT)) {
+        if (!sb->createChild(handle(), 0, {0, 0, 0, 0},
+                             static_cast<uint32_t>(WS_CHILD) | SBS_VERT)) {
             delete sb;
             return;
         }
         bar_ = sb->handle();
     }
     const Rect c = clientRect();
-    const bool border = (style() & WS_BORDER) || (getWindowLong(handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    const bool border =
+        (style() & WS_BORDER) || (getWindowLong(handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     const int in = border ? 2 : 0;
     const int s = StylePainter::kScrollSize;
     setWindowPos(bar_, HWND_TOP, c.right - in - s, in, s, c.height() - 2 * in, SWP_NOACTIVATE);
@@ -105,15 +116,19 @@ void ListBox::setTop(int index) {
 
 void ListBox::ensureVisible(int index) {
     if (index < 0 || index >= count()) return;
-    if (index < top_) setTop(index);
-    else if (index >= top_ + visibleRows()) setTop(index - visibleRows() + 1);
+    if (index < top_)
+        setTop(index);
+    else if (index >= top_ + visibleRows())
+        setTop(index - visibleRows() + 1);
 }
 
 int ListBox::insert(int index, const std::string& text) {
     if (index < 0 || index > count()) index = count();
     if (style() & LBS_SORT) {
         index = 0;
-        while (index < count() && text::compareNoCase(items_[static_cast<size_t>(index)].text, text) <= 0) ++index;
+        while (index < count() &&
+               text::compareNoCase(items_[static_cast<size_t>(index)].text, text) <= 0)
+            ++index;
     }
     items_.insert(items_.begin() + index, Item{text, 0, false});
     if (caret_ >= index && count() > 1) ++caret_;
@@ -131,7 +146,8 @@ int ListBox::find(int start, const std::string& text, bool exact) const {
         const int i = (start + step) % n;
         const std::string& t = items_[static_cast<size_t>(i)].text;
         if (exact ? text::equalsNoCase(t, text)
-                  : (t.size() >= text.size() && text::equalsNoCase(std::string_view(t).substr(0, text.size()), text)))
+                  : (t.size() >= text.size() &&
+                     text::equalsNoCase(std::string_view(t).substr(0, text.size()), text)))
             return i;
     }
     return LB_ERR;
@@ -144,7 +160,8 @@ void ListBox::selectOnly(int index) {
 
 void ListBox::selectRange(int from, int to) {
     if (from > to) std::swap(from, to);
-    for (int i = 0; i < count(); ++i) items_[static_cast<size_t>(i)].selected = i >= from && i <= to;
+    for (int i = 0; i < count(); ++i)
+        items_[static_cast<size_t>(i)].selected = i >= from && i <= to;
     invalidate();
 }
 
@@ -160,7 +177,8 @@ void ListBox::choose(int index, bool shift, bool ctrl) {
         if (shift) {
             selectRange(anchor_, index);
         } else if (ctrl) {
-            items_[static_cast<size_t>(index)].selected = !items_[static_cast<size_t>(index)].selected;
+            items_[static_cast<size_t>(index)].selected =
+                !items_[static_cast<size_t>(index)].selected;
             anchor_ = index;
         } else {
             selectOnly(index);
@@ -182,140 +200,171 @@ LRESULT ListBox::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
     const int index = static_cast<int>(static_cast<intptr_t>(wp));
     const bool valid = index >= 0 && index < count();
     switch (msg) {
-    case LB_ADDSTRING: return insert(-1, textArg(lp));
-    case LB_INSERTSTRING: {
-        if (index < -1 || index > count()) return LB_ERR;
-        // An insert at a place keeps that place even in a sorted list, as on the desktop.
-        const uint32_t s = style();
-        setWindowLong(handle(), GWL_STYLE, static_cast<int32_t>(s & ~LBS_SORT));
-        const int at = insert(index, textArg(lp));
-        setWindowLong(handle(), GWL_STYLE, static_cast<int32_t>(s));
-        return at;
-    }
-    case LB_DELETESTRING:
-        if (!valid) return LB_ERR;
-        items_.erase(items_.begin() + index);
-        if (caret_ > index || caret_ >= count()) caret_ = caret_ > 0 ? caret_ - 1 : 0;
-        if (anchor_ > index || anchor_ >= count()) anchor_ = anchor_ > 0 ? anchor_ - 1 : 0;
-        setTop(top_);
-        updateScrollBar();
-        invalidate();
-        return count();
-    case LB_RESETCONTENT:
-        items_.clear();
-        caret_ = anchor_ = top_ = 0;
-        updateScrollBar();
-        invalidate();
-        return 0;
-    case LB_GETCOUNT: return count();
-    case LB_GETTEXT:
-        if (!valid) return LB_ERR;
-        if (lp) std::memcpy(reinterpret_cast<char*>(lp), itemText(index).c_str(), itemText(index).size() + 1);
-        return static_cast<LRESULT>(itemText(index).size());
-    case LB_GETTEXTLEN: return valid ? static_cast<LRESULT>(itemText(index).size()) : LB_ERR;
-    case LB_SETCURSEL:
-        if (isMultiSelect()) return LB_ERR;
-        if (!valid) {
-            // -1 clears the selection; the answer is LB_ERR either way.
-            selectOnly(-1);
-            return LB_ERR;
+        case LB_ADDSTRING:
+            return insert(-1, textArg(lp));
+        case LB_INSERTSTRING: {
+            if (index < -1 || index > count()) return LB_ERR;
+            // An insert at a place keeps that place even in a sorted list, as on the desktop.
+            const uint32_t s = style();
+            setWindowLong(handle(), GWL_STYLE, static_cast<int32_t>(s & ~LBS_SORT));
+            const int at = insert(index, textArg(lp));
+            setWindowLong(handle(), GWL_STYLE, static_cast<int32_t>(s));
+            return at;
         }
-        selectOnly(index);
-        caret_ = anchor_ = index;
-        ensureVisible(index);
-        return index;
-    case LB_GETCURSEL: return curSel();
-    case LB_SETSEL: {
-        if (!isMultiSelect()) return LB_ERR;
-        const int which = static_cast<int>(lp);
-        if (which == -1) {
-            for (Item& it : items_) it.selected = wp != 0;
-        } else if (which >= 0 && which < count()) {
-            items_[static_cast<size_t>(which)].selected = wp != 0;
-        } else {
-            return LB_ERR;
-        }
-        invalidate();
-        return LB_OKAY;
-    }
-    case LB_GETSEL: return valid ? (items_[static_cast<size_t>(index)].selected ? 1 : 0) : LB_ERR;
-    case LB_GETSELCOUNT: {
-        if (!isMultiSelect()) return LB_ERR;
-        int n = 0;
-        for (const Item& it : items_) n += it.selected ? 1 : 0;
-        return n;
-    }
-    case LB_GETSELITEMS: {
-        if (!isMultiSelect()) return LB_ERR;
-        auto* out = reinterpret_cast<int32_t*>(lp);
-        int n = 0;
-        for (int i = 0; i < count() && n < index; ++i)
-            if (items_[static_cast<size_t>(i)].selected) {
-                if (out) out[n] = i;
-                ++n;
+        case LB_DELETESTRING:
+            if (!valid) return LB_ERR;
+            items_.erase(items_.begin() + index);
+            if (caret_ > index || caret_ >= count()) caret_ = caret_ > 0 ? caret_ - 1 : 0;
+            if (anchor_ > index || anchor_ >= count()) anchor_ = anchor_ > 0 ? anchor_ - 1 : 0;
+            setTop(top_);
+            updateScrollBar();
+            invalidate();
+            return count();
+        case LB_RESETCONTENT:
+            items_.clear();
+            caret_ = anchor_ = top_ = 0;
+            updateScrollBar();
+            invalidate();
+            return 0;
+        case LB_GETCOUNT:
+            return count();
+        case LB_GETTEXT:
+            if (!valid) return LB_ERR;
+            if (lp)
+                std::memcpy(reinterpret_cast<char*>(lp), itemText(index).c_str(),
+                            itemText(index).size() + 1);
+            return static_cast<LRESULT>(itemText(index).size());
+        case LB_GETTEXTLEN:
+            return valid ? static_cast<LRESULT>(itemText(index).size()) : LB_ERR;
+        case LB_SETCURSEL:
+            if (isMultiSelect()) return LB_ERR;
+            if (!valid) {
+                // -1 clears the selection; the answer is LB_ERR either way.
+                selectOnly(-1);
+                return LB_ERR;
             }
-        return n;
-    }
-    case LB_SETCARETINDEX:
-        if (!valid) return LB_ERR;
-        caret_ = index;
-        ensureVisible(index);
-        invalidate();
-        return LB_OKAY;
-    case LB_GETCARETINDEX: return count() ? caret_ : 0;
-    case LB_GETTOPINDEX: return top_;
-    case LB_SETTOPINDEX:
-        if (!valid && count() > 0) return LB_ERR;
-        setTop(index);
-        return LB_OKAY;
-    case LB_GETITEMDATA: return valid ? static_cast<LRESULT>(items_[static_cast<size_t>(index)].data) : LB_ERR;
-    case LB_SETITEMDATA:
-        if (!valid) return LB_ERR;
-        items_[static_cast<size_t>(index)].data = static_cast<uintptr_t>(lp);
-        return LB_OKAY;
-    case LB_GETITEMHEIGHT: return itemHeight();
-    case LB_SETITEMHEIGHT:
-        if (lp <= 0 || lp > 255) return LB_ERR;
-        itemHeight_ = static_cast<int>(lp);
-        updateScrollBar();
-        invalidate();
-        return LB_OKAY;
-    case LB_GETITEMRECT: {
-        if (!valid || !lp) return LB_ERR;
-        const Rect a = listArea();
-        const int y = a.top + (index - top_) * itemHeight();
-        *reinterpret_cast<Rect*>(lp) = {a.left, y, a.right, y + itemHeight()};
-        return LB_OKAY;
-    }
-    case LB_FINDSTRING: return find(index, textArg(lp), false);
-    case LB_FINDSTRINGEXACT: return find(index, textArg(lp), true);
-    case LB_SELECTSTRING: {
-        if (isMultiSelect()) return LB_ERR;
-        const int at = find(index, textArg(lp), false);
-        if (at == LB_ERR) return LB_ERR;
-        selectOnly(at);
-        caret_ = anchor_ = at;
-        ensureVisible(at);
-        return at;
-    }
-    case WM_VSCROLL:
-        switch (loWord(wp)) {
-        case SB_LINEUP: setTop(top_ - 1); break;
-        case SB_LINEDOWN: setTop(top_ + 1); break;
-        case SB_PAGEUP: setTop(top_ - visibleRows()); break;
-        case SB_PAGEDOWN: setTop(top_ + visibleRows()); break;
-        case SB_TOP: setTop(0); break;
-        case SB_BOTTOM: setTop(count()); break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: setTop(static_cast<int16_t>(hiWord(wp))); break;
-        default: break;
+            selectOnly(index);
+            caret_ = anchor_ = index;
+            ensureVisible(index);
+            return index;
+        case LB_GETCURSEL:
+            return curSel();
+        case LB_SETSEL: {
+            if (!isMultiSelect()) return LB_ERR;
+            const int which = static_cast<int>(lp);
+            if (which == -1) {
+                for (Item& it : items_) it.selected = wp != 0;
+            } else if (which >= 0 && which < count()) {
+                items_[static_cast<size_t>(which)].selected = wp != 0;
+            } else {
+                return LB_ERR;
+            }
+            invalidate();
+            return LB_OKAY;
         }
-        return 0;
-    default: return Control::windowProc(msg, wp, lp);
+        case LB_GETSEL:
+            return valid ? (items_[static_cast<size_t>(index)].selected ? 1 : 0) : LB_ERR;
+        case LB_GETSELCOUNT: {
+            if (!isMultiSelect()) return LB_ERR;
+            int n = 0;
+            for (const Item& it : items_) n += it.selected ? 1 : 0;
+            return n;
+        }
+        case LB_GETSELITEMS: {
+            if (!isMultiSelect()) return LB_ERR;
+            auto* out = reinterpret_cast<int32_t*>(lp);
+            int n = 0;
+            for (int i = 0; i < count() && n < index; ++i)
+                if (items_[static_cast<size_t>(i)].selected) {
+                    if (out) out[n] = i;
+                    ++n;
+                }
+            return n;
+        }
+        case LB_SETCARETINDEX:
+            if (!valid) return LB_ERR;
+            caret_ = index;
+            ensureVisible(index);
+            invalidate();
+            return LB_OKAY;
+        case LB_GETCARETINDEX:
+            return count() ? caret_ : 0;
+        case LB_GETTOPINDEX:
+            return top_;
+        case LB_SETTOPINDEX:
+            if (!valid && count() > 0) return LB_ERR;
+            setTop(index);
+            return LB_OKAY;
+        case LB_GETITEMDATA:
+            return valid ? static_cast<LRESULT>(items_[static_cast<size_t>(index)].data) : LB_ERR;
+        case LB_SETITEMDATA:
+            if (!valid) return LB_ERR;
+            items_[static_cast<size_t>(index)].data = static_cast<uintptr_t>(lp);
+            return LB_OKAY;
+        case LB_GETITEMHEIGHT:
+            return itemHeight();
+        case LB_SETITEMHEIGHT:
+            if (lp <= 0 || lp > 255) return LB_ERR;
+            itemHeight_ = static_cast<int>(lp);
+            updateScrollBar();
+            invalidate();
+            return LB_OKAY;
+        case LB_GETITEMRECT: {
+            if (!valid || !lp) return LB_ERR;
+            const Rect a = listArea();
+            const int y = a.top + (index - top_) * itemHeight();
+            *reinterpret_cast<Rect*>(lp) = {a.left, y, a.right, y + itemHeight()};
+            return LB_OKAY;
+        }
+        case LB_FINDSTRING:
+            return find(index, textArg(lp), false);
+        case LB_FINDSTRINGEXACT:
+            return find(index, textArg(lp), true);
+        case LB_SELECTSTRING: {
+            if (isMultiSelect()) return LB_ERR;
+            const int at = find(index, textArg(lp), false);
+            if (at == LB_ERR) return LB_ERR;
+            selectOnly(at);
+            caret_ = anchor_ = at;
+            ensureVisible(at);
+            return at;
+        }
+        case WM_VSCROLL:
+            switch (loWord(wp)) {
+                case SB_LINEUP:
+                    setTop(top_ - 1);
+                    break;
+                case SB_LINEDOWN:
+                    setTop(top_ + 1);
+                    break;
+                case SB_PAGEUP:
+                    setTop(top_ - visibleRows());
+                    break;
+                case SB_PAGEDOWN:
+                    setTop(top_ + visibleRows());
+                    break;
+                case SB_TOP:
+                    setTop(0);
+                    break;
+                case SB_BOTTOM:
+                    setTop(count());
+                    break;
+                case SB_THUMBPOSITION:
+                case SB_THUMBTRACK:
+                    setTop(static_cast<int16_t>(hiWord(wp)));
+                    break;
+                default:
+                    break;
+            }
+            return 0;
+        default:
+            return Control::windowProc(msg, wp, lp);
     }
 }
 
-bool ListBox::onEraseBackground(PaintContext&) { return true; }
+bool ListBox::onEraseBackground(PaintContext&) {
+    return true;
+}
 
 void ListBox::onPaint(PaintContext& pc) {
     DeviceContext dc(pc);
@@ -337,10 +386,12 @@ void ListBox::onPaint(PaintContext& pc) {
         if (sel) dc.fillSolidRect(row, StylePainter::color(COLOR_HIGHLIGHT));
         dc.setTextColor(sel ? StylePainter::color(COLOR_HIGHLIGHTTEXT) : fg);
         Rect text{row.left + 2, row.top, row.right, row.bottom};
-        dc.drawText(items_[static_cast<size_t>(i)].text, text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
+        dc.drawText(items_[static_cast<size_t>(i)].text, text,
+                    DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
         if (focused_ && i == caret_) StylePainter::drawFocusRect(dc, row);
     }
-    if (focused_ && count() == 0) StylePainter::drawFocusRect(dc, {a.left, a.top, a.right, a.top + h});
+    if (focused_ && count() == 0)
+        StylePainter::drawFocusRect(dc, {a.left, a.top, a.right, a.top + h});
 }
 
 void ListBox::onLButtonDown(uint32_t keys, Point p) {
@@ -363,8 +414,10 @@ void ListBox::onMouseMove(uint32_t keys, Point p) {
     // scrolls when the pointer leaves the list.
     const Rect a = listArea();
     int i = itemAt(p);
-    if (p.y < a.top) i = top_ > 0 ? top_ - 1 : 0;
-    else if (p.y >= a.bottom) i = top_ + visibleRows() < count() ? top_ + visibleRows() : count() - 1;
+    if (p.y < a.top)
+        i = top_ > 0 ? top_ - 1 : 0;
+    else if (p.y >= a.bottom)
+        i = top_ + visibleRows() < count() ? top_ + visibleRows() : count() - 1;
     if (i < 0 || i == caret_) return;
     if (style() & LBS_MULTIPLESEL) {
         caret_ = i;
@@ -391,16 +444,29 @@ void ListBox::onKeyDown(uint32_t vk, uint32_t, uint32_t) {
     if (count() == 0) return;
     int target = caret_;
     switch (vk) {
-    case VK_UP: target = caret_ - 1; break;
-    case VK_DOWN: target = caret_ + 1; break;
-    case VK_PRIOR: target = caret_ - (visibleRows() - 1 > 0 ? visibleRows() - 1 : 1); break;
-    case VK_NEXT: target = caret_ + (visibleRows() - 1 > 0 ? visibleRows() - 1 : 1); break;
-    case VK_HOME: target = 0; break;
-    case VK_END: target = count() - 1; break;
-    case VK_SPACE:
-        if (isMultiSelect()) choose(caret_, false, true);
-        return;
-    default: return;
+        case VK_UP:
+            target = caret_ - 1;
+            break;
+        case VK_DOWN:
+            target = caret_ + 1;
+            break;
+        case VK_PRIOR:
+            target = caret_ - (visibleRows() - 1 > 0 ? visibleRows() - 1 : 1);
+            break;
+        case VK_NEXT:
+            target = caret_ + (visibleRows() - 1 > 0 ? visibleRows() - 1 : 1);
+            break;
+        case VK_HOME:
+            target = 0;
+            break;
+        case VK_END:
+            target = count() - 1;
+            break;
+        case VK_SPACE:
+            if (isMultiSelect()) choose(caret_, false, true);
+            return;
+        default:
+            return;
     }
     if (target < 0) target = 0;
     if (target >= count()) target = count() - 1;
@@ -441,6 +507,8 @@ void ListBox::onSize(uint32_t, int32_t, int32_t) {
     setTop(top_);
 }
 
-void ListBox::onFontChanged() { updateScrollBar(); }
+void ListBox::onFontChanged() {
+    updateScrollBar();
+}
 
 }  // namespace plat

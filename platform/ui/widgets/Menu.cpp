@@ -24,7 +24,8 @@ bool readLevel(std::string_view b, size_t& pos, Menu& into, int depth) {
     for (size_t n = 0; n < Menu::kMaxItems; ++n) {
         auto u16 = [&](uint16_t& v) {
             if (b.size() - pos < 2) return false;
-            v = static_cast<uint16_t>(static_cast<uint8_t>(b[pos]) | static_cast<uint8_t>(b[pos + 1]) << 8);
+            v = static_cast<uint16_t>(static_cast<uint8_t>(b[pos]) |
+                                      static_cast<uint8_t>(b[pos + 1]) << 8);
             pos += 2;
             return true;
         };
@@ -40,7 +41,8 @@ bool readLevel(std::string_view b, size_t& pos, Menu& into, int depth) {
             w.push_back(static_cast<wchar_t>(c));
         }
         const std::string text = text::fromWide(w);
-        const uint32_t keep = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBREAK | MF_MENUBARBREAK);
+        const uint32_t keep =
+            flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBREAK | MF_MENUBARBREAK);
         if (popup) {
             auto sub = Menu::create();
             if (!readLevel(b, pos, *sub, depth + 1)) return false;
@@ -57,7 +59,9 @@ bool readLevel(std::string_view b, size_t& pos, Menu& into, int depth) {
 
 }  // namespace
 
-std::shared_ptr<Menu> Menu::create() { return std::make_shared<Menu>(); }
+std::shared_ptr<Menu> Menu::create() {
+    return std::make_shared<Menu>();
+}
 
 std::shared_ptr<Menu> Menu::parse(std::string_view bytes) {
     // Header: version 0 and the offset of the items after it.

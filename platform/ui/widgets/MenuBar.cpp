@@ -22,7 +22,9 @@ std::map<HWND, HWND>& bars() {
     return map;
 }
 
-unsigned char upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+unsigned char upper(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
 
 unsigned char mnemonicOf(const std::string& t) {
     for (size_t k = 0; k + 1 < t.size(); k += text::charLength(t, k)) {
@@ -102,7 +104,9 @@ void MenuBar::setMenu(std::shared_ptr<Menu> menu) {
     invalidate();
 }
 
-HWND MenuBar::popupWindow() const { return popup_ ? popup_->handle() : 0; }
+HWND MenuBar::popupWindow() const {
+    return popup_ ? popup_->handle() : 0;
+}
 
 Rect MenuBar::itemRect(int index) const {
     if (!menu_ || index < 0 || index >= menu_->count()) return {};
@@ -198,11 +202,15 @@ void MenuBar::outsidePress(Point screen) {
 
 void MenuBar::outsideMove(Point screen) {
     const int i = barItemAt(screenToClient(handle(), screen));
-    if (i >= 0 && i != open_) openPopup(i, false);
-    else if (popup_) popup_->setHot(-1);
+    if (i >= 0 && i != open_)
+        openPopup(i, false);
+    else if (popup_)
+        popup_->setHot(-1);
 }
 
-bool MenuBar::onEraseBackground(PaintContext&) { return true; }
+bool MenuBar::onEraseBackground(PaintContext&) {
+    return true;
+}
 
 void MenuBar::onPaint(PaintContext& pc) {
     DeviceContext dc(pc);
@@ -215,8 +223,8 @@ void MenuBar::onPaint(PaintContext& pc) {
         const Rect r = itemRect(i);
         if (i == open_) StylePainter::drawEdge(dc, r, Edge::Thin);
         Rect t = i == open_ ? r.offset(1, 1) : r;
-        StylePainter::drawLabel(dc, it.text, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE, !it.isGrayed(),
-                                StylePainter::color(COLOR_MENUTEXT));
+        StylePainter::drawLabel(dc, it.text, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                                !it.isGrayed(), StylePainter::color(COLOR_MENUTEXT));
     }
 }
 
@@ -232,7 +240,8 @@ void MenuBar::onLButtonDown(uint32_t, Point p) {
     if (menu_ && !menu_->items()[static_cast<size_t>(i)].popup) {
         const MenuItem it = menu_->items()[static_cast<size_t>(i)];
         closeMenu();
-        if (!it.isGrayed() && !it.isSeparator()) plat::postMessage(parent(), WM_COMMAND, makeLong(it.id, 0), 0);
+        if (!it.isGrayed() && !it.isSeparator())
+            plat::postMessage(parent(), WM_COMMAND, makeLong(it.id, 0), 0);
     }
 }
 
@@ -245,22 +254,31 @@ void MenuBar::onKeyDown(uint32_t vk, uint32_t, uint32_t) {
     if (open_ < 0 || !menu_) return;
     const int n = menu_->count();
     switch (vk) {
-    case VK_LEFT: openPopup((open_ + n - 1) % n, true); break;
-    case VK_RIGHT: openPopup((open_ + 1) % n, true); break;
-    case VK_UP:
-        if (popup_) popup_->moveHot(-1);
-        break;
-    case VK_DOWN:
-        if (popup_) popup_->moveHot(1);
-        else openPopup(open_, true);
-        break;
-    case VK_RETURN:
-        if (popup_) choose(popup_->hot());
-        break;
-    case VK_ESCAPE:
-    case kVkF10:
-    case VK_MENU: closeMenu(); break;
-    default: break;
+        case VK_LEFT:
+            openPopup((open_ + n - 1) % n, true);
+            break;
+        case VK_RIGHT:
+            openPopup((open_ + 1) % n, true);
+            break;
+        case VK_UP:
+            if (popup_) popup_->moveHot(-1);
+            break;
+        case VK_DOWN:
+            if (popup_)
+                popup_->moveHot(1);
+            else
+                openPopup(open_, true);
+            break;
+        case VK_RETURN:
+            if (popup_) choose(popup_->hot());
+            break;
+        case VK_ESCAPE:
+        case kVkF10:
+        case VK_MENU:
+            closeMenu();
+            break;
+        default:
+            break;
     }
 }
 

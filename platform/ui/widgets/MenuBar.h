@@ -32,7 +32,8 @@ public:
 
     // Gives the frame a menu bar (replacing the menu when it has one);
     // the bar belongs to its window.
-    static MenuBar* attach(HWND frame, std::shared_ptr<Menu> menu, AcceleratorTable accelerators = {});
+    static MenuBar* attach(HWND frame, std::shared_ptr<Menu> menu,
+                           AcceleratorTable accelerators = {});
     static MenuBar* of(HWND frame);
     // The frame rectangle that leaves client below the band.
     static Rect frameRectFor(const Rect& client);

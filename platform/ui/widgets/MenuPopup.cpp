@@ -27,7 +27,9 @@ int labelWidth(DeviceContext& dc, const std::string& s, uint32_t format) {
 
 }  // namespace
 
-MenuBar* MenuPopup::bar() const { return dynamic_cast<MenuBar*>(windowFromHandle(bar_)); }
+MenuBar* MenuPopup::bar() const {
+    return dynamic_cast<MenuBar*>(windowFromHandle(bar_));
+}
 
 int MenuPopup::itemHeight(const MenuItem& item) const {
     return item.isSeparator() ? kSeparatorHeight : defaultGuiFont()->metrics().tmHeight + 6;
@@ -67,7 +69,8 @@ Rect MenuPopup::itemRect(int index) const {
     int y = kBorder;
     for (int i = 0; i < index; ++i) y += itemHeight(menu_->items()[static_cast<size_t>(i)]);
     const Rect c = clientRect();
-    return {kBorder, y, c.right - kBorder, y + itemHeight(menu_->items()[static_cast<size_t>(index)])};
+    return {kBorder, y, c.right - kBorder,
+            y + itemHeight(menu_->items()[static_cast<size_t>(index)])};
 }
 
 int MenuPopup::itemAt(Point p) const {
@@ -118,7 +121,9 @@ int MenuPopup::mnemonicItem(unsigned char c) const {
     return -1;
 }
 
-bool MenuPopup::onEraseBackground(PaintContext&) { return true; }
+bool MenuPopup::onEraseBackground(PaintContext&) {
+    return true;
+}
 
 void MenuPopup::onPaint(PaintContext& pc) {
     DeviceContext dc(pc);
@@ -142,18 +147,23 @@ void MenuPopup::onPaint(PaintContext& pc) {
             dc.fillSolidRect(r, StylePainter::color(COLOR_HIGHLIGHT));
             text = StylePainter::color(COLOR_HIGHLIGHTTEXT);
         }
-        if (it.flags & MF_CHECKED) StylePainter::drawMenuCheck(dc, {r.left, r.top, r.left + kCheckArea, r.bottom}, text);
+        if (it.flags & MF_CHECKED)
+            StylePainter::drawMenuCheck(dc, {r.left, r.top, r.left + kCheckArea, r.bottom}, text);
         const auto [label, accel] = splitLabel(it.text);
         Rect lr{r.left + kCheckArea, r.top, r.right - 16, r.bottom};
         const uint32_t f = DT_SINGLELINE | DT_VCENTER;
         if (grayed && hot) {
-            StylePainter::drawLabel(dc, label, lr, f | DT_LEFT, true, StylePainter::color(COLOR_GRAYTEXT));
-            StylePainter::drawLabel(dc, accel, lr, f | DT_RIGHT | DT_NOPREFIX, true, StylePainter::color(COLOR_GRAYTEXT));
+            StylePainter::drawLabel(dc, label, lr, f | DT_LEFT, true,
+                                    StylePainter::color(COLOR_GRAYTEXT));
+            StylePainter::drawLabel(dc, accel, lr, f | DT_RIGHT | DT_NOPREFIX, true,
+                                    StylePainter::color(COLOR_GRAYTEXT));
         } else {
             StylePainter::drawLabel(dc, label, lr, f | DT_LEFT, !grayed, text);
             StylePainter::drawLabel(dc, accel, lr, f | DT_RIGHT | DT_NOPREFIX, !grayed, text);
         }
-        if (it.popup) StylePainter::drawArrow(dc, {r.right - 14, r.top, r.right - 4, r.bottom}, ArrowDir::Right, !grayed);
+        if (it.popup)
+            StylePainter::drawArrow(dc, {r.right - 14, r.top, r.right - 4, r.bottom},
+                                    ArrowDir::Right, !grayed);
     }
 }
 

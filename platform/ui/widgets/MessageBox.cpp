@@ -15,10 +15,15 @@ std::atomic<bool> g_echo{false};
 
 }  // namespace
 
-void MessageBox::setEchoToStandardError(bool on) { g_echo = on; }
-bool MessageBox::echoToStandardError() { return g_echo; }
+void MessageBox::setEchoToStandardError(bool on) {
+    g_echo = on;
+}
+bool MessageBox::echoToStandardError() {
+    return g_echo;
+}
 
-int32_t MessageBox::show(HWND owner, std::string_view text, std::string_view caption, uint32_t flags) {
+int32_t MessageBox::show(HWND owner, std::string_view text, std::string_view caption,
+                         uint32_t flags) {
     if (g_echo) {
         const std::string line = text::toUtf8(text) + "\n";
         std::fwrite(line.data(), 1, line.size(), stderr);

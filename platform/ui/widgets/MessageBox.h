@@ -16,7 +16,8 @@ class PLAT_API MessageBox {
 public:
     // Answers IDOK, IDCANCEL, IDYES, IDNO ... A box without a Cancel button
     // that is closed otherwise answers its first button (IDNO for Yes/No).
-    static int32_t show(HWND owner, std::string_view text, std::string_view caption, uint32_t flags = MB_OK);
+    static int32_t show(HWND owner, std::string_view text, std::string_view caption,
+                        uint32_t flags = MB_OK);
     // Set by command-line actions, which have no one to look at a window.
     static void setEchoToStandardError(bool on);
     static bool echoToStandardError();

@@ -23,15 +23,23 @@ struct ButtonSpec {
 };
 
 std::vector<ButtonSpec> buttonsFor(uint32_t flags) {
-    const ButtonSpec ok{IDOK, "OK"}, cancel{IDCANCEL, "キャンセル"}, yes{IDYES, "はい(&Y)"}, no{IDNO, "いいえ(&N)"};
-    const ButtonSpec abort{IDABORT, "中止(&A)"}, retry{IDRETRY, "再試行(&R)"}, ignore{IDIGNORE, "無視(&I)"};
+    const ButtonSpec ok{IDOK, "OK"}, cancel{IDCANCEL, "キャンセル"}, yes{IDYES, "はい(&Y)"},
+        no{IDNO, "いいえ(&N)"};
+    const ButtonSpec abort{IDABORT, "中止(&A)"}, retry{IDRETRY, "再試行(&R)"},
+        ignore{IDIGNORE, "無視(&I)"};
     switch (flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {ok, cancel};
-    case MB_ABORTRETRYIGNORE: return {abort, retry, ignore};
-    case MB_YESNOCANCEL: return {yes, no, cancel};
-    case MB_YESNO: return {yes, no};
-    case MB_RETRYCANCEL: return {retry, cancel};
-    default: return {ok};
+        case MB_OKCANCEL:
+            return {ok, cancel};
+        case MB_ABORTRETRYIGNORE:
+            return {abort, retry, ignore};
+        case MB_YESNOCANCEL:
+            return {yes, no, cancel};
+        case MB_YESNO:
+            return {yes, no};
+        case MB_RETRYCANCEL:
+            return {retry, cancel};
+        default:
+            return {ok};
     }
 }
 
@@ -53,11 +61,16 @@ int32_t MessageBoxDialog::closeAnswer() const {
 
 BoxIcon MessageBoxDialog::icon() const {
     switch (flags_ & MB_ICONMASK) {
-    case MB_ICONERROR: return BoxIcon::Error;
-    case MB_ICONQUESTION: return BoxIcon::Question;
-    case MB_ICONWARNING: return BoxIcon::Warning;
-    case MB_ICONINFORMATION: return BoxIcon::Information;
-    default: return BoxIcon::None;
+        case MB_ICONERROR:
+            return BoxIcon::Error;
+        case MB_ICONQUESTION:
+            return BoxIcon::Question;
+        case MB_ICONWARNING:
+            return BoxIcon::Warning;
+        case MB_ICONINFORMATION:
+            return BoxIcon::Information;
+        default:
+            return BoxIcon::None;
     }
 }
 
@@ -76,11 +89,13 @@ DialogTemplate MessageBoxDialog::buildTemplate(const std::string& caption) const
     text.text = text_;
     t.items.push_back(text);
     const std::vector<ButtonSpec> buttons = buttonsFor(flags_);
-    const size_t def = ((flags_ & MB_DEFMASK) >> 8) < buttons.size() ? (flags_ & MB_DEFMASK) >> 8 : 0;
+    const size_t def =
+        ((flags_ & MB_DEFMASK) >> 8) < buttons.size() ? (flags_ & MB_DEFMASK) >> 8 : 0;
     for (size_t i = 0; i < buttons.size(); ++i) {
         DialogItemTemplate b;
         b.className = "BUTTON";
-        b.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (i == 0 ? WS_GROUP : 0u);
+        b.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
+                  (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (i == 0 ? WS_GROUP : 0u);
         b.id = static_cast<uint32_t>(buttons[i].id);
         b.text = buttons[i].label;
         t.items.push_back(b);
@@ -96,7 +111,8 @@ bool MessageBoxDialog::onInitDialog(HWND, LPARAM) {
     const bool withIcon = icon() != BoxIcon::None;
     const int textLeft = kMargin + (withIcon ? kIcon + kMargin : 0);
     const int textH = measure.height() > kIcon || !withIcon ? measure.height() : kIcon;
-    const int textTop = kMargin + (withIcon && measure.height() < kIcon ? (kIcon - measure.height()) / 2 : 0);
+    const int textTop =
+        kMargin + (withIcon && measure.height() < kIcon ? (kIcon - measure.height()) / 2 : 0);
     const std::vector<ButtonSpec> buttons = buttonsFor(flags_);
     const int n = static_cast<int>(buttons.size());
     const int buttonsW = n * kButtonW + (n - 1) * kButtonGap;
@@ -104,10 +120,13 @@ bool MessageBoxDialog::onInitDialog(HWND, LPARAM) {
     if (width < buttonsW + 2 * kMargin) width = buttonsW + 2 * kMargin;
     const int buttonsTop = kMargin + textH + kMargin;
     const int height = buttonsTop + kButtonH + kMargin;
-    if (HWND t = item(kTextId)) plat::moveWindow(t, {textLeft, textTop, textLeft + measure.width() + 1, textTop + measure.height()});
+    if (HWND t = item(kTextId))
+        plat::moveWindow(
+            t, {textLeft, textTop, textLeft + measure.width() + 1, textTop + measure.height()});
     int x = (width - buttonsW) / 2;
     for (const ButtonSpec& b : buttons) {
-        if (HWND h = item(static_cast<uint32_t>(b.id))) plat::moveWindow(h, {x, buttonsTop, x + kButtonW, buttonsTop + kButtonH});
+        if (HWND h = item(static_cast<uint32_t>(b.id)))
+            plat::moveWindow(h, {x, buttonsTop, x + kButtonW, buttonsTop + kButtonH});
         x += kButtonW + kButtonGap;
     }
     // Centred on the owner; without one it stays where the template put it.

@@ -12,8 +12,12 @@ constexpr uintptr_t kRepeatTimer = 1;
 
 }  // namespace
 
-int ScrollBar::length() const { return isVertical() ? clientRect().height() : clientRect().width(); }
-int ScrollBar::breadth() const { return isVertical() ? clientRect().width() : clientRect().height(); }
+int ScrollBar::length() const {
+    return isVertical() ? clientRect().height() : clientRect().width();
+}
+int ScrollBar::breadth() const {
+    return isVertical() ? clientRect().width() : clientRect().height();
+}
 
 int ScrollBar::arrow() const {
     // Arrows are square, and share a bar too short for two.
@@ -21,61 +25,68 @@ int ScrollBar::arrow() const {
     return 2 * b > l ? l / 2 : b;
 }
 
-int ScrollBar::along(Point p) const { return isVertical() ? p.y : p.x; }
+int ScrollBar::along(Point p) const {
+    return isVertical() ? p.y : p.x;
+}
 
 void ScrollBar::send(uint32_t code, int32_t pos) {
     const bool vertical = bar_ == SB_CTL ? isVertical() : bar_ == SB_VERT;
     const HWND target = bar_ == SB_CTL ? parent() : target_;
     const LPARAM lp = bar_ == SB_CTL ? static_cast<LPARAM>(handle()) : 0;
     if (target)
-        plat::sendMessage(target, vertical ? WM_VSCROLL : WM_HSCROLL, makeLong(code, static_cast<uint32_t>(pos)), lp);
+        plat::sendMessage(target, vertical ? WM_VSCROLL : WM_HSCROLL,
+                          makeLong(code, static_cast<uint32_t>(pos)), lp);
 }
 
 LRESULT ScrollBar::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case SBM_SETPOS: {
-        const int32_t old = model_.pos();
-        ScrollInfo si;
-        si.fMask = SIF_POS;
-        si.nPos = static_cast<int32_t>(wp);
-        model_.set(si);
-        if (lp) invalidate();
-        return old;
-    }
-    case SBM_GETPOS: return model_.pos();
-    case SBM_SETRANGE:
-    case SBM_SETRANGEREDRAW: {
-        ScrollInfo si;
-        si.fMask = SIF_RANGE;
-        si.nMin = static_cast<int32_t>(wp);
-        si.nMax = static_cast<int32_t>(lp);
-        model_.set(si);
-        if (msg == SBM_SETRANGEREDRAW) invalidate();
-        return model_.pos();
-    }
-    case SBM_GETRANGE:
-        if (wp) *reinterpret_cast<int32_t*>(wp) = model_.min();
-        if (lp) *reinterpret_cast<int32_t*>(lp) = model_.max();
-        return 0;
-    case SBM_ENABLE_ARROWS:
-        arrowsEnabled_ = wp != 3;  // ESB_DISABLE_BOTH
-        invalidate();
-        return 1;
-    case SBM_SETSCROLLINFO: {
-        if (!lp) return model_.pos();
-        const int32_t pos = model_.set(*reinterpret_cast<const ScrollInfo*>(lp));
-        if (wp) invalidate();
-        return pos;
-    }
-    case SBM_GETSCROLLINFO:
-        if (!lp) return 0;
-        model_.get(*reinterpret_cast<ScrollInfo*>(lp));
-        return 1;
-    default: return Control::windowProc(msg, wp, lp);
+        case SBM_SETPOS: {
+            const int32_t old = model_.pos();
+            ScrollInfo si;
+            si.fMask = SIF_POS;
+            si.nPos = static_cast<int32_t>(wp);
+            model_.set(si);
+            if (lp) invalidate();
+            return old;
+        }
+        case SBM_GETPOS:
+            return model_.pos();
+        case SBM_SETRANGE:
+        case SBM_SETRANGEREDRAW: {
+            ScrollInfo si;
+            si.fMask = SIF_RANGE;
+            si.nMin = static_cast<int32_t>(wp);
+            si.nMax = static_cast<int32_t>(lp);
+            model_.set(si);
+            if (msg == SBM_SETRANGEREDRAW) invalidate();
+            return model_.pos();
+        }
+        case SBM_GETRANGE:
+            if (wp) *reinterpret_cast<int32_t*>(wp) = model_.min();
+            if (lp) *reinterpret_cast<int32_t*>(lp) = model_.max();
+            return 0;
+        case SBM_ENABLE_ARROWS:
+            arrowsEnabled_ = wp != 3;  // ESB_DISABLE_BOTH
+            invalidate();
+            return 1;
+        case SBM_SETSCROLLINFO: {
+            if (!lp) return model_.pos();
+            const int32_t pos = model_.set(*reinterpret_cast<const ScrollInfo*>(lp));
+            if (wp) invalidate();
+            return pos;
+        }
+        case SBM_GETSCROLLINFO:
+            if (!lp) return 0;
+            model_.get(*reinterpret_cast<ScrollInfo*>(lp));
+            return 1;
+        default:
+            return Control::windowProc(msg, wp, lp);
     }
 }
 
-bool ScrollBar::onEraseBackground(PaintContext&) { return true; }
+bool ScrollBar::onEraseBackground(PaintContext&) {
+    return true;
+}
 
 void ScrollBar::onPaint(PaintContext& pc) {
     DeviceContext dc(pc);
@@ -83,14 +94,16 @@ void ScrollBar::onPaint(PaintContext& pc) {
     const int a = arrow(), l = length();
     const bool enabled = isEnabled() && arrowsEnabled_ && model_.scrollable();
     auto span = [&](int from, int to) {
-        return isVertical() ? Rect{r.left, r.top + from, r.right, r.top + to} : Rect{r.left + from, r.top, r.left + to, r.bottom};
+        return isVertical() ? Rect{r.left, r.top + from, r.right, r.top + to}
+                            : Rect{r.left + from, r.top, r.left + to, r.bottom};
     };
     using Part = ScrollModel::Part;
     const bool backDown = pressed_ == Part::ArrowBack && inside_;
     const bool fwdDown = pressed_ == Part::ArrowForward && inside_;
-    StylePainter::drawScrollButton(dc, span(0, a), isVertical() ? ArrowDir::Up : ArrowDir::Left, backDown, enabled);
-    StylePainter::drawScrollButton(dc, span(l - a, l), isVertical() ? ArrowDir::Down : ArrowDir::Right, fwdDown,
-                                   enabled);
+    StylePainter::drawScrollButton(dc, span(0, a), isVertical() ? ArrowDir::Up : ArrowDir::Left,
+                                   backDown, enabled);
+    StylePainter::drawScrollButton(
+        dc, span(l - a, l), isVertical() ? ArrowDir::Down : ArrowDir::Right, fwdDown, enabled);
     if (l - 2 * a <= 0) return;
     int start = 0, size = 0;
     model_.thumb(l, a, start, size);
@@ -108,7 +121,8 @@ void ScrollBar::onPaint(PaintContext& pc) {
         return;
     }
     StylePainter::drawTrack(dc, span(a, start), pressed_ == Part::PageBack && inside_);
-    StylePainter::drawTrack(dc, span(start + size, l - a), pressed_ == Part::PageForward && inside_);
+    StylePainter::drawTrack(dc, span(start + size, l - a),
+                            pressed_ == Part::PageForward && inside_);
     const Rect thumb = span(start, start + size);
     dc.fillSolidRect(thumb, StylePainter::color(COLOR_BTNFACE));
     StylePainter::drawEdge(dc, thumb, Edge::Raised);
@@ -117,11 +131,20 @@ void ScrollBar::onPaint(PaintContext& pc) {
 void ScrollBar::act(ScrollModel::Part part) {
     using Part = ScrollModel::Part;
     switch (part) {
-    case Part::ArrowBack: send(SB_LINEUP); break;
-    case Part::ArrowForward: send(SB_LINEDOWN); break;
-    case Part::PageBack: send(SB_PAGEUP); break;
-    case Part::PageForward: send(SB_PAGEDOWN); break;
-    default: break;
+        case Part::ArrowBack:
+            send(SB_LINEUP);
+            break;
+        case Part::ArrowForward:
+            send(SB_LINEDOWN);
+            break;
+        case Part::PageBack:
+            send(SB_PAGEUP);
+            break;
+        case Part::PageForward:
+            send(SB_PAGEDOWN);
+            break;
+        default:
+            break;
     }
 }
 
@@ -145,7 +168,9 @@ void ScrollBar::onLButtonDown(uint32_t, Point p) {
     invalidate();
 }
 
-void ScrollBar::onLButtonDblClk(uint32_t keys, Point p) { onLButtonDown(keys, p); }
+void ScrollBar::onLButtonDblClk(uint32_t keys, Point p) {
+    onLButtonDown(keys, p);
+}
 
 void ScrollBar::onMouseMove(uint32_t, Point p) {
     using Part = ScrollModel::Part;
@@ -199,15 +224,28 @@ void ScrollBar::onCaptureChanged(HWND) {
 
 void ScrollBar::onKeyDown(uint32_t vk, uint32_t, uint32_t) {
     switch (vk) {
-    case VK_UP:
-    case VK_LEFT: send(SB_LINEUP); break;
-    case VK_DOWN:
-    case VK_RIGHT: send(SB_LINEDOWN); break;
-    case VK_PRIOR: send(SB_PAGEUP); break;
-    case VK_NEXT: send(SB_PAGEDOWN); break;
-    case VK_HOME: send(SB_TOP); break;
-    case VK_END: send(SB_BOTTOM); break;
-    default: return;
+        case VK_UP:
+        case VK_LEFT:
+            send(SB_LINEUP);
+            break;
+        case VK_DOWN:
+        case VK_RIGHT:
+            send(SB_LINEDOWN);
+            break;
+        case VK_PRIOR:
+            send(SB_PAGEUP);
+            break;
+        case VK_NEXT:
+            send(SB_PAGEDOWN);
+            break;
+        case VK_HOME:
+            send(SB_TOP);
+            break;
+        case VK_END:
+            send(SB_BOTTOM);
+            break;
+        default:
+            return;
     }
     send(SB_ENDSCROLL);
 }

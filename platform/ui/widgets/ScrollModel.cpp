@@ -47,7 +47,9 @@ void ScrollModel::get(ScrollInfo& info) const {
     if (info.fMask & SIF_TRACKPOS) info.nTrackPos = trackPos_;
 }
 
-bool ScrollModel::scrollable() const { return maxPos() > min_; }
+bool ScrollModel::scrollable() const {
+    return maxPos() > min_;
+}
 
 void ScrollModel::thumb(int length, int arrow, int& start, int& size) const {
     const int track = length - 2 * arrow;

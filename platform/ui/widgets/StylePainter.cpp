@@ -5,8 +5,12 @@
 namespace plat {
 namespace {
 
-void hLine(DeviceContext& dc, int x0, int x1, int y, ColorRef c) { dc.fillSolidRect({x0, y, x1, y + 1}, c); }
-void vLine(DeviceContext& dc, int x, int y0, int y1, ColorRef c) { dc.fillSolidRect({x, y0, x + 1, y1}, c); }
+void hLine(DeviceContext& dc, int x0, int x1, int y, ColorRef c) {
+    dc.fillSolidRect({x0, y, x1, y + 1}, c);
+}
+void vLine(DeviceContext& dc, int x, int y0, int y1, ColorRef c) {
+    dc.fillSolidRect({x, y0, x + 1, y1}, c);
+}
 
 // Top and left in a, bottom and right in b, one pixel inside r.
 void frame(DeviceContext& dc, const Rect& r, ColorRef a, ColorRef b) {
@@ -14,35 +18,39 @@ void frame(DeviceContext& dc, const Rect& r, ColorRef a, ColorRef b) {
     dc.draw3dRect(r, a, b);
 }
 
-Rect inset(const Rect& r, int n) { return {r.left + n, r.top + n, r.right - n, r.bottom - n}; }
+Rect inset(const Rect& r, int n) {
+    return {r.left + n, r.top + n, r.right - n, r.bottom - n};
+}
 
 }  // namespace
 
-ColorRef StylePainter::color(int sysIndex) { return getSysColor(sysIndex); }
+ColorRef StylePainter::color(int sysIndex) {
+    return getSysColor(sysIndex);
+}
 
 Rect StylePainter::drawEdge(DeviceContext& dc, const Rect& r, Edge edge) {
     const ColorRef light = color(COLOR_3DLIGHT), hi = color(COLOR_BTNHIGHLIGHT);
     const ColorRef shadow = color(COLOR_BTNSHADOW), dark = color(COLOR_3DDKSHADOW);
     switch (edge) {
-    case Edge::Raised:
-        frame(dc, r, light, dark);
-        frame(dc, inset(r, 1), hi, shadow);
-        return inset(r, 2);
-    case Edge::Pressed:
-        frame(dc, r, dark, hi);
-        frame(dc, inset(r, 1), shadow, light);
-        return inset(r, 2);
-    case Edge::Sunken:
-        frame(dc, r, shadow, hi);
-        frame(dc, inset(r, 1), dark, light);
-        return inset(r, 2);
-    case Edge::Thin:
-        frame(dc, r, shadow, hi);
-        return inset(r, 1);
-    case Edge::Etched:
-        frame(dc, r, shadow, hi);
-        frame(dc, inset(r, 1), hi, shadow);
-        return inset(r, 2);
+        case Edge::Raised:
+            frame(dc, r, light, dark);
+            frame(dc, inset(r, 1), hi, shadow);
+            return inset(r, 2);
+        case Edge::Pressed:
+            frame(dc, r, dark, hi);
+            frame(dc, inset(r, 1), shadow, light);
+            return inset(r, 2);
+        case Edge::Sunken:
+            frame(dc, r, shadow, hi);
+            frame(dc, inset(r, 1), dark, light);
+            return inset(r, 2);
+        case Edge::Thin:
+            frame(dc, r, shadow, hi);
+            return inset(r, 1);
+        case Edge::Etched:
+            frame(dc, r, shadow, hi);
+            frame(dc, inset(r, 1), hi, shadow);
+            return inset(r, 2);
     }
     return r;
 }
@@ -62,12 +70,14 @@ void StylePainter::drawPushButton(DeviceContext& dc, const Rect& r, bool pressed
     }
 }
 
-void StylePainter::drawCheckBox(DeviceContext& dc, const Rect& box, uint32_t state, bool pushed, bool enabled) {
+void StylePainter::drawCheckBox(DeviceContext& dc, const Rect& box, uint32_t state, bool pushed,
+                                bool enabled) {
     const Rect inner = drawEdge(dc, box, Edge::Sunken);
     const bool grey = pushed || !enabled || state == 2;
     dc.fillSolidRect(inner, grey ? color(COLOR_BTNFACE) : color(COLOR_WINDOW));
     if (state == 0) return;
-    const ColorRef mark = (!enabled || state == 2) ? color(COLOR_BTNSHADOW) : color(COLOR_WINDOWTEXT);
+    const ColorRef mark =
+        (!enabled || state == 2) ? color(COLOR_BTNSHADOW) : color(COLOR_WINDOWTEXT);
     // The tick: three pixels high, falling from (1, 4) to (3, 6), rising to (7, 2).
     const int x = inner.left + 1, y = inner.top + 1;
     for (int i = 0; i < 7; ++i) {
@@ -76,24 +86,37 @@ void StylePainter::drawCheckBox(DeviceContext& dc, const Rect& box, uint32_t sta
     }
 }
 
-void StylePainter::drawRadio(DeviceContext& dc, const Rect& box, bool checked, bool pushed, bool enabled) {
+void StylePainter::drawRadio(DeviceContext& dc, const Rect& box, bool checked, bool pushed,
+                             bool enabled) {
     // A 12 x 12 circle made of runs, row by row: outer ring in shadow/highlight,
     // inner ring in dark/light, and the white (or face) middle.
     static const char* const kRows[12] = {
-        "....aaaa....", "..aabbbbaa..", ".abbwwwwbbh.", ".abwwwwwwlh.", "abwwwwwwwwlh", "abwwwwwwwwlh",
-        "abwwwwwwwwlh", "abwwwwwwwwlh", ".abwwwwwwlh.", ".allwwwwllh.", "..hhllllhh..", "....hhhh....",
+        "....aaaa....", "..aabbbbaa..", ".abbwwwwbbh.", ".abwwwwwwlh.",
+        "abwwwwwwwwlh", "abwwwwwwwwlh", "abwwwwwwwwlh", "abwwwwwwwwlh",
+        ".abwwwwwwlh.", ".allwwwwllh.", "..hhllllhh..", "....hhhh....",
     };
     const ColorRef middle = (pushed || !enabled) ? color(COLOR_BTNFACE) : color(COLOR_WINDOW);
     for (int row = 0; row < 12; ++row)
         for (int col = 0; col < 12; ++col) {
             ColorRef c;
             switch (kRows[row][col]) {
-            case 'a': c = color(COLOR_BTNSHADOW); break;
-            case 'b': c = color(COLOR_3DDKSHADOW); break;
-            case 'h': c = color(COLOR_BTNHIGHLIGHT); break;
-            case 'l': c = color(COLOR_3DLIGHT); break;
-            case 'w': c = middle; break;
-            default: continue;
+                case 'a':
+                    c = color(COLOR_BTNSHADOW);
+                    break;
+                case 'b':
+                    c = color(COLOR_3DDKSHADOW);
+                    break;
+                case 'h':
+                    c = color(COLOR_BTNHIGHLIGHT);
+                    break;
+                case 'l':
+                    c = color(COLOR_3DLIGHT);
+                    break;
+                case 'w':
+                    c = middle;
+                    break;
+                default:
+                    continue;
             }
             dc.setPixelV(box.left + col, box.top + row, c);
         }
@@ -110,10 +133,18 @@ void StylePainter::drawArrow(DeviceContext& dc, const Rect& r, ArrowDir dir, boo
     auto paint = [&](int ox, int oy, ColorRef c) {
         for (int i = 0; i < size; ++i) {
             switch (dir) {
-            case ArrowDir::Up: hLine(dc, cx - i + ox, cx + i + 1 + ox, cy - 1 + i + oy, c); break;
-            case ArrowDir::Down: hLine(dc, cx - (size - 1 - i) + ox, cx + (size - i) + ox, cy - 1 + i + oy, c); break;
-            case ArrowDir::Left: vLine(dc, cx - 1 + i + ox, cy - i + oy, cy + i + 1 + oy, c); break;
-            case ArrowDir::Right: vLine(dc, cx - 1 + i + ox, cy - (size - 1 - i) + oy, cy + (size - i) + oy, c); break;
+                case ArrowDir::Up:
+                    hLine(dc, cx - i + ox, cx + i + 1 + ox, cy - 1 + i + oy, c);
+                    break;
+                case ArrowDir::Down:
+                    hLine(dc, cx - (size - 1 - i) + ox, cx + (size - i) + ox, cy - 1 + i + oy, c);
+                    break;
+                case ArrowDir::Left:
+                    vLine(dc, cx - 1 + i + ox, cy - i + oy, cy + i + 1 + oy, c);
+                    break;
+                case ArrowDir::Right:
+                    vLine(dc, cx - 1 + i + ox, cy - (size - 1 - i) + oy, cy + (size - i) + oy, c);
+                    break;
             }
         }
     };
@@ -125,7 +156,8 @@ void StylePainter::drawArrow(DeviceContext& dc, const Rect& r, ArrowDir dir, boo
     }
 }
 
-void StylePainter::drawScrollButton(DeviceContext& dc, const Rect& r, ArrowDir dir, bool pressed, bool enabled) {
+void StylePainter::drawScrollButton(DeviceContext& dc, const Rect& r, ArrowDir dir, bool pressed,
+                                    bool enabled) {
     dc.fillSolidRect(r, color(COLOR_BTNFACE));
     if (pressed)
         dc.frameRect(r, Brush{kBsSolid, color(COLOR_BTNSHADOW)});
@@ -147,8 +179,8 @@ void StylePainter::drawFocusRect(DeviceContext& dc, const Rect& r) {
     }
 }
 
-void StylePainter::drawLabel(DeviceContext& dc, std::string_view text, Rect r, uint32_t format, bool enabled,
-                             ColorRef textColor) {
+void StylePainter::drawLabel(DeviceContext& dc, std::string_view text, Rect r, uint32_t format,
+                             bool enabled, ColorRef textColor) {
     const int oldMode = dc.setBkMode(TRANSPARENT);
     if (enabled) {
         const ColorRef old = dc.setTextColor(textColor);
@@ -165,8 +197,8 @@ void StylePainter::drawLabel(DeviceContext& dc, std::string_view text, Rect r, u
     dc.setBkMode(oldMode);
 }
 
-void StylePainter::drawGroupBox(DeviceContext& dc, const Rect& r, std::string_view caption, bool enabled,
-                                ColorRef background, ColorRef textColor) {
+void StylePainter::drawGroupBox(DeviceContext& dc, const Rect& r, std::string_view caption,
+                                bool enabled, ColorRef background, ColorRef textColor) {
     const int lineHeight = dc.font()->metrics().tmHeight;
     Rect box{r.left, r.top + lineHeight / 2, r.right, r.bottom};
     drawEdge(dc, box, Edge::Etched);
@@ -198,10 +230,22 @@ void StylePainter::drawIcon(DeviceContext& dc, const Rect& r, BoxIcon icon) {
     ColorRef fill = rgb(255, 255, 255), edge = rgb(0, 0, 0), mark = rgb(0, 0, 255);
     const char* glyph = "i";
     switch (icon) {
-    case BoxIcon::Error: fill = rgb(255, 0, 0); edge = rgb(128, 0, 0); mark = rgb(255, 255, 255); glyph = "X"; break;
-    case BoxIcon::Question: glyph = "?"; break;
-    case BoxIcon::Warning: fill = rgb(255, 255, 0); mark = rgb(0, 0, 0); glyph = "!"; break;
-    default: break;
+        case BoxIcon::Error:
+            fill = rgb(255, 0, 0);
+            edge = rgb(128, 0, 0);
+            mark = rgb(255, 255, 255);
+            glyph = "X";
+            break;
+        case BoxIcon::Question:
+            glyph = "?";
+            break;
+        case BoxIcon::Warning:
+            fill = rgb(255, 255, 0);
+            mark = rgb(0, 0, 0);
+            glyph = "!";
+            break;
+        default:
+            break;
     }
     if (icon == BoxIcon::Warning) {
         // A triangle standing on the bottom edge.
@@ -217,8 +261,10 @@ void StylePainter::drawIcon(DeviceContext& dc, const Rect& r, BoxIcon icon) {
             for (int x = 0; x < 32; ++x) {
                 const int dx = 2 * x - 31, dy = 2 * y - 31;
                 const int d = dx * dx + dy * dy;
-                if (d <= 29 * 29) dc.setPixelV(x0 + x, y0 + y, fill);
-                else if (d <= 31 * 31) dc.setPixelV(x0 + x, y0 + y, edge);
+                if (d <= 29 * 29)
+                    dc.setPixelV(x0 + x, y0 + y, fill);
+                else if (d <= 31 * 31)
+                    dc.setPixelV(x0 + x, y0 + y, edge);
             }
     }
     Rect t{x0, y0 + (icon == BoxIcon::Warning ? 8 : 4), x0 + 32, y0 + 30};

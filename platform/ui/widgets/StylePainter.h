@@ -35,18 +35,21 @@ public:
     // Face, bevel and, for the default button, the dark outer frame.
     static void drawPushButton(DeviceContext& dc, const Rect& r, bool pressed, bool isDefault);
     // state: 0 unchecked, 1 checked, 2 indeterminate.
-    static void drawCheckBox(DeviceContext& dc, const Rect& box, uint32_t state, bool pushed, bool enabled);
-    static void drawRadio(DeviceContext& dc, const Rect& box, bool checked, bool pushed, bool enabled);
+    static void drawCheckBox(DeviceContext& dc, const Rect& box, uint32_t state, bool pushed,
+                             bool enabled);
+    static void drawRadio(DeviceContext& dc, const Rect& box, bool checked, bool pushed,
+                          bool enabled);
     static void drawArrow(DeviceContext& dc, const Rect& r, ArrowDir dir, bool enabled);
-    static void drawScrollButton(DeviceContext& dc, const Rect& r, ArrowDir dir, bool pressed, bool enabled);
+    static void drawScrollButton(DeviceContext& dc, const Rect& r, ArrowDir dir, bool pressed,
+                                 bool enabled);
     // Dotted focus rectangle.
     static void drawFocusRect(DeviceContext& dc, const Rect& r);
     // Text with '&' mnemonics (unless DT_NOPREFIX); disabled text is embossed.
-    static void drawLabel(DeviceContext& dc, std::string_view text, Rect r, uint32_t format, bool enabled,
-                          ColorRef textColor);
+    static void drawLabel(DeviceContext& dc, std::string_view text, Rect r, uint32_t format,
+                          bool enabled, ColorRef textColor);
     // Etched frame with the caption cut into its top line.
-    static void drawGroupBox(DeviceContext& dc, const Rect& r, std::string_view caption, bool enabled,
-                             ColorRef background, ColorRef textColor);
+    static void drawGroupBox(DeviceContext& dc, const Rect& r, std::string_view caption,
+                             bool enabled, ColorRef background, ColorRef textColor);
     // A 32 x 32 message-box picture at the rectangle's top-left.
     static void drawIcon(DeviceContext& dc, const Rect& r, BoxIcon icon);
     // A menu's check mark, centred in r.

@@ -22,7 +22,9 @@ std::map<HWND, Bars>& registry() {
     return bars;
 }
 
-uint32_t styleBit(int32_t bar) { return bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL; }
+uint32_t styleBit(int32_t bar) {
+    return bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+}
 
 void place(HWND hwnd) {
     auto it = registry().find(hwnd);
@@ -32,9 +34,11 @@ void place(HWND hwnd) {
     const bool h = it->second.horz && (getWindowLong(it->second.horz, GWL_STYLE) & WS_VISIBLE);
     const bool v = it->second.vert && (getWindowLong(it->second.vert, GWL_STYLE) & WS_VISIBLE);
     if (it->second.vert)
-        setWindowPos(it->second.vert, HWND_TOP, c.right - s, 0, s, c.bottom - (h ? s : 0), SWP_NOACTIVATE);
+        setWindowPos(it->second.vert, HWND_TOP, c.right - s, 0, s, c.bottom - (h ? s : 0),
+                     SWP_NOACTIVATE);
     if (it->second.horz)
-        setWindowPos(it->second.horz, HWND_TOP, 0, c.bottom - s, c.right - (v ? s : 0), s, SWP_NOACTIVATE);
+        setWindowPos(it->second.horz, HWND_TOP, 0, c.bottom - s, c.right - (v ? s : 0), s,
+                     SWP_NOACTIVATE);
 }
 
 // The bar window, created on first use for a window that has the style bit
@@ -47,11 +51,13 @@ HWND barOf(HWND hwnd, int32_t bar, bool create) {
     Bars& b = map[hwnd];
     HWND& slot = bar == SB_HORZ ? b.horz : b.vert;
     if (slot && !isWindow(slot)) slot = 0;
-    const bool styled = (static_cast<uint32_t>(getWindowLong(hwnd, GWL_STYLE)) & styleBit(bar)) != 0;
+    const bool styled =
+        (static_cast<uint32_t>(getWindowLong(hwnd, GWL_STYLE)) & styleBit(bar)) != 0;
     if (slot || !(create || styled)) return slot;
     auto* sb = new ScrollBar();
     sb->setAutoDelete(true);
-    const uint32_t style = static_cast<uint32_t>(WS_CHILD) | (styled ? WS_VISIBLE : 0u) | (bar == SB_VERT ? SBS_VERT : SBS_HORZ);
+    const uint32_t style = static_cast<uint32_t>(WS_CHILD) | (styled ? WS_VISIBLE : 0u) |
+                           (bar == SB_VERT ? SBS_VERT : SBS_HORZ);
     if (!sb->createChild(hwnd, 0, {0, 0, 0, 0}, style)) {
         delete sb;
         return 0;
@@ -71,7 +77,8 @@ void showBar(HWND hwnd, int32_t bar, bool show) {
     HWND b = barOf(hwnd, bar, show);
     if (!b) return;
     const uint32_t s = static_cast<uint32_t>(getWindowLong(hwnd, GWL_STYLE));
-    setWindowLong(hwnd, GWL_STYLE, static_cast<int32_t>(show ? (s | styleBit(bar)) : (s & ~styleBit(bar))));
+    setWindowLong(hwnd, GWL_STYLE,
+                  static_cast<int32_t>(show ? (s | styleBit(bar)) : (s & ~styleBit(bar))));
     showWindow(b, show ? SW_SHOWNA : SW_HIDE);
     place(hwnd);
 }
@@ -79,10 +86,13 @@ void showBar(HWND hwnd, int32_t bar, bool show) {
 }  // namespace
 
 int32_t setScrollInfo(HWND hwnd, int32_t bar, const ScrollInfo& info, bool redraw) {
-    if (bar == SB_CTL) return static_cast<int32_t>(sendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(&info)));
+    if (bar == SB_CTL)
+        return static_cast<int32_t>(
+            sendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(&info)));
     ScrollBar* sb = control(hwnd, bar, true);
     if (!sb) return 0;
-    const int32_t pos = static_cast<int32_t>(sb->sendMessage(SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(&info)));
+    const int32_t pos = static_cast<int32_t>(
+        sb->sendMessage(SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(&info)));
     if (info.fMask & (SIF_RANGE | SIF_PAGE)) {
         const bool keep = (info.fMask & SIF_DISABLENOSCROLL) != 0;
         showBar(hwnd, bar, sb->model().scrollable() || keep);
@@ -92,7 +102,8 @@ int32_t setScrollInfo(HWND hwnd, int32_t bar, const ScrollInfo& info, bool redra
 }
 
 bool getScrollInfo(HWND hwnd, int32_t bar, ScrollInfo& info) {
-    if (bar == SB_CTL) return sendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info)) != 0;
+    if (bar == SB_CTL)
+        return sendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info)) != 0;
     ScrollBar* sb = control(hwnd, bar, false);
     return sb && sb->sendMessage(SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info)) != 0;
 }
@@ -144,6 +155,8 @@ bool showScrollBar(HWND hwnd, int32_t bar, bool show) {
     return true;
 }
 
-HWND windowScrollBar(HWND hwnd, int32_t bar) { return barOf(hwnd, bar, false); }
+HWND windowScrollBar(HWND hwnd, int32_t bar) {
+    return barOf(hwnd, bar, false);
+}
 
 }  // namespace plat
