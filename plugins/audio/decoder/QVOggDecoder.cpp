@@ -18,6 +18,11 @@ bool QVOggDecoder::open(const char* path) {
         ov_clear(&m_vf);
         return false;
     }
+    // vorbisfile can leave a chained file positioned past its first part.
+    if (ov_streams(&m_vf) > 1 && ov_pcm_seek(&m_vf, 0) != 0) {
+        ov_clear(&m_vf);
+        return false;
+    }
     m_channels = info->channels;
     m_rate = info->rate;
     m_open = true;
