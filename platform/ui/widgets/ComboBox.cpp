@@ -116,8 +116,8 @@ void ComboBox::syncText() {
     std::string t;
     if (edit_)
         t = getWindowText(edit_);
-    else if (sel_ >= 0)
-        t = dynamic_cast<ListBox*>(windowFromHandle(list_))->itemText(sel_);
+    else if (auto* list = dynamic_cast<ListBox*>(windowFromHandle(list_)); list && sel_ >= 0)
+        t = list->itemText(sel_);
     synced_ = t;
     setWindowText(handle(), t);
 }
