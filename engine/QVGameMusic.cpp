@@ -18,13 +18,18 @@ std::string extensionOf(const std::string& file) {
     return dot == std::string::npos ? std::string() : file.substr(dot + 1);
 }
 
-bool hasExtension(const std::string& file, const char* ext) { return plat::text::equalsNoCase(extensionOf(file), ext); }
+bool hasExtension(const std::string& file, const char* ext) {
+    return plat::text::equalsNoCase(extensionOf(file), ext);
+}
 
 const char* modeExtension(int kind) {
     switch (kind) {
-        case QVMciPlayer::kKindMidi: return "mid";
-        case QVMciPlayer::kKindWave: return "wav";
-        default: return "mp3";
+        case QVMciPlayer::kKindMidi:
+            return "mid";
+        case QVMciPlayer::kKindWave:
+            return "wav";
+        default:
+            return "mp3";
     }
 }
 
@@ -67,8 +72,10 @@ bool QVGameMusic::init(plat::HWND parent, std::string& error) {
     bgmList_.clear();
     for (const auto& [key, value] : bgm) {
         if (value.empty()) continue;
-        if (hasExtension(value, modeExtension(kind))) bgmList_.emplace_back(key, value);
-        else traceOut("unmatch music file=%s", value.c_str());
+        if (hasExtension(value, modeExtension(kind)))
+            bgmList_.emplace_back(key, value);
+        else
+            traceOut("unmatch music file=%s", value.c_str());
     }
     if (!bgmList_.empty() && !create(parent, bgmKind_, kPlayerId, 1)) {
         error = errorText();
@@ -79,8 +86,10 @@ bool QVGameMusic::init(plat::HWND parent, std::string& error) {
     seList_.clear();
     for (const auto& [key, value] : se) {
         if (value.empty()) continue;
-        if (hasExtension(value, "wav")) seList_.emplace_back(key, value);
-        else traceOut("unmatch SE file=%s", value.c_str());
+        if (hasExtension(value, "wav"))
+            seList_.emplace_back(key, value);
+        else
+            traceOut("unmatch SE file=%s", value.c_str());
     }
     QVIniFile::Pairs sysSe;
     ini.getSection("[SysSE]", sysSe);
@@ -111,7 +120,8 @@ bool QVGameMusic::initSysSe(const std::vector<QVStrPair>& entries, std::string& 
         const uint64_t sum = uint64_t{total} + size;
         total = sum < 0xFFFFFFFFu ? static_cast<uint32_t>(sum) : 0xFFFFFFFFu;
         if (total >= kSysSeLimit) {
-            error = plat::format("too big size SysSE File. size=%d(Total 1MByte Over)", static_cast<int>(total));
+            error = plat::format("too big size SysSE File. size=%d(Total 1MByte Over)",
+                                 static_cast<int>(total));
             return false;
         }
         paths.push_back(path);
@@ -122,7 +132,8 @@ bool QVGameMusic::initSysSe(const std::vector<QVStrPair>& entries, std::string& 
         error = "SysSE File invalid";
         return false;
     }
-    for (size_t i = 0; i < keywords.size(); ++i) sysSeIndex_.emplace(keywords[i], static_cast<int>(i));
+    for (size_t i = 0; i < keywords.size(); ++i)
+        sysSeIndex_.emplace(keywords[i], static_cast<int>(i));
     return true;
 }
 
@@ -155,7 +166,8 @@ void QVGameMusic::keywordMusic(const char* keyword, int op, int kind) {
         }
         for (const QVStrPair& e : seList_) {
             if (!plat::text::equalsNoCase(e.first, word)) continue;
-            if (!plat::OneShotSound::playFile(musicFolder_ + e.second)) traceOut("keywordMusic error. se=%s", e.second.c_str());
+            if (!plat::OneShotSound::playFile(musicFolder_ + e.second))
+                traceOut("keywordMusic error. se=%s", e.second.c_str());
             return;
         }
         return;

@@ -17,7 +17,9 @@ QVMciPlayer::~QVMciPlayer() {
     sounds_.clear();
 }
 
-int QVMciPlayer::clampKind(int kind) { return kind < kKindCdda || kind > kKindMp3 ? kKindWave : kind; }
+int QVMciPlayer::clampKind(int kind) {
+    return kind < kKindCdda || kind > kKindMp3 ? kKindWave : kind;
+}
 
 bool QVMciPlayer::create(plat::HWND parent, int kind, int id, int repeat) {
     if (!exists()) {
@@ -47,10 +49,17 @@ bool QVMciPlayer::playFile(const char* path) {
     traceOut("open file=%s", path);
     plat::MediaKind kind = plat::MediaKind::ByExtension;
     switch (kind_) {
-        case kKindMidi: kind = plat::MediaKind::Sequencer; break;
-        case kKindWave: kind = plat::MediaKind::WaveAudio; break;
-        case kKindMp3: kind = plat::MediaKind::ByExtension; break;
-        default: return false;
+        case kKindMidi:
+            kind = plat::MediaKind::Sequencer;
+            break;
+        case kKindWave:
+            kind = plat::MediaKind::WaveAudio;
+            break;
+        case kKindMp3:
+            kind = plat::MediaKind::ByExtension;
+            break;
+        default:
+            return false;
     }
     if (!device_.open(path ? path : "", kind)) return fail();
     traceOut("play file=%s", path);
@@ -98,12 +107,14 @@ bool QVMciPlayer::playSound(int index) {
 }
 
 void QVMciPlayer::onMciNotify(plat::WPARAM flags, uint32_t device) {
-    if (flags == plat::MCI_NOTIFY_SUCCESSFUL && device != 0 && device == device_.deviceId() && repeat_ == 1 && repeat())
+    if (flags == plat::MCI_NOTIFY_SUCCESSFUL && device != 0 && device == device_.deviceId() &&
+        repeat_ == 1 && repeat())
         return;
     postMessage(WM_QV_MUSICEND, 0, 0);
 }
 
-plat::LRESULT QVMciPlayer::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp, bool& handled) {
+plat::LRESULT QVMciPlayer::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
+                                     bool& handled) {
     if (msg != plat::MM_MCINOTIFY) return Window::onMessage(msg, wp, lp, handled);
     handled = true;
     onMciNotify(wp, static_cast<uint32_t>(lp));

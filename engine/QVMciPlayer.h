@@ -37,7 +37,8 @@ public:
     size_t soundCount() const { return sounds_.size(); }
 
 protected:
-    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp, bool& handled) override;
+    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
+                            bool& handled) override;
     void onMciNotify(plat::WPARAM flags, uint32_t device);
 
 private:

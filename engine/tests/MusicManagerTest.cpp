@@ -14,7 +14,9 @@ namespace {
 using namespace audiotest;
 
 // 50 ms of one value at 44100 Hz, mono.
-std::string tone(int16_t value, size_t frames = 2205) { return wavImage(44100, 1, 16, constant16(frames, 1, value)); }
+std::string tone(int16_t value, size_t frames = 2205) {
+    return wavImage(44100, 1, 16, constant16(frames, 1, value));
+}
 
 class MusicManagerTest : public ::testing::Test {
 protected:
@@ -36,7 +38,9 @@ protected:
     }
 
     void ini(const std::string& text) { ASSERT_TRUE(writeFile(dir.file("qvs_music.ini"), text)); }
-    void sound(const std::string& name, const std::string& bytes) { ASSERT_TRUE(writeFile(dir.file("Music/" + name), bytes)); }
+    void sound(const std::string& name, const std::string& bytes) {
+        ASSERT_TRUE(writeFile(dir.file("Music/" + name), bytes));
+    }
     bool init(std::string& error) {
         music = std::make_unique<QVGameMusic>(dir.path() + "/");
         return music->init(parent.handle(), error);
@@ -49,7 +53,9 @@ protected:
         plat::Clock::advance(ms);
         plat::Ui::pump();
     }
-    std::vector<std::pair<int16_t, size_t>> heard() const { return runs(left(plat::headless::capturedAudio())); }
+    std::vector<std::pair<int16_t, size_t>> heard() const {
+        return runs(left(plat::headless::capturedAudio()));
+    }
 
     ScratchDir dir;
     TraceLog trace;
@@ -88,7 +94,8 @@ TEST_F(MusicManagerTest, SettingsThatStopInitialisation) {
         {"[BGM]\nA=a.wav\n", "not def BGM Mode"},
         {"[Definition]\nBGMMode=CDDA\n", "invalid BGM Mode=CDDA"},
         {"[Definition]\nBGMMode=ogg\n", "invalid BGM Mode=ogg"},
-        {"[Definition]\nBGMMode=WAV\n[SysSE]\nbig=big.wav\n", "too big size SysSE File. size=1048576(Total 1MByte Over)"},
+        {"[Definition]\nBGMMode=WAV\n[SysSE]\nbig=big.wav\n",
+         "too big size SysSE File. size=1048576(Total 1MByte Over)"},
     };
     sound("big.wav", tone(1, 0x80000 - 22));  // with its 44-byte header exactly 1 MB: too big
     for (const Case& c : cases) {
@@ -246,7 +253,9 @@ TEST_F(MusicManagerTest, WithoutSysSeSoundsTheRestStillPlays) {
     sound("beep.wav", tone(400, 441));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sysSe);
-        ini(std::string("[Definition]\nBGMMode=WAVE\n[BGM]\nTitle=title.wav\n[SE]\nDoor=door.wav\n") + c.sysSe);
+        ini(std::string(
+                "[Definition]\nBGMMode=WAVE\n[BGM]\nTitle=title.wav\n[SE]\nDoor=door.wav\n") +
+            c.sysSe);
         std::string error;
         ASSERT_TRUE(init(error)) << error;
         if (c.missingTrace) {
@@ -260,7 +269,8 @@ TEST_F(MusicManagerTest, WithoutSysSeSoundsTheRestStillPlays) {
         EXPECT_EQ(heard()[0].first, 1100);
         music->keywordMusic("beep", 1, 2);  // loaded beside the missing file: still its own sound
         advance(5);
-        EXPECT_EQ(heard().back().first, std::string(c.sysSe).find("beep") != std::string::npos ? 1400 : 1100);
+        EXPECT_EQ(heard().back().first,
+                  std::string(c.sysSe).find("beep") != std::string::npos ? 1400 : 1100);
         music->shutdown();
     }
 }
@@ -283,7 +293,8 @@ TEST_F(WaveGameTest, ShutdownSilencesEverythingAndIgnoresLaterRequests) {
 }
 
 TEST_F(MusicManagerTest, MidiMusicRepeatsThroughTheSynthesiser) {
-    if (!plat::fs::isFile("/usr/share/sounds/sf2/FluidR3_GM.sf2") && !plat::fs::isFile("/usr/share/sounds/sf2/default-GM.sf2"))
+    if (!plat::fs::isFile("/usr/share/sounds/sf2/FluidR3_GM.sf2") &&
+        !plat::fs::isFile("/usr/share/sounds/sf2/default-GM.sf2"))
         GTEST_SKIP() << "no General MIDI soundfont";
     ini("[Definition]\nBGMMode=mid\n[BGM]\nTheme=theme.MID\n");
     sound("theme.MID", midiNote(240));

@@ -37,9 +37,10 @@ void AudioDevice::add(const std::shared_ptr<Voice>& voice) {
 void AudioDevice::remove(Voice* voice) {
     if (!voice || !voice->inMix) return;
     voice->inMix = false;
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                 [voice](const std::shared_ptr<Voice>& v) { return v.get() == voice; }),
-                  voices_.end());
+    voices_.erase(
+        std::remove_if(voices_.begin(), voices_.end(),
+                       [voice](const std::shared_ptr<Voice>& v) { return v.get() == voice; }),
+        voices_.end());
 }
 
 void AudioDevice::render(int16_t* out, uint32_t frames) {

@@ -28,8 +28,10 @@ std::string extensionOf(const std::string& path) {
 std::unique_ptr<PcmSource> openSource(const std::string& path, MediaKind kind, std::string& error) {
     if (kind == MediaKind::ByExtension) {
         const std::string ext = extensionOf(path);
-        if (ext == "mid" || ext == "midi") kind = MediaKind::Sequencer;
-        else if (ext == "wav") kind = MediaKind::WaveAudio;
+        if (ext == "mid" || ext == "midi")
+            kind = MediaKind::Sequencer;
+        else if (ext == "wav")
+            kind = MediaKind::WaveAudio;
         else if (ext == "mp3") {
             auto mp3 = std::make_unique<Mp3Source>();
             if (mp3->open(path, error)) return mp3;
@@ -106,30 +108,26 @@ bool MediaPlayer::play(HWND notify) {
     return true;
 }
 
-bool MediaPlayer::seekToStart() {
+bool MediaPlayer::halt(bool rewind) {
     if (!impl_) return fail("no device is open");
     auto guard = AudioDevice::instance().lock();
     AudioDevice::instance().remove(impl_->voice.get());
     impl_->notify = 0;
-    impl_->voice->rewind();
+    if (rewind) impl_->voice->rewind();
     return true;
 }
 
+bool MediaPlayer::seekToStart() {
+    return halt(true);
+}
+
 bool MediaPlayer::stop() {
-    if (!impl_) return fail("no device is open");
-    auto guard = AudioDevice::instance().lock();
-    AudioDevice::instance().remove(impl_->voice.get());
-    impl_->notify = 0;
-    return true;
+    return halt(false);
 }
 
 void MediaPlayer::close() {
     if (!impl_) return;
-    {
-        auto guard = AudioDevice::instance().lock();
-        AudioDevice::instance().remove(impl_->voice.get());
-        impl_->notify = 0;
-    }
+    halt(false);
     // The voice (and its decoder) goes with the last reference, outside the lock.
     impl_.reset();
 }

@@ -55,6 +55,8 @@ public:
 
 private:
     bool fail(const std::string& text);
+    // Out of the mix, the notice cancelled; rewound when asked.
+    bool halt(bool rewind);
 
     std::shared_ptr<Impl> impl_;
     std::string error_;

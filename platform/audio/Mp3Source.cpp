@@ -63,8 +63,10 @@ size_t Mp3Source::read(uint8_t* out, size_t bytes) {
         total += got;
         if (r == MPG123_NEW_FORMAT) continue;
         // A broken frame ends the music rather than the program's patience.
-        if (r != MPG123_OK) done_ = true;
-        else if (got == 0) done_ = true;
+        if (r != MPG123_OK)
+            done_ = true;
+        else if (got == 0)
+            done_ = true;
     }
     return total - total % format_.blockAlign;
 }

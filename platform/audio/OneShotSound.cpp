@@ -49,7 +49,8 @@ bool OneShotSound::playMemory(const void* data, size_t size) {
     auto reader = std::make_unique<WavReader>();
     std::string error;
     if (!data || !reader->openMemory(std::string(static_cast<const char*>(data), size), error)) {
-        uiTrace("failed play sound. memory size=%zu error=%s", size, data ? error.c_str() : "no data");
+        uiTrace("failed play sound. memory size=%zu error=%s", size,
+                data ? error.c_str() : "no data");
         return false;
     }
     return start(std::move(reader));

@@ -20,7 +20,8 @@ inline void readFrame(const WaveFormat& f, const uint8_t* p, int32_t out[2]) {
 
 // frac: the position between a and b, 32.32 fixed point (below 1).
 inline int32_t lerp(int32_t a, int32_t b, uint64_t frac) {
-    return a + static_cast<int32_t>((static_cast<int64_t>(b - a) * static_cast<int64_t>(frac)) >> 32);
+    return a +
+           static_cast<int32_t>((static_cast<int64_t>(b - a) * static_cast<int64_t>(frac)) >> 32);
 }
 
 }  // namespace plat

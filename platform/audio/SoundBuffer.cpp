@@ -75,8 +75,8 @@ SoundBuffer::SoundBuffer(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint32_t bytes) {
     if (!isPlayablePcm(format)) {
-        uiTrace("failed create sound buffer. format=%u channels=%u bits=%u rate=%u", format.formatTag,
-                format.channels, format.bitsPerSample, format.samplesPerSec);
+        uiTrace("failed create sound buffer. format=%u channels=%u bits=%u rate=%u",
+                format.formatTag, format.channels, format.bitsPerSample, format.samplesPerSec);
         return nullptr;
     }
     const uint32_t frames = bytes / format.blockAlign;

@@ -132,11 +132,13 @@ TEST_F(AudioBufferTest, FormatsConvertToTheMixScale) {
         {88200, 1, 16, pcm16({77}), 77, 77, 221},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rate << " Hz " << c.channels << " ch " << c.bits << " bit");
+        SCOPED_TRACE(testing::Message()
+                     << c.rate << " Hz " << c.channels << " ch " << c.bits << " bit");
         headless::startAudioCapture();
         std::string data;
         for (int i = 0; i < 441; ++i) data += c.frame;
-        auto b = SoundBuffer::create(pcmFormat(c.rate, c.channels, c.bits), static_cast<uint32_t>(data.size()));
+        auto b = SoundBuffer::create(pcmFormat(c.rate, c.channels, c.bits),
+                                     static_cast<uint32_t>(data.size()));
         ASSERT_TRUE(b);
         fill(*b, 0, data);
         b->play(false);
@@ -195,8 +197,8 @@ TEST_F(AudioBufferTest, UnplayableFormatsAreRefused) {
     adpcm.formatTag = 2;
     WaveFormat badAlign = pcmFormat(22050, 2, 16);
     badAlign.blockAlign = 3;
-    const WaveFormat cases[] = {adpcm, pcmFormat(22050, 3, 16), pcmFormat(22050, 2, 24), pcmFormat(0, 2, 16),
-                                badAlign};
+    const WaveFormat cases[] = {adpcm, pcmFormat(22050, 3, 16), pcmFormat(22050, 2, 24),
+                                pcmFormat(0, 2, 16), badAlign};
     for (const WaveFormat& f : cases) EXPECT_EQ(SoundBuffer::create(f, 4096), nullptr);
     EXPECT_EQ(SoundBuffer::create(pcmFormat(22050, 2, 16), 3), nullptr);  // less than one frame
 }

@@ -35,7 +35,8 @@ protected:
     }
 
     static bool haveSoundFont() {
-        return fs::isFile("/usr/share/sounds/sf2/default-GM.sf2") || fs::isFile("/usr/share/sounds/sf2/FluidR3_GM.sf2");
+        return fs::isFile("/usr/share/sounds/sf2/default-GM.sf2") ||
+               fs::isFile("/usr/share/sounds/sf2/FluidR3_GM.sf2");
     }
 
     ScratchDir dir;
@@ -168,7 +169,8 @@ TEST_F(AudioMediaPlayerTest, MidiPlaysThroughTheSynthesiserWithOneSequencer) {
 TEST_F(AudioMediaPlayerTest, Mp3MadeFromAWaveFilePlaysToTheEnd) {
     if (std::system("command -v lame >/dev/null 2>&1") != 0) GTEST_SKIP() << "no lame";
     std::vector<int16_t> tone;
-    for (int i = 0; i < 22050; ++i) tone.push_back(static_cast<int16_t>((i / 50) % 2 ? 8000 : -8000));
+    for (int i = 0; i < 22050; ++i)
+        tone.push_back(static_cast<int16_t>((i / 50) % 2 ? 8000 : -8000));
     ASSERT_TRUE(writeFile(dir.file("tone.wav"), wavImage(44100, 1, 16, pcm16(tone))));
     const std::string command =
         "lame --quiet -b 128 '" + dir.file("tone.wav") + "' '" + dir.file("tone.mp3") + "'";

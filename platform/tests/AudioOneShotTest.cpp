@@ -61,7 +61,12 @@ TEST_F(AudioOneShotTest, BrokenImagesAreRefusedAndCutTheSoundBefore) {
     std::string shortFmt = good;
     shortFmt[16] = 12;  // fmt chunk of 12 bytes
     const std::string cases[] = {
-        "", "RIFF", good.substr(0, 11), "RIFX" + good.substr(4), noData, shortFmt,
+        "",
+        "RIFF",
+        good.substr(0, 11),
+        "RIFX" + good.substr(4),
+        noData,
+        shortFmt,
         wavImage(44100, 1, 16, constant16(100, 1, 1), 2),  // not PCM
         wavImage(44100, 1, 24, std::string(300, '\x01')),  // 24-bit
     };

@@ -24,7 +24,8 @@ std::unique_ptr<AudioOutput> createVirtualAudioOutput(AudioDevice& device) {
     return std::make_unique<VirtualAudioOutput>(device);
 }
 
-VirtualAudioOutput::VirtualAudioOutput(AudioDevice& device) : device_(device), lastNow_(Clock::now()) {}
+VirtualAudioOutput::VirtualAudioOutput(AudioDevice& device)
+    : device_(device), lastNow_(Clock::now()) {}
 
 void VirtualAudioOutput::catchUp() {
     const uint32_t now = Clock::now();
@@ -39,7 +40,8 @@ void VirtualAudioOutput::catchUp() {
         return;
     }
     while (framesRendered_ < target) {
-        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(target - framesRendered_, kChunkFrames));
+        const uint32_t n =
+            static_cast<uint32_t>(std::min<uint64_t>(target - framesRendered_, kChunkFrames));
         chunk_.resize(static_cast<size_t>(n) * 2);
         device_.render(chunk_.data(), n);
         if (capturing) captured().insert(captured().end(), chunk_.begin(), chunk_.end());

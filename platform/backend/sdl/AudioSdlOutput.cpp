@@ -35,7 +35,8 @@ bool SdlAudioOutput::open() {
     want.userdata = this;
     for (const char* driver : {static_cast<const char*>(nullptr), "dummy"}) {
         if (!initAudio(driver)) {
-            uiTrace("failed init audio. driver=%s error=%s", driver ? driver : "default", SDL_GetError());
+            uiTrace("failed init audio. driver=%s error=%s", driver ? driver : "default",
+                    SDL_GetError());
             continue;
         }
         SDL_AudioSpec have{};
@@ -45,7 +46,8 @@ bool SdlAudioOutput::open() {
             SDL_PauseAudioDevice(deviceId_, 0);
             return true;
         }
-        uiTrace("failed open audio. driver=%s error=%s", driver ? driver : "default", SDL_GetError());
+        uiTrace("failed open audio. driver=%s error=%s", driver ? driver : "default",
+                SDL_GetError());
     }
     return false;
 }

@@ -48,7 +48,8 @@ inline std::string wavImage(uint32_t rate, uint16_t channels, uint16_t bits, con
     put16(body, channels * bits / 8);
     put16(body, bits);
     body += "data";
-    put32(body, declaredData >= 0 ? static_cast<uint32_t>(declaredData) : static_cast<uint32_t>(pcm.size()));
+    put32(body, declaredData >= 0 ? static_cast<uint32_t>(declaredData)
+                                  : static_cast<uint32_t>(pcm.size()));
     body += pcm;
     put32(s, static_cast<uint32_t>(body.size()));
     return s + body;
