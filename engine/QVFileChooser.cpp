@@ -1,0 +1,3 @@
+#include "engine/QVFileChooser.h"
+
+QVFileChooser::~QVFileChooser() = default;
