@@ -1,0 +1,15 @@
+// The MPEG audio decoder: tag skipping, header search, every layer's frames.
+#include <cstddef>
+#include <cstdint>
+
+#include "support/AudioFuzzFile.h"
+#include "plugins/audio/decoder/QVMp3Decoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (size_t{1} << 20)) return 0;
+    const std::string& path = audioFuzzPath("in.mp3");
+    if (!writeAudioFuzzFile(path, data, size)) return 0;
+    QVMp3Decoder decoder;
+    exerciseAudioDecoder(decoder, path);
+    return 0;
+}

@@ -1,0 +1,15 @@
+// The Ogg Vorbis decoder over vorbisfile.
+#include <cstddef>
+#include <cstdint>
+
+#include "support/AudioFuzzFile.h"
+#include "plugins/audio/decoder/QVOggDecoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (size_t{1} << 20)) return 0;
+    const std::string& path = audioFuzzPath("in.ogg");
+    if (!writeAudioFuzzFile(path, data, size)) return 0;
+    QVOggDecoder decoder;
+    exerciseAudioDecoder(decoder, path);
+    return 0;
+}

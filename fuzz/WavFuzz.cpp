@@ -1,0 +1,22 @@
+// The RIFF WAVE reader, from a file and from a resource in memory.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "support/AudioFuzzFile.h"
+#include "platform/sys/ResourceTable.h"
+#include "plugins/audio/decoder/QVWaveDecoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (size_t{1} << 20)) return 0;
+    const std::string& path = audioFuzzPath("in.wav");
+    if (!writeAudioFuzzFile(path, data, size)) return 0;
+    QVWaveDecoder decoder;
+    exerciseAudioDecoder(decoder, path);
+
+    plat::ResourceTable module;
+    module.add("WAVE", "FUZZ", std::string_view(reinterpret_cast<const char*>(data), size));
+    QVWaveDecoder fromResource(&module);
+    exerciseAudioDecoder(fromResource, "FUZZ");
+    return 0;
+}
