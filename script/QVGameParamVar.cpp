@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"
 #include "platform/text/Cp932.h"
+#include "platform/text/Format.h"
 #include "script/QVParamTable.h"
+#include "script/ScriptCheck.h"
 #include "script/StatementText.h"
 #include "script/VarSyntax.h"
 
@@ -163,4 +166,30 @@ bool QVGameParamVar::setRange(const std::string& value) {
         return false;
     }
     return setInt(kVarMode, kModeRandom);
+}
+
+bool QVGameParamVar::isValidCheck(const std::vector<QVVarDefinition>& definitions,
+                                  const QVStatement* statement, std::string* error, int base,
+                                  bool skipLeft) {
+    int line = getLine(statement);
+    auto checkRef = [&](int id, bool required) {
+        std::string name;
+        if (!statement->getText(id, name)) {
+            if (!required) return true;
+            traceOut("internal error. QVGameParamVar::isValidCheck 2");
+            if (error) *error = plat::format("internal error. line=%d", line);
+            return false;
+        }
+        if (name.empty() || name[0] != '$' ||
+            isDefined(definitions, name, line, statement->hasParam(id + 1)))
+            return true;
+        if (error)
+            *error = plat::format("not define variable. name=%s, line=%d", name.c_str(), line);
+        return false;
+    };
+    if (!skipLeft && !checkRef(base + 2, true)) return false;
+    if (!checkRef(base + 5, true)) return false;
+    for (int id = base + 15; id < base + 1000 && statement->hasParam(id); id += 10)
+        if (!checkRef(id, false)) return false;
+    return true;
 }

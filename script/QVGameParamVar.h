@@ -2,7 +2,10 @@
 // @VAR: defines, assigns and edits script variables. The element $name=value
 // carries most of its meaning; VarMode, BEGIN and END qualify it. The named
 // parameters LeftVar, RightVar, VarOperation are storage only.
+#include <vector>
+
 #include "script/QVStatement.h"
+#include "script/QVVarDefinition.h"
 
 class QVGameParamVar : public QVStatement {
 public:
@@ -46,6 +49,12 @@ public:
     int getTypeId() const override { return kType; }
     const char* getTag() const override { return "@VAR"; }
     bool acceptsStoredId(int id) const override;
+
+    // Whether the left variable (unless skipped) and every "$" operand of
+    // the expression record at base are defined before the statement's line.
+    static bool isValidCheck(const std::vector<QVVarDefinition>& definitions,
+                             const QVStatement* statement, std::string* error, int base,
+                             bool skipLeft);
 
 private:
     bool setMode(const char* word);

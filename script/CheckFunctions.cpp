@@ -1,0 +1,163 @@
+// Trigger names, function definitions and calls, and the callbacks that
+// triggers and network steps name.
+#include "foundation/QVTraceManager.h"
+#include "foundation/TextUtil.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/Format.h"
+#include "script/CheckPasses.h"
+#include "script/QVGameParamBlock.h"
+#include "script/QVGameParamFunc.h"
+#include "script/QVGameParamNetwork.h"
+#include "script/QVGameParamTrigger.h"
+
+namespace {
+
+std::string textOf(const QVStatement* s, int id) {
+    std::string text;
+    s->getText(id, text);
+    return text;
+}
+
+std::vector<QVStatement*> ofType(const std::vector<QVStatement*>& statements, int type) {
+    std::vector<QVStatement*> out;
+    for (QVStatement* s : statements)
+        if (s->getTypeId() == type) out.push_back(s);
+    return out;
+}
+
+const QVFuncRecord* findNoCase(const std::vector<QVFuncRecord>& functions,
+                               const std::string& name) {
+    for (const QVFuncRecord& f : functions)
+        if (plat::text::equalsNoCase(f.name, name)) return &f;
+    return nullptr;
+}
+
+enum class Callback { kFound, kMissing, kTakesArguments };
+
+// A callback names a function without regard to case, and one that is given
+// no arguments must take none.
+Callback findCallback(const std::vector<QVFuncRecord>& functions, const std::string& callback,
+                      bool noArguments) {
+    const QVFuncRecord* f = findNoCase(functions, callback);
+    if (!f) return Callback::kMissing;
+    return noArguments && f->argCount != 0 ? Callback::kTakesArguments : Callback::kFound;
+}
+
+}  // namespace
+
+bool hasDuplicateTriggerName(const std::vector<QVStatement*>& triggers, std::string* error) {
+    std::vector<std::string> names;
+    for (const QVStatement* t : triggers) {
+        if (t->getIntValue(QVGameParamTrigger::kMode) == QVGameParamTrigger::kModeLinkControl)
+            continue;
+        std::string name = textOf(t, QVGameParamTrigger::kName);
+        if (name.empty()) {
+            if (error)
+                *error = plat::format("@trigger name empty. line=%d", QVStatement::getLine(t));
+            return true;
+        }
+        for (const std::string& n : names)
+            if (plat::text::equalsNoCase(n, name)) {
+                if (error) *error = plat::format("multiple define triiger name=%s", name.c_str());
+                return true;
+            }
+        names.push_back(name);
+    }
+    return false;
+}
+
+bool hasDuplicateFunctionName(const std::vector<QVFuncRecord>& functions, std::string* error) {
+    for (size_t i = 0; i < functions.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (plat::text::equalsNoCase(functions[i].name, functions[j].name)) {
+                if (error)
+                    *error =
+                        plat::format("multiple define func name=%s.", functions[i].name.c_str());
+                return true;
+            }
+    return false;
+}
+
+namespace check {
+
+bool checkTriggerNames(const Tree& tree, std::string* error) {
+    std::vector<QVStatement*> triggers = ofType(tree.statements, QVGameParamTrigger::kType);
+    if (hasDuplicateTriggerName(triggers, error)) return false;
+    // FIXME: nothing in the engine starts timer triggers yet; such a script
+    // still compiles, but its timers never fire.
+    for (const QVStatement* t : triggers)
+        if (t->getIntValue(QVGameParamTrigger::kMode) == QVGameParamTrigger::kModeTimer)
+            traceOut("warning. @trigger MODE=TIMER is never run. name=%s, line=%d",
+                     textOf(t, QVGameParamTrigger::kName).c_str(), QVStatement::getLine(t));
+    return true;
+}
+
+bool checkFunctions(Tree& tree, std::string* error) {
+    for (const QVStatement* s : tree.statements) {
+        if (!isFunctionDefinition(s)) continue;
+        std::string name = textOf(s, QVGameParamFunc::kName);
+        const auto& body = s->children();
+        if (s->parent() != tree.root || body.size() != 1 ||
+            body[0]->getTypeId() != QVGameParamBlock::kType) {
+            if (error)
+                *error = plat::format("@func defined error. func=%s, line=%d", name.c_str(),
+                                      QVStatement::getLine(s));
+            return false;
+        }
+        tree.functions.push_back(
+            {name, QVStatement::getLine(s), s->getIntValue(QVGameParamFunc::kArgCount)});
+    }
+    if (hasDuplicateFunctionName(tree.functions, error)) return false;
+    for (const QVStatement* s : ofType(tree.statements, QVGameParamFunc::kType)) {
+        if (s->getIntValue(QVGameParamFunc::kMode) != QVGameParamFunc::kModeCall) continue;
+        std::string name = textOf(s, QVGameParamFunc::kName);
+        int args = s->getIntValue(QVGameParamFunc::kArgCount);
+        bool found = false;
+        for (const QVFuncRecord& f : tree.functions)
+            if (f.name == name && f.argCount == args) found = true;
+        if (found) continue;
+        if (error)
+            *error = plat::format("@func call error. not defined func. func=%s, arg=%d, line=%d",
+                                  name.c_str(), args, QVStatement::getLine(s));
+        return false;
+    }
+    return true;
+}
+
+bool checkCallbacks(const Tree& tree, std::string* error) {
+    for (const QVStatement* t : ofType(tree.statements, QVGameParamTrigger::kType)) {
+        bool menu = t->getIntValue(QVGameParamTrigger::kMode) == QVGameParamTrigger::kModeAddMenu;
+        std::string callback = textOf(t, QVGameParamTrigger::kCallback);
+        Callback found = findCallback(tree.functions, callback, menu);
+        if (found == Callback::kFound) continue;
+        if (error)
+            *error =
+                found == Callback::kMissing
+                    ? plat::format("@trigger not found function for callback. func=%s, line=%d",
+                                   callback.c_str(), QVStatement::getLine(t))
+                    : plat::format(
+                          "@trigger invalid set function(arg invalid) for callback. "
+                          "func=%s, line=%d",
+                          callback.c_str(), QVStatement::getLine(t));
+        return false;
+    }
+    for (const QVStatement* n : ofType(tree.statements, QVGameParamNetwork::kType)) {
+        if (n->getIntValue(QVGameParamNetwork::kAction) != QVGameParamNetwork::kActionReady)
+            continue;
+        std::string callback = textOf(n, QVGameParamNetwork::kCallback);
+        Callback found = findCallback(tree.functions, callback, true);
+        if (found == Callback::kFound) continue;
+        if (error)
+            *error = found == Callback::kMissing
+                         ? plat::format("@net not found function for callback. func=%s, line=%d",
+                                        callback.c_str(), QVStatement::getLine(n))
+                         : plat::format(
+                               "@net invalid set function(arg invalid) for callback. "
+                               "func=%s, line=%d",
+                               callback.c_str(), QVStatement::getLine(n));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace check
