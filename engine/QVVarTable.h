@@ -99,6 +99,11 @@ public:
     bool setNodeReference(const std::string& handleName, const std::string& sourceName,
                           const std::string& path);
 
+    // Empties every visible handle that is a view of tree, or of such a view,
+    // so that none is left pointing into freed nodes. Whoever deletes or
+    // replaces a handle's tree calls it first, from the current scope.
+    void releaseViewsOf(QVDataRoot* tree);
+
     // Condition trees: a chain a OP1 b OP2 c is a OP1 (b OP2 c), with short
     // circuit; a group is one operand.
     bool testCondition(QVCondNode& condition);
@@ -127,9 +132,6 @@ private:
     bool editItems(const std::string& leftName, QVStatement& statement, bool append);
     bool evaluateChain(QVCondNode& first, int depth);
     bool compareOperands(QVCondNode& node);
-    // Empties every visible handle that is a view of tree, or of such a view,
-    // before tree goes, so that none is left pointing into freed nodes.
-    void releaseViewsOf(QVDataRoot* tree);
     // The handle of that name, or null.
     QVVarNode* findHandle(const std::string& name) const;
 
