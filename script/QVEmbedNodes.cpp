@@ -1,10 +1,13 @@
 #include "script/QVEmbedNodes.h"
 
+#include <vector>
+
 #include "datanode/QVDataRoot.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/sys/Library.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
+#include "script/QVGameParamData.h"
 #include "script/QVNodeText.h"
 
 namespace {
@@ -18,6 +21,12 @@ bool isPlainFileName(const std::string& name) {
         if (plat::text::findChar(name, c) != std::string::npos) return false;
     }
     return true;
+}
+
+bool isStoredCreate(QVStatement* statement) {
+    return statement->getTypeId() == QVGameParamData::kType &&
+           statement->getIntValue(QVGameParamData::kMode) == QVGameParamData::kModeCreate &&
+           static_cast<QVGameParamData*>(statement)->storesTree();
 }
 
 bool fail(std::string* error, const std::string& text) {
@@ -53,5 +62,28 @@ bool loadNodeTreeText(const std::string& dllName, const std::string& srcName,
     delete tree;  // through its own library's destructor, before the library goes
     plat::closeLibrary(library);
     if (!written) return fail(error, plat::format("invalid tree data. file=%s", source.c_str()));
+    return true;
+}
+
+bool loadNodeTreeForEmbedding(QVStatement* statement, const char* folder, std::string* error) {
+    if (!statement || statement->getTypeId() != QVGameParamData::kType) return false;
+    std::string dllName, srcName, text;
+    statement->getText(QVGameParamData::kDllName, dllName);
+    statement->getText(QVGameParamData::kSrcName, srcName);
+    if (!loadNodeTreeText(dllName, srcName, folder, text, error)) return false;
+    if (!text.empty()) static_cast<QVGameParamData*>(statement)->setEmbeddedTree(text);
+    return true;
+}
+
+bool embedDataNodes(QVStatement* root, const char* folder, std::string* error) {
+    if (!root) return false;
+    std::vector<QVStatement*> statements;
+    root->collectTree(statements);
+    traceOut("埋め込みノード処理");
+    for (QVStatement* statement : statements) {
+        if (!isStoredCreate(statement)) continue;
+        traceOut("ノード埋め込み。line=%d", QVStatement::getLine(statement));
+        if (!loadNodeTreeForEmbedding(statement, folder, error)) return false;
+    }
     return true;
 }

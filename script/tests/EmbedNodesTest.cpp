@@ -4,12 +4,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "datanode/QVDataRoot.h"
 #include "datanode/tests/support/NodeBuild.h"
 #include "platform/sys/Library.h"
 #include "platform/text/Cp932.h"
+#include "script/QVCompiledFile.h"
+#include "script/QVGameParamData.h"
+#include "script/QVGameScript.h"
+#include "script/StatementFactory.h"
 
 namespace {
 
@@ -34,6 +40,29 @@ protected:
     }
     void putFile(const char* name, const std::string& text) {
         std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    // Compiles a script of the game folder with the program's factory.
+    std::unique_ptr<QVStatement> compile(const std::string& text) {
+        putFile("qvs_msg.txt", text);
+        QVGameScript source("MSG");
+        std::string why;
+        std::unique_ptr<QVStatement> root(source.loadScript(
+            (dir / "qvs_msg.txt").string().c_str(), nullptr, createStatementByKeyword, &why));
+        EXPECT_TRUE(root) << why;
+        return root;
+    }
+    static std::vector<QVGameParamData*> dataStatements(QVStatement* root) {
+        std::vector<QVStatement*> all;
+        root->collectTree(all);
+        std::vector<QVGameParamData*> out;
+        for (QVStatement* s : all) {
+            if (s->getTypeId() == QVGameParamData::kType) out.push_back(static_cast<QVGameParamData*>(s));
+        }
+        return out;
+    }
+    static Bytes embedded(const QVGameParamData* s) {
+        const QVBinaryValue& v = s->embeddedTree();
+        return v.length() ? Bytes(reinterpret_cast<const char*>(v.data()), v.length()) : Bytes();
     }
     bool load(const std::string& dll, const std::string& src) {
         text = "stale";
@@ -67,6 +96,57 @@ TEST_F(EmbedNodes, LibraryNameFollowsTheLibraryRules) {
 TEST_F(EmbedNodes, XmlTextIsPassedAsItStands) {
     ASSERT_TRUE(load("qvp_testnode.so", "<Inline=1")) << error;
     EXPECT_EQ(text, Bytes("Inline\0" "1\0\0\0", 11));
+}
+
+TEST_F(EmbedNodes, OnlyCreateStatementsWithOptionStoreAreEmbedded) {
+    putFile("t.txt", "Top=v\n");
+    auto root = compile(
+        "@DATA Mode=Create,Handle=$a,DllName=qvp_testnode.so,SrcName=t.txt,Option=store\n"
+        "@DATA Mode=Create,Handle=$b,DllName=qvp_testnode.so,SrcName=t.txt\n"
+        "@DATA Mode=Ref,Handle=$c,SrcHandle=$a,Path=Top,Option=Store\n"
+        "@BLOCK{\n@DATA Mode=Create,Handle=$d,DllName=QVP_TESTNODE.DLL,SrcName=<In,Option=STORE\n}\n");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(embedDataNodes(root.get(), folder.c_str(), &error)) << error;
+    auto data = dataStatements(root.get());
+    ASSERT_EQ(data.size(), 4u);
+    EXPECT_EQ(embedded(data[0]), Bytes("Top\0v\0\0\0", 8));
+    EXPECT_EQ(embedded(data[1]), "");
+    EXPECT_EQ(embedded(data[2]), "");
+    EXPECT_EQ(embedded(data[3]), Bytes("In\0\0\0\0", 6));
+
+    // The trees travel in the compiled file and come back with their statements.
+    QVScriptSource source("MSG");
+    std::string key;
+    int length = 0;
+    buildGameDataKey(key, length);
+    auto* k = reinterpret_cast<const uint8_t*>(key.data());
+    uint8_t header[56];
+    buildCompiledFileHeader(header);
+    const std::string game = (dir / "qvs_msg.dat").string();
+    QVStatement* tree = root.get();
+    ASSERT_TRUE(source.compiledFile(true, &tree, game.c_str(), k, length, header,
+                                    createStatementByType));
+    QVStatement* back = nullptr;
+    ASSERT_TRUE(source.compiledFile(false, &back, game.c_str(), k, length, header,
+                                    createStatementByType));
+    std::unique_ptr<QVStatement> owned(back);
+    auto again = dataStatements(back);
+    ASSERT_EQ(again.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(embedded(again[i]), embedded(data[i])) << i;
+}
+
+TEST_F(EmbedNodes, TheFirstFailureStopsEmbedding) {
+    putFile("t.txt", "Top=v\n");
+    auto root = compile(
+        "@DATA Mode=Create,Handle=$a,DllName=qvp_testnode.so,SrcName=gone.txt,Option=Store\n"
+        "@DATA Mode=Create,Handle=$b,DllName=qvp_testnode.so,SrcName=t.txt,Option=Store\n");
+    ASSERT_TRUE(root);
+    EXPECT_FALSE(embedDataNodes(root.get(), folder.c_str(), &error));
+    EXPECT_EQ(error, "invalid tree data. file=" + folder + "gone.txt");
+    auto data = dataStatements(root.get());
+    ASSERT_EQ(data.size(), 2u);
+    EXPECT_EQ(embedded(data[1]), "");
+    EXPECT_FALSE(embedDataNodes(nullptr, folder.c_str(), &error));
 }
 
 // A tree made by another module's copy of the node classes answers through the
