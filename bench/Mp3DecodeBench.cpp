@@ -1,0 +1,135 @@
+// Decodes the same MP3 files with QVMp3Decoder and with libmpg123 (16-bit
+// output, no resampling) and prints how many times longer ours takes.
+// The files are made at start-up with sox and lame in a scratch folder.
+#include <benchmark/benchmark.h>
+#include <mpg123.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/sys/File.h"
+#include "plugins/audio/decoder/QVMp3Decoder.h"
+
+namespace {
+
+struct BenchFile {
+    const char* name;
+    const char* sox;   // signal options
+    const char* lame;  // encoder options
+};
+
+const BenchFile kFiles[] = {
+    {"44k_stereo_128", "-r 44100 -c 2", "-t -b 128 -m s"},
+    {"44k_joint_vbr", "-r 44100 -c 2", "-t -V 2 -m j"},
+    {"22k_mono_64", "-r 22050 -c 1", "-t -b 64 -m m"},
+};
+
+std::string g_dir;
+
+bool makeFiles() {
+    g_dir = plat::fs::makeTempDirectory("qvbench");
+    if (g_dir.empty()) return false;
+    for (const BenchFile& f : kFiles) {
+        std::string wav = g_dir + "/" + f.name + ".wav";
+        std::string mp3 = g_dir + "/" + f.name + ".mp3";
+        std::string cmd = std::string("sox -n ") + f.sox + " -b 16 '" + wav +
+                          "' synth 20 sine 440 sine 1250 synth 20 sine mix 100-8000 synth 20 "
+                          "pinknoise mix gain -6 && lame --quiet " +
+                          f.lame + " '" + wav + "' '" + mp3 + "'";
+        if (std::system(cmd.c_str()) != 0) {
+            std::fprintf(stderr, "cannot make %s (needs sox and lame)\n", mp3.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string pathOf(int index) { return g_dir + "/" + kFiles[index].name + ".mp3"; }
+
+void quavel(benchmark::State& state) {
+    std::string path = pathOf(static_cast<int>(state.range(0)));
+    std::vector<char> buffer(1 << 16);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        QVMp3Decoder d;
+        if (!d.open(path.c_str())) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        int n;
+        while ((n = d.read(buffer.data(), static_cast<int>(buffer.size()))) > 0) bytes += static_cast<size_t>(n);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.SetLabel(kFiles[state.range(0)].name);
+}
+
+void libmpg123(benchmark::State& state) {
+    std::string path = pathOf(static_cast<int>(state.range(0)));
+    std::vector<unsigned char> buffer(1 << 16);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        int err = 0;
+        mpg123_handle* mh = mpg123_new(nullptr, &err);
+        if (!mh) {
+            state.SkipWithError("mpg123_new failed");
+            return;
+        }
+        mpg123_param(mh, MPG123_FLAGS, MPG123_QUIET, 0);
+        mpg123_format_none(mh);
+        for (long rate : {16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
+            mpg123_format(mh, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        if (mpg123_open(mh, path.c_str()) != MPG123_OK) {
+            mpg123_delete(mh);
+            state.SkipWithError("mpg123_open failed");
+            return;
+        }
+        for (;;) {
+            size_t done = 0;
+            int rc = mpg123_read(mh, buffer.data(), buffer.size(), &done);
+            bytes += done;
+            if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) break;
+        }
+        mpg123_close(mh);
+        mpg123_delete(mh);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.SetLabel(kFiles[state.range(0)].name);
+}
+
+BENCHMARK(quavel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(libmpg123)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time per iteration so that the ratio can be printed.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!makeFiles()) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int i = 0; i < 3; ++i) {
+        std::string arg = "/" + std::to_string(i);
+        auto ours = reporter.times.find("quavel" + arg);
+        auto ref = reporter.times.find("libmpg123" + arg);
+        if (ours != reporter.times.end() && ref != reporter.times.end() && ref->second > 0)
+            std::printf("%-16s QVMp3Decoder / libmpg123 time ratio: %.2f\n", kFiles[i].name,
+                        ours->second / ref->second);
+    }
+    benchmark::Shutdown();
+    plat::fs::removeTree(g_dir);
+    return 0;
+}
