@@ -76,6 +76,15 @@ TEST(ScrollModelTest, ThumbGeometryMapsPositionsBothWays) {
     EXPECT_EQ(m.partAt(216, 216, 16), ScrollModel::Part::None);
 }
 
+TEST(ScrollModelTest, ScrollCodesMoveByLinePageEndOrThumb) {
+    const std::pair<WPARAM, int32_t> cases[] = {
+        {SB_LINEUP, 9},   {SB_LINEDOWN, 11},  {SB_PAGEUP, 6},    {SB_PAGEDOWN, 14},
+        {SB_TOP, 0},      {SB_BOTTOM, 50},    {makeLong(SB_THUMBTRACK, 33), 33},
+        {makeLong(SB_THUMBPOSITION, 7), 7},   {SB_ENDSCROLL, 10},
+    };
+    for (auto [wp, expected] : cases) EXPECT_EQ(scrolledPosition(wp, 10, 4, 50), expected) << wp;
+}
+
 class WidgetScrollTest : public WidgetTest {
 protected:
     std::vector<std::pair<uint32_t, int32_t>> scrolls(UINT msg) const {

@@ -67,6 +67,10 @@ ColorRef Control::controlColors(DeviceContext& dc, UINT msg, ColorRef background
     return reinterpret_cast<const Brush*>(r)->color;
 }
 
+bool Control::hasBorder() const {
+    return (style() & WS_BORDER) || (getWindowLong(handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+}
+
 void Control::prepare(DeviceContext& dc) const {
     dc.selectFont(font());
 }

@@ -37,6 +37,8 @@ protected:
     ColorRef controlColors(DeviceContext& dc, UINT msg, ColorRef background, ColorRef text);
     // What WM_GETDLGCODE answers.
     virtual uint32_t dialogCode() const { return 0; }
+    // WS_BORDER or WS_EX_CLIENTEDGE: fields draw a sunken edge for either.
+    bool hasBorder() const;
     // A context over the paint target with the control's font selected.
     void prepare(DeviceContext& dc) const;
     void postNcDestroy() override;

@@ -6,6 +6,7 @@
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/Clipboard.h"
 #include "platform/ui/widgets/ScrollDefs.h"
+#include "platform/ui/widgets/ScrollModel.h"
 #include "platform/ui/widgets/StylePainter.h"
 #include "platform/ui/widgets/WindowScrollBars.h"
 
@@ -39,8 +40,7 @@ int Edit::lineHeight() const {
 
 Rect Edit::textArea() const {
     Rect r = clientRect();
-    const bool border =
-        (style() & WS_BORDER) || (getWindowLong(handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    const bool border = hasBorder();
     const int in = border ? 3 : 1;
     r = {r.left + in, r.top + (border ? 2 : 0), r.right - in, r.bottom - (border ? 2 : 0)};
     if (style() & WS_VSCROLL) r.right -= StylePainter::kScrollSize;
@@ -277,32 +277,9 @@ LRESULT Edit::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_VSCROLL:
             if (!isMultiLine()) return 0;
-            switch (loWord(wp)) {
-                case SB_LINEUP:
-                    scrollLines(-1);
-                    break;
-                case SB_LINEDOWN:
-                    scrollLines(1);
-                    break;
-                case SB_PAGEUP:
-                    scrollLines(-(textArea().height() / lineHeight()));
-                    break;
-                case SB_PAGEDOWN:
-                    scrollLines(textArea().height() / lineHeight());
-                    break;
-                case SB_TOP:
-                    scrollLines(-topLine_);
-                    break;
-                case SB_BOTTOM:
-                    scrollLines(lineCount());
-                    break;
-                case SB_THUMBPOSITION:
-                case SB_THUMBTRACK:
-                    scrollLines(static_cast<int16_t>(hiWord(wp)) - topLine_);
-                    break;
-                default:
-                    break;
-            }
+            scrollLines(
+                scrolledPosition(wp, topLine_, textArea().height() / lineHeight(), lineCount()) -
+                topLine_);
             return 0;
         default:
             return Control::windowProc(msg, wp, lp);
@@ -325,10 +302,7 @@ void Edit::onPaint(PaintContext& pc) {
                              StylePainter::color(COLOR_WINDOWTEXT));
     const ColorRef fg = isEnabled() ? dc.textColor() : StylePainter::color(COLOR_GRAYTEXT);
     dc.fillSolidRect(all, bk);
-    if (getWindowLong(handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE)
-        StylePainter::drawEdge(dc, all, Edge::Sunken);
-    else if (style() & WS_BORDER)
-        StylePainter::drawEdge(dc, all, Edge::Sunken);
+    if (hasBorder()) StylePainter::drawEdge(dc, all, Edge::Sunken);
     const Rect area = textArea();
     dc.intersectClipRect(area);
     dc.setBkMode(TRANSPARENT);
@@ -349,9 +323,8 @@ void Edit::onPaint(PaintContext& pc) {
         const Rect sel{x0, y, x1, y + lineHeight()};
         dc.fillSolidRect(sel, StylePainter::color(COLOR_HIGHLIGHT));
         dc.setTextColor(StylePainter::color(COLOR_HIGHLIGHTTEXT));
-        DeviceContext& d = dc;
-        d.intersectClipRect(sel);
-        d.textOut(x, y, s);
+        dc.intersectClipRect(sel);
+        dc.textOut(x, y, s);
         return;
     }
     if (focused_ && !isReadOnly()) {

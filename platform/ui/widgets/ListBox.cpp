@@ -7,6 +7,7 @@
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/ScrollBar.h"
+#include "platform/ui/widgets/ScrollModel.h"
 #include "platform/ui/widgets/StylePainter.h"
 
 namespace plat {
@@ -53,8 +54,7 @@ int ListBox::itemHeight() const {
 
 Rect ListBox::listArea() const {
     Rect r = clientRect();
-    const bool border =
-        (style() & WS_BORDER) || (getWindowLong(handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    const bool border = hasBorder();
     if (border) r = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
     if (bar_ && isWindowVisible(bar_)) r.right -= StylePainter::kScrollSize;
     return r;
@@ -85,8 +85,7 @@ void ListBox::updateScrollBar() {
         bar_ = sb->handle();
     }
     const Rect c = clientRect();
-    const bool border =
-        (style() & WS_BORDER) || (getWindowLong(handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    const bool border = hasBorder();
     const int in = border ? 2 : 0;
     const int s = StylePainter::kScrollSize;
     setWindowPos(bar_, HWND_TOP, c.right - in - s, in, s, c.height() - 2 * in, SWP_NOACTIVATE);
@@ -330,32 +329,7 @@ LRESULT ListBox::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
             return at;
         }
         case WM_VSCROLL:
-            switch (loWord(wp)) {
-                case SB_LINEUP:
-                    setTop(top_ - 1);
-                    break;
-                case SB_LINEDOWN:
-                    setTop(top_ + 1);
-                    break;
-                case SB_PAGEUP:
-                    setTop(top_ - visibleRows());
-                    break;
-                case SB_PAGEDOWN:
-                    setTop(top_ + visibleRows());
-                    break;
-                case SB_TOP:
-                    setTop(0);
-                    break;
-                case SB_BOTTOM:
-                    setTop(count());
-                    break;
-                case SB_THUMBPOSITION:
-                case SB_THUMBTRACK:
-                    setTop(static_cast<int16_t>(hiWord(wp)));
-                    break;
-                default:
-                    break;
-            }
+            setTop(scrolledPosition(wp, top_, visibleRows(), count()));
             return 0;
         default:
             return Control::windowProc(msg, wp, lp);
@@ -374,8 +348,7 @@ void ListBox::onPaint(PaintContext& pc) {
                                       StylePainter::color(COLOR_WINDOWTEXT));
     const ColorRef fg = isEnabled() ? dc.textColor() : StylePainter::color(COLOR_GRAYTEXT);
     dc.fillSolidRect(all, bk);
-    if ((style() & WS_BORDER) || (getWindowLong(handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE))
-        StylePainter::drawEdge(dc, all, Edge::Sunken);
+    if (hasBorder()) StylePainter::drawEdge(dc, all, Edge::Sunken);
     const Rect a = listArea();
     dc.intersectClipRect(a);
     dc.setBkMode(TRANSPARENT);

@@ -9,6 +9,28 @@ constexpr int kMinThumb = 8;
 
 }  // namespace
 
+int32_t scrolledPosition(WPARAM wp, int32_t current, int32_t page, int32_t last) {
+    switch (loWord(wp)) {
+        case SB_LINEUP:
+            return current - 1;
+        case SB_LINEDOWN:
+            return current + 1;
+        case SB_PAGEUP:
+            return current - page;
+        case SB_PAGEDOWN:
+            return current + page;
+        case SB_TOP:
+            return 0;
+        case SB_BOTTOM:
+            return last;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            return static_cast<int16_t>(hiWord(wp));
+        default:
+            return current;
+    }
+}
+
 int32_t ScrollModel::maxPos() const {
     if (page_ == 0) return max_;
     const int64_t m = static_cast<int64_t>(max_) - static_cast<int64_t>(page_) + 1;

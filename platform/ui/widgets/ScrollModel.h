@@ -5,9 +5,14 @@
 #include <cstdint>
 
 #include "platform/Api.h"
+#include "platform/ui/Types.h"
 #include "platform/ui/widgets/ScrollDefs.h"
 
 namespace plat {
+
+// Where a scroll code of WM_HSCROLL / WM_VSCROLL (wp as sent) moves a
+// position: by line or page, to the top (0) or to last, or to the thumb.
+PLAT_API int32_t scrolledPosition(WPARAM wp, int32_t current, int32_t page, int32_t last);
 
 class PLAT_API ScrollModel {
 public:
