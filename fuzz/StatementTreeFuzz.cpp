@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > (1u << 20)) return 0;
     // The first byte picks the root's class among the statement types.
-    static const int kTypes[] = {1, 2, 6, 8, 10, 12, 14, 16, 99, 100, 101, 102, 103, 104};
+    static const int kTypes[] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 99, 100, 101, 102, 103, 104};
     std::unique_ptr<QVStatement> root(createStatementByType(kTypes[data[0] % std::size(kTypes)]));
     std::vector<uint8_t> bytes(data + 1, data + size);
     uint32_t position = 0;
