@@ -120,22 +120,31 @@ void readScalefactorsMpeg2(MpegBitReader& b, MpegGranule& g, bool intensityRight
     const uint8_t* counts = kMpegLsfBands[table][kind];
     // The values in transmission order, then spread over the bands.
     int values[45] = {};
+    int limits[45] = {};  // the largest value of each one's width: no intensity position
     int n = 0;
     for (int grp = 0; grp < 4; ++grp)
-        for (int i = 0; i < counts[grp] && n < 45; ++i) values[n++] = static_cast<int>(b.get(slen[grp]));
+        for (int i = 0; i < counts[grp] && n < 45; ++i) {
+            limits[n] = (1 << slen[grp]) - 1;
+            values[n++] = static_cast<int>(b.get(slen[grp]));
+        }
     int k = 0;
+    auto next = [&](int& value, int& limit) {
+        value = k < n ? values[k] : 0;
+        limit = k < n ? limits[k] : 0;
+        ++k;
+    };
     if (kind == 0) {
-        for (int sfb = 0; sfb < 21; ++sfb) g.scalefacLong[sfb] = k < n ? values[k++] : 0;
+        for (int sfb = 0; sfb < 21; ++sfb) next(g.scalefacLong[sfb], g.isLimitLong[sfb]);
         g.scalefacLong[21] = 0;
         return;
     }
     int sfb = 0;
     if (kind == 2) {
-        for (; sfb < 6; ++sfb) g.scalefacLong[sfb] = k < n ? values[k++] : 0;
+        for (; sfb < 6; ++sfb) next(g.scalefacLong[sfb], g.isLimitLong[sfb]);
         sfb = 3;
     }
     for (; sfb < 12; ++sfb)
-        for (int w = 0; w < 3; ++w) g.scalefacShort[sfb][w] = k < n ? values[k++] : 0;
+        for (int w = 0; w < 3; ++w) next(g.scalefacShort[sfb][w], g.isLimitShort[sfb][w]);
     for (int w = 0; w < 3; ++w) g.scalefacShort[12][w] = 0;
 }
 

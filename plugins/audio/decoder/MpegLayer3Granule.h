@@ -25,6 +25,10 @@ struct MpegGranule {
     int scalefacLong[22] = {};
     int scalefacShort[13][3] = {};
     int nonzero = 0;  // lines past this are zero
+    // MPEG-2 right channel of intensity stereo: the value that marks a band
+    // as not intensity-coded (MPEG-1 uses 7 throughout).
+    int isLimitLong[22] = {};
+    int isLimitShort[13][3] = {};
 };
 
 // Joint stereo of one granule over both channels' lines.

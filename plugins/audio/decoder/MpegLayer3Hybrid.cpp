@@ -1,28 +1,10 @@
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "plugins/audio/decoder/MpegContext.h"
 #include "plugins/audio/decoder/MpegLayer3Granule.h"
 #include "plugins/audio/decoder/MpegLayer3Tables.h"
 #include "plugins/audio/decoder/MpegTables.h"
-
-void mpegLayer3Stereo(const MpegContext& ctx, MpegGranule gr[2], float xr[2][576], int bandTable) {
-    const MpegHeader& h = ctx.frame;
-    if (h.mode != 1) return;
-    // FIXME: intensity stereo is not decoded; its bands keep the left channel's
-    // lines and a silent right channel. No encoder we test against writes it.
-    if (h.modeExtension & 2) {
-        int n = std::max(gr[0].nonzero, gr[1].nonzero);
-        const float r = static_cast<float>(1.0 / std::sqrt(2.0));
-        for (int i = 0; i < n; ++i) {
-            float m = xr[0][i], s = xr[1][i];
-            xr[0][i] = (m + s) * r;
-            xr[1][i] = (m - s) * r;
-        }
-        gr[0].nonzero = gr[1].nonzero = n;
-    }
-}
 
 void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& g, int ch, float xr[576], int bandTable,
                       float out[18][32]) {
