@@ -54,10 +54,7 @@ void QVCtrlHost::forgetGone() {
         traceOut("control window gone. resId=%d", it->first);
         // The message window went with the control that held it.
         if (it->second->flags & QVCtrlEntry::kHoldsMessageWindow) giveBackMessageWindow(*it->second);
-        if (site_.keyTarget() == it->second->window) {
-            site_.setKeyTarget(0);
-            site_.setGamePadWindow(0);
-        }
+        releaseKeyTarget(it->second->window);
         site_.registerModeless(it->second->window, false);
         it = controls_.erase(it);
     }
@@ -78,6 +75,12 @@ QVCustomCtrl* QVCtrlHost::findControl(int32_t id) {
     const QVCtrlEntry* entry = findEntry(id);
     // Only windows this host created as controls are in the map.
     return entry ? static_cast<QVCustomCtrl*>(plat::windowFromHandle(entry->window)) : nullptr;
+}
+
+void QVCtrlHost::releaseKeyTarget(plat::HWND window) {
+    if (site_.keyTarget() != window) return;
+    site_.setKeyTarget(0);
+    site_.setGamePadWindow(0);
 }
 
 void QVCtrlHost::giveBackMessageWindow(QVCtrlEntry& entry) {
@@ -251,10 +254,7 @@ void QVCtrlHost::destroy(QVStatement& s) {
     }
     std::unique_ptr<QVCtrlEntry> entry = std::move(it->second);
     controls_.erase(it);
-    if (site_.keyTarget() == entry->window) {
-        site_.setKeyTarget(0);
-        site_.setGamePadWindow(0);
-    }
+    releaseKeyTarget(entry->window);
     if (plat::HWND net = site_.netWindow())
         plat::postMessage(net, WM_QV_NETSEND, plat::makeLong(0, static_cast<uint32_t>(id)), 0);
     if (entry->flags & QVCtrlEntry::kHoldsMessageWindow) giveBackMessageWindow(*entry);
@@ -288,8 +288,7 @@ void QVCtrlHost::forEachInList(QVStatement& s, bool show) {
 void QVCtrlHost::keyFocus(QVStatement& s) {
     const int id = intParam(s, kResId, 0);
     if (id == 0) {
-        site_.setKeyTarget(0);
-        site_.setGamePadWindow(0);
+        releaseKeyTarget(site_.keyTarget());
         return;
     }
     const QVCtrlEntry* entry = findEntry(id);

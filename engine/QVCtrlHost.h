@@ -80,6 +80,8 @@ private:
     void keyFocus(QVStatement& s);
     bool fileDialog(QVParamSet& set);
     void giveBackMessageWindow(QVCtrlEntry& entry);
+    // Clears the key target and stops the game pad when window is the target.
+    void releaseKeyTarget(plat::HWND window);
 
     QVCtrlHostSite& site_;
     // Declared before the controls so they are unloaded after them.

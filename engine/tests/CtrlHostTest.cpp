@@ -11,6 +11,7 @@
 #include "engine/QVCtrlHostSite.h"
 #include "engine/QVFileChooser.h"
 #include "engine/QVVarTable.h"
+#include "datanode/QVDataRoot.h"
 #include "foundation/QVDib.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
@@ -146,6 +147,12 @@ public:
     QVVarTable* currentScope() override { return &scope; }
     void debugWarning(int, const std::string& text) override { warnings.push_back(text); }
     QVFileChooser* fileChooser() override { return &chooser; }
+    // "@node" passes the node that `node` points at.
+    QVDataNode* node = nullptr;
+    std::unique_ptr<QVParamValue> makeParamValue(const std::string& text) override {
+        if (text == "@node") return std::make_unique<QVParamNode>("", node);
+        return QVCtrlHostSite::makeParamValue(text);
+    }
 };
 
 class CtrlHost : public ::testing::Test {
@@ -496,4 +503,47 @@ TEST_F(CtrlHost, TheFileDialogStoresItsAnswerAndOnOkThePath) {
     host->execCustom(missing);
     ASSERT_FALSE(site.warnings.empty());
     EXPECT_NE(site.warnings.back().find("NoSuchDialog"), std::string::npos);
+}
+
+TEST_F(CtrlHost, AControlHandedANodeIsToldOfChangesAndOfTheTreesEnd) {
+    auto tree = std::make_unique<QVDataRoot>();
+    auto* top = new QVDataNode("Top");
+    tree->addChild(top);
+    auto* value = new QVDataNode("A");
+    top->addChild(value);
+    value->setValue("red");
+    site.node = value;
+    ASSERT_FALSE(create(1201, {0, 0, 8, 8}, {"watch", "@node"}));
+    EXPECT_EQ(lastReport(), (std::vector<std::string>{"What=s:watching"}));
+    ASSERT_EQ(tree->watchers().size(), 1u);
+
+    value->setValue("blue");
+    tree->notifyWatchers(site.screen.handle(), "/Top/A", 1, true);
+    EXPECT_EQ(lastReport(),
+              (std::vector<std::string>{"What=s:changed", "Path=s:/Top/A", "Value=s:blue"}));
+    // The tree goes while the control still holds a node of it: the control
+    // is told first and lets go, so its end touches nothing freed.
+    tree.reset();
+    EXPECT_EQ(lastReport(), (std::vector<std::string>{"What=s:dropped"}));
+    host->execCustom(statement(QVCtrlHost::kDestroy, 1201));
+    EXPECT_EQ(host->controlCount(), 0u);
+}
+
+TEST_F(CtrlHost, ControlsThatAnswerAChangeWithAChangeDoNotRecurseWithoutEnd) {
+    QVDataRoot tree;
+    auto* top = new QVDataNode("Top");
+    tree.addChild(top);
+    site.node = top;
+    ASSERT_FALSE(create(1201, {0, 0, 8, 8}, {"watch", "@node", "answer"}));
+    ASSERT_FALSE(create(1202, {0, 0, 8, 8}, {"watch", "@node", "answer"}));
+    plat::Ui::pump();
+    site.screen.reports.clear();
+    tree.notifyWatchers(site.screen.handle(), "/Top", 1, true);
+    plat::Ui::pump();
+    // Both are told; below each, every further level tells the other one,
+    // until the depth limit refuses the next notice.
+    EXPECT_EQ(site.screen.reports.size(), 2u + 2u * (QVDataRoot::kMaxNoticeDepth - 1));
+    EXPECT_TRUE(traced("notice nested too deep. path=/Top"));
+    EXPECT_TRUE(host->destroyAllControls());
+    EXPECT_TRUE(tree.watchers().empty()) << "the controls unregistered as they went";
 }

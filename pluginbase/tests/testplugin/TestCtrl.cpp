@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "datanode/QVDataRoot.h"
 #include "foundation/QVDib.h"
 #include "foundation/QVMessages.h"
 #include "platform/ui/Styles.h"
@@ -72,6 +73,20 @@ public:
             out->append(std::make_unique<QVParamInt>("Valid", ok ? 1 : 0));
             out->append(std::make_unique<QVParamInt>("Width", pic.getWidth()));
             postCtrlEvent(parent, WM_QV_NOTIFY, id(), std::move(out));
+        } else if (what == "watch") {
+            // A node of the host's tree; told of changes through its root.
+            // "answer" as the third value makes it answer each change with one.
+            const auto* node = set->get<QVParamNode>(1);
+            const auto* mode = set->get<QVParamString>(2);
+            answers_ = mode && mode->value == "answer";
+            unwatch();
+            node_ = node ? node->node : nullptr;
+            QVDataNode* top = node_ ? node_->getRoot() : nullptr;
+            if (top && isRootTag(top->getTag())) {
+                root_ = static_cast<QVDataRoot*>(top);
+                root_->watch(handle(), true);
+            }
+            postCtrlEvent(parent, WM_QV_NOTIFY, id(), reply(root_ ? "watching" : "no tree"));
         } else if (what == "close") {
             // Ends itself; the object is gone when this returns.
             destroyWindow();
@@ -85,9 +100,16 @@ public:
     }
 
 protected:
-    // Reports of child controls are passed on to this control's parent.
+    void onDestroy() override { unwatch(); }
+
     plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
                             bool& handled) override {
+        if (msg == WM_QV_NODECHANGED) {
+            handled = true;
+            onNodeChanged(wp, std::unique_ptr<QVNodeWatch>(reinterpret_cast<QVNodeWatch*>(lp)));
+            return 0;
+        }
+        // Reports of child controls are passed on to this control's parent.
         if (msg != WM_QV_NOTIFY && msg != WM_QV_CTRLEVENT) return 0;
         handled = true;
         postCtrlEvent(plat::getParent(handle()), msg, static_cast<uint32_t>(wp), takeEventSet(lp));
@@ -95,6 +117,33 @@ protected:
     }
 
 private:
+    void onNodeChanged(plat::WPARAM code, std::unique_ptr<QVNodeWatch> notice) {
+        const plat::HWND parent = plat::getParent(handle());
+        if ((code & 0xFFFF0000u) == QVDataRoot::kTreeDeleted) {
+            // The tree goes: nothing of it may be touched from now on.
+            node_ = nullptr;
+            root_ = nullptr;
+            postCtrlEvent(parent, WM_QV_NOTIFY, id(), reply("dropped"));
+            return;
+        }
+        auto out = reply("changed");
+        out->append(std::make_unique<QVParamString>("Path", notice->path));
+        out->append(std::make_unique<QVParamString>("Value", node_ ? node_->getValue() : ""));
+        postCtrlEvent(parent, WM_QV_NOTIFY, id(), std::move(out));
+        if (answers_ && node_ && root_) {
+            node_->setValue("answered");
+            root_->notifyWatchers(handle(), notice->path.c_str(), 1, false);
+        }
+    }
+    void unwatch() {
+        if (root_) root_->watch(handle(), false);
+        root_ = nullptr;
+        node_ = nullptr;
+    }
+
+    QVDataNode* node_ = nullptr;
+    QVDataRoot* root_ = nullptr;
+    bool answers_ = false;
     QVCustomCtrlInfo info_;
     QVDib back_;
 };
