@@ -67,24 +67,12 @@ QVGameParamCustom::QVGameParamCustom() {
     registerDefaults();
 }
 
-bool QVGameParamCustom::registerDefaults() {
-    return QVParamTable(kParams).registerDefaults(*this);
-}
-
-std::string QVGameParamCustom::getParamName(int id) const {
-    return QVParamTable(kParams).nameOf(id);
-}
-
-int QVGameParamCustom::getParamId(const char* name) const {
-    return QVParamTable(kParams).idOf(name);
-}
-
-bool QVGameParamCustom::checkParamName(const char* name, const char* value, std::string* error) {
-    return true;
+QVParamTable QVGameParamCustom::table() const {
+    return QVParamTable(kParams);
 }
 
 bool QVGameParamCustom::acceptsStoredId(int id) const {
-    return QVStatement::acceptsStoredId(id) || (id >= kMode && id <= kVisible) ||
+    return QVTableStatement::acceptsStoredId(id) || (id >= kMode && id <= kVisible) ||
            (id >= kVarlistBase && id < kVarlistBase + kMaxListItems) ||
            (id >= kResIdListBase && id < kResIdListBase + kMaxListItems);
 }

@@ -2,9 +2,9 @@
 // @CUSTOM: one action (start up, update, finish, enable, modal dialog, key
 // set, visibility) on one plug-in control or on a list of them, named by
 // control ids 1201 to 1236.
-#include "script/QVStatement.h"
+#include "script/QVOpenTableStatement.h"
 
-class QVGameParamCustom : public QVStatement {
+class QVGameParamCustom : public QVOpenTableStatement {
 public:
     static constexpr int kType = 18;
     static constexpr int kAction = 180001;
@@ -38,14 +38,13 @@ public:
     QVGameParamCustom();
 
     bool checkParams(const std::vector<std::string>& names, std::string* error) override;
-    bool checkParamName(const char* name, const char* value, std::string* error) override;
     bool setTextByName(const char* name, const char* text) override;
-    bool registerDefaults() override;
-    std::string getParamName(int id) const override;
-    int getParamId(const char* name) const override;
     int getTypeId() const override { return kType; }
     const char* getTag() const override { return "@CUSTOM"; }
     bool acceptsStoredId(int id) const override;
+
+protected:
+    QVParamTable table() const override;
 
 private:
     bool setList(const char* text, int base, int countId);

@@ -73,10 +73,6 @@ QVParamTable QVGameParamData::table() const {
     return QVParamTable(kParams);
 }
 
-bool QVGameParamData::checkParamName(const char* name, const char* value, std::string* error) {
-    return true;
-}
-
 bool QVGameParamData::acceptsStoredId(int id) const {
     return QVTableStatement::acceptsStoredId(id) || !getParamName(id).empty();
 }

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "foundation/QVBinaryValue.h"
-#include "script/QVTableStatement.h"
+#include "script/QVOpenTableStatement.h"
 #include "script/QVVarDefinition.h"
 
-class QVGameParamData : public QVTableStatement {
+class QVGameParamData : public QVOpenTableStatement {
 public:
     static constexpr int kType = 20;
     static constexpr int kMode = 200001;
@@ -41,7 +41,6 @@ public:
     QVGameParamData();
 
     bool checkParams(const std::vector<std::string>& names, std::string* error) override;
-    bool checkParamName(const char* name, const char* value, std::string* error) override;
     bool setTextByName(const char* name, const char* text) override;
     int getTypeId() const override { return kType; }
     const char* getTag() const override { return "@DATA"; }

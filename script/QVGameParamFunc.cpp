@@ -40,8 +40,8 @@ QVGameParamFunc::QVGameParamFunc() {
     registerDefaults();
 }
 
-bool QVGameParamFunc::registerDefaults() {
-    return QVParamTable(kParams).registerDefaults(*this);
+QVParamTable QVGameParamFunc::table() const {
+    return QVParamTable(kParams);
 }
 
 std::string QVGameParamFunc::getParamName(int id) const {
@@ -56,16 +56,12 @@ int QVGameParamFunc::getParamId(const char* name) const {
     return QVParamTable(kParams).idOf(name);
 }
 
-bool QVGameParamFunc::checkParamName(const char* name, const char* value, std::string* error) {
-    return true;
-}
-
 int QVGameParamFunc::getKind() const {
     return getIntValue(kMode) == kModeDef ? kKindContainer : kKindPlain;
 }
 
 bool QVGameParamFunc::acceptsStoredId(int id) const {
-    return QVStatement::acceptsStoredId(id) || id == kOption || id == kVarlistCount ||
+    return QVTableStatement::acceptsStoredId(id) || id == kOption || id == kVarlistCount ||
            (id >= kArgBase && id < kArgBase + kMaxArgs) ||
            (id >= kVarlistBase && id < kVarlistBase + kMaxVarlist);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // @FUNC: a function definition (Mode Def, whose body is the braced block after
 // it), a call, or a call by a name held in a variable.
-#include "script/QVStatement.h"
+#include "script/QVOpenTableStatement.h"
 
-class QVGameParamFunc : public QVStatement {
+class QVGameParamFunc : public QVOpenTableStatement {
 public:
     static constexpr int kType = 102;
     static constexpr int kMode = 10200001;
@@ -26,15 +26,16 @@ public:
 
     QVGameParamFunc();
 
-    bool checkParamName(const char* name, const char* value, std::string* error) override;
     bool setTextByName(const char* name, const char* text) override;
     int getKind() const override;
-    bool registerDefaults() override;
     std::string getParamName(int id) const override;
     int getParamId(const char* name) const override;
     int getTypeId() const override { return kType; }
     const char* getTag() const override { return "@FUNC"; }
     bool acceptsStoredId(int id) const override;
+
+protected:
+    QVParamTable table() const override;
 
 private:
     bool setOption(const char* text);

@@ -31,24 +31,13 @@ QVGameParamNetwork::QVGameParamNetwork() {
     registerDefaults();
 }
 
-bool QVGameParamNetwork::registerDefaults() {
-    return QVParamTable(kParams).registerDefaults(*this);
-}
-
-std::string QVGameParamNetwork::getParamName(int id) const {
-    return QVParamTable(kParams).nameOf(id);
-}
-
-int QVGameParamNetwork::getParamId(const char* name) const {
-    return QVParamTable(kParams).idOf(name);
-}
-
-bool QVGameParamNetwork::checkParamName(const char* name, const char* value, std::string* error) {
-    return true;
+QVParamTable QVGameParamNetwork::table() const {
+    return QVParamTable(kParams);
 }
 
 bool QVGameParamNetwork::acceptsStoredId(int id) const {
-    return QVStatement::acceptsStoredId(id) || (id > kType * 100000 && id < (kType + 1) * 100000);
+    return QVTableStatement::acceptsStoredId(id) ||
+           (id > kType * 100000 && id < (kType + 1) * 100000);
 }
 
 std::string QVGameParamNetwork::statusName(int number) {

@@ -2,9 +2,9 @@
 // @NETWORK: one step of network play (ready, variable exchange, priority,
 // status). Parameters named "$..." are variables sent with the step, each in
 // a record of its own.
-#include "script/QVStatement.h"
+#include "script/QVOpenTableStatement.h"
 
-class QVGameParamNetwork : public QVStatement {
+class QVGameParamNetwork : public QVOpenTableStatement {
 public:
     static constexpr int kType = 104;
     static constexpr int kAction = 10400001;
@@ -34,11 +34,7 @@ public:
     QVGameParamNetwork();
 
     bool checkParams(const std::vector<std::string>& names, std::string* error) override;
-    bool checkParamName(const char* name, const char* value, std::string* error) override;
     bool setTextByName(const char* name, const char* text) override;
-    bool registerDefaults() override;
-    std::string getParamName(int id) const override;
-    int getParamId(const char* name) const override;
     int getTypeId() const override { return kType; }
     const char* getTag() const override { return "@NETWORK"; }
     bool acceptsStoredId(int id) const override;
@@ -47,6 +43,9 @@ public:
     static std::string statusName(int number);
     static int varRecord(int c) { return kVarRecordBase + 100 * c; }
     int variableCount() const { return variables_; }
+
+protected:
+    QVParamTable table() const override;
 
 private:
     bool setVarlist(const char* text);

@@ -58,8 +58,8 @@ QVGameParamSel::QVGameParamSel() {
     registerDefaults();
 }
 
-bool QVGameParamSel::registerDefaults() {
-    return QVParamTable(kParams).registerDefaults(*this);
+QVParamTable QVGameParamSel::table() const {
+    return QVParamTable(kParams);
 }
 
 std::string QVGameParamSel::getParamName(int id) const {
@@ -87,12 +87,8 @@ int QVGameParamSel::getParamId(const char* name) const {
     return choiceId(n, offset);
 }
 
-bool QVGameParamSel::checkParamName(const char* name, const char* value, std::string* error) {
-    return true;
-}
-
 bool QVGameParamSel::acceptsStoredId(int id) const {
-    return QVStatement::acceptsStoredId(id) || (id > 40000 && id < 50000);
+    return QVTableStatement::acceptsStoredId(id) || (id > 40000 && id < 50000);
 }
 
 int QVGameParamSel::bmpMethodFromText(const std::string& text) {

@@ -2,9 +2,9 @@
 // @SEL: 2 to 36 choices shown as buttons, written one by one ("Sel01Caption",
 // "Sel01JumpID", ...) or taken from the children of a data node. A choice
 // jumps to its label or gives its value to a variable.
-#include "script/QVStatement.h"
+#include "script/QVOpenTableStatement.h"
 
-class QVGameParamSel : public QVStatement {
+class QVGameParamSel : public QVOpenTableStatement {
 public:
     static constexpr int kType = 4;
     static constexpr int kCount = 40001;
@@ -42,9 +42,7 @@ public:
     QVGameParamSel();
 
     bool checkParams(const std::vector<std::string>& names, std::string* error) override;
-    bool checkParamName(const char* name, const char* value, std::string* error) override;
     bool setTextByName(const char* name, const char* text) override;
-    bool registerDefaults() override;
     std::string getParamName(int id) const override;
     int getParamId(const char* name) const override;
     int getTypeId() const override { return kType; }
@@ -58,6 +56,9 @@ public:
     // The choice number of a plain choice's name ("Sel" NN suffix), or -1 when
     // NN is not two digits naming a choice from 1 on.
     static int choiceNumber(const std::string& name);
+
+protected:
+    QVParamTable table() const override;
 
 private:
     bool checkPlainChoices(const std::vector<std::string>& names, std::string* error) const;

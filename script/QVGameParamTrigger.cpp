@@ -23,24 +23,12 @@ QVGameParamTrigger::QVGameParamTrigger() {
     registerDefaults();
 }
 
-bool QVGameParamTrigger::registerDefaults() {
-    return QVParamTable(kParams).registerDefaults(*this);
-}
-
-std::string QVGameParamTrigger::getParamName(int id) const {
-    return QVParamTable(kParams).nameOf(id);
-}
-
-int QVGameParamTrigger::getParamId(const char* name) const {
-    return QVParamTable(kParams).idOf(name);
-}
-
-bool QVGameParamTrigger::checkParamName(const char* name, const char* value, std::string* error) {
-    return true;
+QVParamTable QVGameParamTrigger::table() const {
+    return QVParamTable(kParams);
 }
 
 bool QVGameParamTrigger::acceptsStoredId(int id) const {
-    return QVStatement::acceptsStoredId(id) || id == kSubName;
+    return QVTableStatement::acceptsStoredId(id) || id == kSubName;
 }
 
 bool QVGameParamTrigger::setTextByName(const char* name, const char* text) {
@@ -51,5 +39,5 @@ bool QVGameParamTrigger::setTextByName(const char* name, const char* text) {
         return mode != 0 && setInt(kMode, mode);
     }
     if (id == kSubName) return addText(id, text);
-    return QVStatement::setTextByName(name, text);
+    return QVTableStatement::setTextByName(name, text);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // @TRIGGER: binds a menu item, a control's notice, a timer or a network
 // receipt to the function that handles it.
-#include "script/QVStatement.h"
+#include "script/QVOpenTableStatement.h"
 
-class QVGameParamTrigger : public QVStatement {
+class QVGameParamTrigger : public QVOpenTableStatement {
 public:
     static constexpr int kType = 103;
     static constexpr int kMode = 10300001;
@@ -19,12 +19,11 @@ public:
 
     QVGameParamTrigger();
 
-    bool checkParamName(const char* name, const char* value, std::string* error) override;
     bool setTextByName(const char* name, const char* text) override;
-    bool registerDefaults() override;
-    std::string getParamName(int id) const override;
-    int getParamId(const char* name) const override;
     int getTypeId() const override { return kType; }
     const char* getTag() const override { return "@TRIGGER"; }
     bool acceptsStoredId(int id) const override;
+
+protected:
+    QVParamTable table() const override;
 };
