@@ -8,6 +8,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/tests/support/AudioFiles.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/WindowApi.h"
 
 namespace {
 
@@ -273,6 +274,37 @@ TEST_F(MusicManagerTest, WithoutSysSeSoundsTheRestStillPlays) {
                   std::string(c.sysSe).find("beep") != std::string::npos ? 1400 : 1100);
         music->shutdown();
     }
+}
+
+TEST_F(WaveGameTest, ANoticeFromAnotherDeviceEndsTheMusicInsteadOfRepeatingIt) {
+    music->keywordMusic("Title", 1, 1);
+    const uint32_t device = music->deviceId();
+    ASSERT_NE(device, 0u);
+    struct Case {
+        plat::WPARAM flags;
+        uint32_t device;
+    };
+    const Case cases[] = {{plat::MCI_NOTIFY_SUCCESSFUL, device + 1000},
+                          {plat::MCI_NOTIFY_SUCCESSFUL, 0},
+                          {4, device}};
+    for (const Case& c : cases)
+        plat::sendMessage(music->handle(), plat::MM_MCINOTIFY, c.flags, c.device);
+    EXPECT_EQ(trace.count("repeat"), 0u);
+    plat::sendMessage(music->handle(), plat::MM_MCINOTIFY, plat::MCI_NOTIFY_SUCCESSFUL, device);
+    EXPECT_EQ(trace.count("repeat"), 1u);
+}
+
+TEST_F(WaveGameTest, AMemorySoundThatCannotBeReadFreesThemAll) {
+    EXPECT_EQ(music->soundCount(), 2u);
+    const std::string gone = dir.file("Music/gone.wav");
+    EXPECT_FALSE(music->loadSound({dir.file("Music/beep.wav"), gone}));
+    EXPECT_TRUE(trace.contains("open file error. path=" + gone));
+    EXPECT_EQ(music->soundCount(), 0u);
+    EXPECT_FALSE(music->playSound(0));
+    EXPECT_TRUE(music->loadSound({dir.file("Music/beep.wav")}));
+    EXPECT_TRUE(music->playSound(0));
+    EXPECT_FALSE(music->playSound(1));
+    EXPECT_FALSE(music->playSound(-1));
 }
 
 TEST_F(WaveGameTest, ShutdownSilencesEverythingAndIgnoresLaterRequests) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/Api.h"
+#include "platform/sys/Timing.h"
 
 namespace plat {
 

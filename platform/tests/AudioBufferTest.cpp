@@ -2,7 +2,10 @@
 // and the events at positions, driven by the virtual clock.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/audio/SoundBuffer.h"
 #include "platform/backend/headless/AudioCapture.h"
@@ -214,6 +217,107 @@ TEST_F(AudioBufferTest, ABufferDestroyedWhilePlayingLeavesTheMix) {
     auto l = left(headless::capturedAudio());
     EXPECT_EQ(audible(l, 0, 441), 441u);
     EXPECT_EQ(audible(l, 441), 0u);
+}
+
+TEST_F(AudioBufferTest, LoudVoicesTogetherClampInsteadOfWrapping) {
+    auto up = SoundBuffer::create(pcmFormat(44100, 1, 16), 882);
+    auto also = SoundBuffer::create(pcmFormat(44100, 2, 16), 1764);
+    fill(*up, 0, constant16(441, 1, 30000));
+    fill(*also, 0, pcm16(std::vector<int16_t>(882, 0)));
+    for (size_t i = 0; i < 441; ++i)
+        fill(*also, static_cast<uint32_t>(i * 4), pcm16({20000, -30000}));
+    auto down = SoundBuffer::create(pcmFormat(44100, 1, 16), 882);
+    fill(*down, 0, constant16(441, 1, -30000));
+    up->play(false);
+    also->play(false);
+    advance(10);
+    down->play(false);
+    also->play(false);
+    advance(20);
+    auto l = runs(left(headless::capturedAudio()));
+    auto r = runs(right(headless::capturedAudio()));
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ(l[0], std::make_pair(int16_t{32767}, size_t{441}));   // 30000 + 20000
+    EXPECT_EQ(r[0], std::make_pair(int16_t{0}, size_t{441}));       // 30000 - 30000
+    EXPECT_EQ(l[1], std::make_pair(int16_t{-10000}, size_t{441}));  // -30000 + 20000
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(r[1], std::make_pair(int16_t{-32768}, size_t{441}));  // -30000 - 30000
+}
+
+TEST_F(AudioBufferTest, ARefillThreadWakesAtEachHalfAsTheClockMoves) {
+    // What a streaming channel does: wait for the start and half events, and
+    // fill the half the cursor has just left.
+    const uint32_t half = 4410 * 2;  // 100 ms of mono 16-bit
+    auto b = SoundBuffer::create(pcmFormat(44100, 1, 16), 2 * half);
+    ASSERT_TRUE(b);
+    AudioEvent start;
+    AudioEvent middle;
+    AudioEvent quit(true);
+    PositionNotify notes[] = {{0, &start}, {half, &middle}};
+    ASSERT_TRUE(b->setNotificationPositions(notes, 2));
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<int> woke;
+    int16_t value = 1;
+    fill(*b, 0, constant16(4410, 1, value));
+    std::thread refill([&] {
+        AudioEvent* events[] = {&start, &middle, &quit};
+        for (;;) {
+            const int which = AudioEvent::waitAny(events, 3, INFINITE);
+            if (which == 2) return;
+            ++value;
+            fill(*b, which == 0 ? half : 0, constant16(4410, 1, value));
+            std::lock_guard<std::mutex> lock(m);
+            woke.push_back(which);
+            cv.notify_all();
+        }
+    });
+    auto wakes = [&](size_t n) {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return woke.size() >= n; });
+    };
+    b->play(true);
+    advance(10);  // the output's first render
+    wakes(1);     // the start: fills the second half
+    advance(100);
+    wakes(2);  // the half: fills the first half again
+    advance(100);
+    wakes(3);
+    b->stop();
+    quit.set();
+    refill.join();
+    EXPECT_EQ(woke, (std::vector<int>{0, 1, 0}));
+    auto r = runs(left(headless::capturedAudio()));
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(r[0], std::make_pair(int16_t{1}, size_t{4410}));
+    EXPECT_EQ(r[1], std::make_pair(int16_t{2}, size_t{4410}));
+    EXPECT_EQ(r[2].first, 3);
+}
+
+TEST_F(AudioBufferTest, EventWaitsTakeAutoResetEventsAndKeepManualOnes) {
+    AudioEvent autoReset;
+    AudioEvent manual(true);
+    AudioEvent* both[] = {&autoReset, &manual};
+    EXPECT_EQ(AudioEvent::waitAny(both, 2, 0), -1);
+    manual.set();
+    autoReset.set();
+    EXPECT_EQ(AudioEvent::waitAny(both, 2, 0), 0);  // the first set one
+    EXPECT_EQ(AudioEvent::waitAny(both, 2, 0), 1);
+    EXPECT_EQ(AudioEvent::waitAny(both, 2, 0), 1);  // still set
+    manual.reset();
+    EXPECT_FALSE(manual.wait(0));
+    EXPECT_EQ(AudioEvent::waitAny(both, 0, 0), -1);
+    // On the thread that drives the clock a timed wait moves it, so a playing
+    // buffer reaches its position during the wait.
+    auto b = SoundBuffer::create(pcmFormat(44100, 1, 16), 8820);
+    AudioEvent middle;
+    PositionNotify note{4410, &middle};
+    ASSERT_TRUE(b->setNotificationPositions(&note, 1));
+    b->play(false);
+    const uint32_t before = Clock::now();
+    EXPECT_FALSE(middle.wait(40));
+    EXPECT_TRUE(middle.wait(40));
+    EXPECT_EQ(Clock::now() - before, 80u);
 }
 
 }  // namespace
