@@ -33,7 +33,7 @@ inline bool writeAudioFuzzFile(const std::string& path, const uint8_t* data, siz
 
 inline void exerciseAudioDecoder(QVAudioDecoder& decoder, const std::string& path) {
     if (!decoder.open(path.c_str())) return;
-    QVWaveFormat format;
+    plat::WaveFormat format;
     decoder.getFormat(&format);
     static char buffer[7777];
     uint64_t total = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // What a streamed channel reads PCM through; one implementation per file kind.
-#include "plugins/audio/decoder/QVWaveFormat.h"
+#include "platform/audio/WaveFormat.h"
 
 class QVAudioDecoder {
 public:
@@ -14,7 +14,7 @@ public:
     virtual int type() const = 0;
     virtual bool open(const char* path) = 0;
     // The PCM format that read delivers; the caller clears the record first.
-    virtual void getFormat(QVWaveFormat* out) const = 0;
+    virtual void getFormat(plat::WaveFormat* out) const = 0;
     virtual void close() = 0;
     // The next read starts at the beginning of the audio.
     virtual void rewind() = 0;

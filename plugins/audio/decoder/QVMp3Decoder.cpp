@@ -49,15 +49,11 @@ bool QVMp3Decoder::open(const char* path) {
     return true;
 }
 
-void QVMp3Decoder::getFormat(QVWaveFormat* out) const {
+void QVMp3Decoder::getFormat(plat::WaveFormat* out) const {
     if (!out || !m_file) return;
     const MpegFrameInfo& info = m_ctx->info;
-    out->wFormatTag = QV_WAVE_FORMAT_PCM;
-    out->nChannels = static_cast<uint16_t>(info.channels);
-    out->nSamplesPerSec = static_cast<uint32_t>(info.sampleRate);
-    out->wBitsPerSample = static_cast<uint16_t>(info.bitsPerSample);
-    out->nBlockAlign = static_cast<uint16_t>(info.bitsPerSample * info.channels / 8);
-    out->nAvgBytesPerSec = out->nBlockAlign * out->nSamplesPerSec;
+    *out = plat::pcmFormat(static_cast<uint32_t>(info.sampleRate), static_cast<uint16_t>(info.channels),
+                           static_cast<uint16_t>(info.bitsPerSample));
 }
 
 void QVMp3Decoder::close() {

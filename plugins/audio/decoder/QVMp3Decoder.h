@@ -15,7 +15,7 @@ public:
 
     int type() const override { return Mp3; }
     bool open(const char* path) override;
-    void getFormat(QVWaveFormat* out) const override;
+    void getFormat(plat::WaveFormat* out) const override;
     void close() override;
     void rewind() override;
     int read(void* buffer, int length) override;

@@ -29,14 +29,9 @@ bool QVOggDecoder::open(const char* path) {
     return true;
 }
 
-void QVOggDecoder::getFormat(QVWaveFormat* out) const {
+void QVOggDecoder::getFormat(plat::WaveFormat* out) const {
     if (!out || !m_open) return;
-    out->wFormatTag = QV_WAVE_FORMAT_PCM;
-    out->nChannels = static_cast<uint16_t>(m_channels);
-    out->nSamplesPerSec = static_cast<uint32_t>(m_rate);
-    out->wBitsPerSample = 16;
-    out->nBlockAlign = static_cast<uint16_t>(m_channels * 2);
-    out->nAvgBytesPerSec = out->nSamplesPerSec * out->nBlockAlign;
+    *out = plat::pcmFormat(static_cast<uint32_t>(m_rate), static_cast<uint16_t>(m_channels), 16);
 }
 
 void QVOggDecoder::close() {

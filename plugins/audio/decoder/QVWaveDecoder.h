@@ -9,7 +9,7 @@ public:
 
     int type() const override { return Wave; }
     bool open(const char* path) override;
-    void getFormat(QVWaveFormat* out) const override;
+    void getFormat(plat::WaveFormat* out) const override;
     void close() override;
     void rewind() override;
     int read(void* buffer, int length) override;

@@ -66,7 +66,7 @@ bool QVWaveFile::readHeader() {
     if (!readAt(fmtOffset, head, 16)) return false;
     uint16_t tag = le16(head);
     uint16_t extra = 0;
-    if (tag != QV_WAVE_FORMAT_PCM && fmtSize >= 18) {
+    if (tag != plat::WAVE_FORMAT_PCM && fmtSize >= 18) {
         if (!readAt(fmtOffset + 16, head + 16, 2)) return false;
         extra = le16(head + 16);
         if (extra > fmtSize - 18) return false;
@@ -77,12 +77,19 @@ bool QVWaveFile::readHeader() {
     m_format[17] = static_cast<uint8_t>(extra >> 8);
     if (extra && !readAt(fmtOffset + 18, m_format.data() + 18, extra)) return false;
 
-    QVWaveFormat* fmt = reinterpret_cast<QVWaveFormat*>(m_format.data());
+    const uint8_t* f = m_format.data();
+    m_head.formatTag = le16(f);
+    m_head.channels = le16(f + 2);
+    m_head.samplesPerSec = le32(f + 4);
+    m_head.blockAlign = le16(f + 12);
+    m_head.bitsPerSample = le16(f + 14);
+    m_head.extraSize = extra;
     // Nothing can be played without whole sample frames of some size.
-    if (fmt->nChannels == 0 || fmt->nBlockAlign == 0 || fmt->nSamplesPerSec == 0) return false;
+    if (m_head.channels == 0 || m_head.blockAlign == 0 || m_head.samplesPerSec == 0) return false;
     // The header's own figure is often wrong; the rate and frame size are not.
-    fmt->nAvgBytesPerSec = static_cast<uint32_t>(
-        std::min<uint64_t>(uint64_t{fmt->nSamplesPerSec} * fmt->nBlockAlign, UINT32_MAX));
+    m_head.avgBytesPerSec = static_cast<uint32_t>(
+        std::min<uint64_t>(uint64_t{m_head.samplesPerSec} * m_head.blockAlign, UINT32_MAX));
+    for (int i = 0; i < 4; ++i) m_format[8 + i] = static_cast<uint8_t>(m_head.avgBytesPerSec >> (8 * i));
     return reset() == 0;
 }
 
@@ -135,13 +142,10 @@ void QVWaveFile::close() {
     m_sourceSize = m_riffEnd = m_dataOffset = 0;
     m_dataSize = m_dataRead = 0;
     m_format.clear();
+    m_head = plat::WaveFormat{};
 }
 
-const QVWaveFormat* QVWaveFile::format() const {
-    return m_format.size() >= sizeof(QVWaveFormat)
-               ? reinterpret_cast<const QVWaveFormat*>(m_format.data())
-               : nullptr;
-}
+const plat::WaveFormat* QVWaveFile::format() const { return m_open ? &m_head : nullptr; }
 
 bool QVWaveFile::readAt(uint64_t offset, void* out, size_t length) {
     return readSome(offset, out, length) == length;

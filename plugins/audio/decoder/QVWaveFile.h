@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/audio/decoder/QVWaveFormat.h"
+#include "platform/audio/WaveFormat.h"
 
 namespace plat {
 class ResourceSource;
@@ -29,8 +29,10 @@ public:
     void close();
 
     bool isOpen() const { return m_open; }
-    // The whole format record, 18 + cbSize bytes; valid after a successful open.
-    const QVWaveFormat* format() const;
+    // The format; valid after a successful open. formatBytes is the whole
+    // record as the file has it (18 + extraSize bytes, little-endian), with
+    // the bytes per second made consistent as in format().
+    const plat::WaveFormat* format() const;
     const std::vector<uint8_t>& formatBytes() const { return m_format; }
     uint32_t dataSize() const { return m_dataSize; }
 
@@ -51,4 +53,5 @@ private:
     uint32_t m_dataSize = 0;
     uint32_t m_dataRead = 0;
     std::vector<uint8_t> m_format;
+    plat::WaveFormat m_head;
 };

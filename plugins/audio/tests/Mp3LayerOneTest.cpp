@@ -100,13 +100,13 @@ TEST_P(LayerOne, AgreesWithMpg123) {
     ASSERT_TRUE(writeBytes(path, stream));
     QVMp3Decoder d;
     ASSERT_TRUE(d.open(path.c_str()));
-    QVWaveFormat format;
+    plat::WaveFormat format;
     d.getFormat(&format);
-    EXPECT_EQ(format.nChannels, c.mode == 3 ? 1 : 2);
-    EXPECT_EQ(format.nSamplesPerSec, c.rateIndex == 1 ? 48000u : 32000u);
+    EXPECT_EQ(format.channels, c.mode == 3 ? 1 : 2);
+    EXPECT_EQ(format.samplesPerSec, c.rateIndex == 1 ? 48000u : 32000u);
     std::vector<int16_t> ours = decodeAll(d, 999 * 2);
     std::vector<int16_t> reference = mpg123Reference(path);
-    EXPECT_EQ(ours.size(), size_t{40} * 384 * format.nChannels);
+    EXPECT_EQ(ours.size(), size_t{40} * 384 * format.channels);
     EXPECT_EQ(ours.size(), reference.size());
     PcmMatch m = comparePcm(ours, reference);
     EXPECT_LE(m.maxDiff, 2);

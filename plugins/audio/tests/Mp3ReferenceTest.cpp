@@ -63,12 +63,12 @@ TEST_P(Mp3Reference, AgreesWithMpg123OverTheWholeFile) {
 
     QVMp3Decoder decoder;
     ASSERT_TRUE(decoder.open(mp3.c_str()));
-    QVWaveFormat format;
+    plat::WaveFormat format;
     decoder.getFormat(&format);
-    EXPECT_EQ(format.nChannels, c.channels);
-    EXPECT_EQ(format.nSamplesPerSec, static_cast<uint32_t>(c.rate));
-    EXPECT_EQ(format.nBlockAlign, c.channels * 2);
-    EXPECT_EQ(format.nAvgBytesPerSec, static_cast<uint32_t>(c.rate * c.channels * 2));
+    EXPECT_EQ(format.channels, c.channels);
+    EXPECT_EQ(format.samplesPerSec, static_cast<uint32_t>(c.rate));
+    EXPECT_EQ(format.blockAlign, c.channels * 2);
+    EXPECT_EQ(format.avgBytesPerSec, static_cast<uint32_t>(c.rate * c.channels * 2));
 
     // An odd piece size, so batches and leftovers split frames anywhere.
     std::vector<int16_t> ours = decodeAll(decoder, 3001 * 2);

@@ -43,14 +43,14 @@ TEST_F(WaveDecoderTest, SoxFileDeliversItsSamples) {
     ASSERT_TRUE(run("sox", "'" + wav + "' -t raw '" + raw + "'"));
     QVWaveDecoder d;
     ASSERT_TRUE(d.open(wav.c_str()));
-    QVWaveFormat f;
+    plat::WaveFormat f;
     d.getFormat(&f);
-    EXPECT_EQ(f.wFormatTag, QV_WAVE_FORMAT_PCM);
-    EXPECT_EQ(f.nChannels, 2);
-    EXPECT_EQ(f.nSamplesPerSec, 22050u);
-    EXPECT_EQ(f.nBlockAlign, 4);
-    EXPECT_EQ(f.nAvgBytesPerSec, 88200u);
-    EXPECT_EQ(f.wBitsPerSample, 16);
+    EXPECT_EQ(f.formatTag, plat::WAVE_FORMAT_PCM);
+    EXPECT_EQ(f.channels, 2);
+    EXPECT_EQ(f.samplesPerSec, 22050u);
+    EXPECT_EQ(f.blockAlign, 4);
+    EXPECT_EQ(f.avgBytesPerSec, 88200u);
+    EXPECT_EQ(f.bitsPerSample, 16);
     std::vector<int16_t> expected = toSamples(readBytes(raw));
     EXPECT_EQ(decodeAll(d, 1001), expected);
     d.rewind();
@@ -69,9 +69,9 @@ TEST_F(WaveDecoderTest, FormatHandedOnIsConsistent) {
         size_t formatBytes;  // as the file reader keeps it
     } cases[] = {
         {"PCM", fmtBody(1, 2, 44100, 1, 4, 16), 1, 18},
-        {"PCM with a cbSize", fmtBody(1, 2, 44100, 1, 4, 16) + le16(0), 1, 18},
+        {"PCM with a extraSize", fmtBody(1, 2, 44100, 1, 4, 16) + le16(0), 1, 18},
         {"ADPCM with 32 extra bytes", fmtBody(2, 2, 44100, 1, 4, 4) + le16(32) + std::string(32, '\x05'), 2, 50},
-        {"float without cbSize", fmtBody(3, 2, 44100, 1, 4, 16), 3, 18},
+        {"float without extraSize", fmtBody(3, 2, 44100, 1, 4, 16), 3, 18},
         {"extensible PCM", extensiblePcm, 1, 40},
         {"extensible float", extensibleFloat, 0xFFFE, 40},
     };
@@ -80,15 +80,15 @@ TEST_F(WaveDecoderTest, FormatHandedOnIsConsistent) {
         QVWaveFile wf;
         ASSERT_EQ(wf.open(path.c_str()), 0) << c.what;
         EXPECT_EQ(wf.formatBytes().size(), c.formatBytes) << c.what;
-        EXPECT_EQ(wf.format()->cbSize, c.formatBytes - 18) << c.what;
+        EXPECT_EQ(wf.format()->extraSize, c.formatBytes - 18) << c.what;
         QVWaveDecoder d;
         ASSERT_TRUE(d.open(path.c_str())) << c.what;
-        QVWaveFormat f;
+        plat::WaveFormat f;
         d.getFormat(&f);
-        EXPECT_EQ(f.wFormatTag, c.tag) << c.what;
-        EXPECT_EQ(f.cbSize, 0) << c.what;
+        EXPECT_EQ(f.formatTag, c.tag) << c.what;
+        EXPECT_EQ(f.extraSize, 0) << c.what;
         // The header said 1 byte a second; the rate and block size say more.
-        EXPECT_EQ(f.nAvgBytesPerSec, 44100u * 4) << c.what;
+        EXPECT_EQ(f.avgBytesPerSec, 44100u * 4) << c.what;
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(WaveDecoderTest, ANameThatIsNoFileOpensFromAResource) {
         }
         ASSERT_EQ(rc, 0) << c.name;
         EXPECT_EQ(wf.dataSize(), c.dataBytes);
-        EXPECT_EQ(wf.format()->nChannels, c.channels);
+        EXPECT_EQ(wf.format()->channels, c.channels);
         QVWaveDecoder d(&module);
         ASSERT_TRUE(d.open(c.name));
         std::string got(200, '\0');

@@ -41,10 +41,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qvdecode: cannot decode: %s\n", argv[1]);
         return 1;
     }
-    QVWaveFormat format;
+    plat::WaveFormat format;
     decoder->getFormat(&format);
-    std::fprintf(stderr, "format %u channels %u Hz %u bits\n", unsigned{format.nChannels},
-                 unsigned{format.nSamplesPerSec}, unsigned{format.wBitsPerSample});
+    std::fprintf(stderr, "format %u channels %u Hz %u bits\n", unsigned{format.channels},
+                 unsigned{format.samplesPerSec}, unsigned{format.bitsPerSample});
     FILE* out = std::fopen(argv[2], "wb");
     if (!out) {
         std::fprintf(stderr, "qvdecode: cannot write: %s\n", argv[2]);
