@@ -11,6 +11,7 @@
 
 #include "engine/QVCallFrame.h"
 #include "engine/QVEngineEvent.h"
+#include "engine/QVGameSources.h"
 #include "engine/QVLinkEntry.h"
 #include "engine/QVScreenState.h"
 #include "engine/QVStatementHandlers.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Types.h"
 
 class QVStatement;
+class QVDib;
 class QVGameWnd;
 class QVMsgLayout;
 
@@ -73,7 +75,20 @@ public:
     // False for an event that does not end the wait the run stopped at.
     bool endsCurrentWait(const QVEngineEvent& event) const;
 
+    // Pictures and data blocks by name from the game's sources.
+    bool loadPicture(QVDib& target, const std::string& name) const {
+        return sources_.loadPicture(target, name);
+    }
+    bool loadBinary(QVBinaryData& out, const std::string& id) const {
+        return sources_.loadBinary(out, id);
+    }
+    QVGameSources& sources() { return sources_; }
+
     bool execMessage(QVStatement* statement);
+    // The picture statement: true when a transition started (the run stops).
+    bool execPicture(QVStatement& statement);
+    void setLayerSpec(int layer, int32_t type, const std::string& file, int32_t x, int32_t y,
+                      QVLayerSpec& out);
     bool execWait(QVStatement* statement);
 
     QVStatement* root() const { return root_.get(); }
@@ -101,6 +116,7 @@ private:
     // One statement's step; answers whether the run stops there.
     bool step(QVStatement*& s, bool& pendingJump, std::string& label, bool& buttonsCreated);
     void musicStep(QVStatement& s);
+    void keepOnScreen(const std::array<QVLayerSpec, 3>& requests);
     void popFrame();
     void indexInto(QVStatement* block, QVLinkMap& map);
     QVGameWnd* gameWindow() const;
@@ -112,6 +128,7 @@ private:
     plat::HWND mainFrame_ = 0;
     plat::HWND gameWnd_ = 0;
     plat::HWND debugWnd_ = 0;
+    QVGameSources sources_;
     std::unique_ptr<QVStatement> root_;
     std::unique_ptr<QVStatementHandlers> handlers_;
     QVStatement* current_ = nullptr;

@@ -15,7 +15,9 @@
 
 namespace {
 
-uint32_t nowSeconds() { return plat::Clock::now() / 1000; }
+uint32_t nowSeconds() {
+    return plat::Clock::now() / 1000;
+}
 
 }  // namespace
 
@@ -82,7 +84,8 @@ bool QVGameWnd::createMessageWindow() {
     } else if (mode == "SolidColor") {
         style.backColor = parseColor(setting("[Message]", "BackColor", "22,22,22").c_str());
     } else if (depth_ < 16) {
-        style.backColor = static_cast<plat::ColorRef>(toInt(setting("[Message]", "BackColor", "0")));
+        style.backColor =
+            static_cast<plat::ColorRef>(toInt(setting("[Message]", "BackColor", "0")));
     } else {
         style.screen = &screen_;
     }
@@ -98,9 +101,12 @@ bool QVGameWnd::createMessageWindow() {
     return true;
 }
 
-// FIXME: pictures are looked up in the archive and the resource library once
-// that lookup is built; until then a layer names a picture file.
-static bool loadLayerPicture(QVDib& picture, const std::string& name) { return picture.loadFile(name.c_str()); }
+// Every picture name goes through the engine's sources, which keep it inside
+// the game folder; without an engine there is nowhere to look.
+static bool loadLayerPicture(QVDib& picture, const std::string& name) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine && engine->loadPicture(picture, name);
+}
 
 // A failed load empties the picture it loads into, so a layer loads into a
 // spare one and keeps its own picture when the file is missing.
@@ -119,7 +125,8 @@ bool QVGameWnd::setLayers(const std::array<QVLayerSpec, 3>& specs) {
         // "Keep" keeps the picture too: loading a named file would change
         // what the layer shows at the next composition.
         if (spec.type == -1) continue;
-        if (!spec.file.empty() && spec.file != layer.file && !replaceLayerPicture(layer.picture, spec.file))
+        if (!spec.file.empty() && spec.file != layer.file &&
+            !replaceLayerPicture(layer.picture, spec.file))
             traceOut("failed. bitmap file=%s", spec.file.c_str());
         layer.showType = spec.type;
         if (spec.type != QVEffectDib::kNone && spec.type != QVEffectDib::kBlindsOut &&
@@ -150,15 +157,18 @@ bool QVGameWnd::compose(QVDib* destination) {
         int finished = 0;
         for (size_t i = 0; i < layers_.size(); ++i) {
             QVGameLayer& layer = layers_[i];
-            bool drawn = layer.picture.isValid() && layer.showType != QVEffectDib::kNone && layer.showType != -1;
+            bool drawn = layer.picture.isValid() && layer.showType != QVEffectDib::kNone &&
+                         layer.showType != -1;
             // The frame that ends a transition may have skipped bands (or, for
             // a fade, drawn nothing): one more composition draws it whole.
             bool wasTransition = drawn && layer.picture.kind() >= QVEffectDib::kBlindsIn;
             bool done = true;
             if (i == 0) {
                 plat::Point origin{0, 0};
-                if (drawn) done = layer.picture.draw(&screen_, &origin, false);
-                else screen_.fillRect(&all, backColor_);
+                if (drawn)
+                    done = layer.picture.draw(&screen_, &origin, false);
+                else
+                    screen_.fillRect(&all, backColor_);
             } else if (drawn) {
                 plat::Point at{layer.x, layer.y};
                 done = layer.picture.draw(&screen_, &at, true);
@@ -192,15 +202,16 @@ void QVGameWnd::redrawNow() {
 
 void QVGameWnd::effectTimerProc(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
     auto* self = reinterpret_cast<QVGameWnd*>(user);
-    if (self->effectTicks_.fetch_add(1) == 0) plat::postMessage(self->handle(), WM_QV_EFFECTTICK, 1, 0);
+    if (self->effectTicks_.fetch_add(1) == 0)
+        plat::postMessage(self->handle(), WM_QV_EFFECTTICK, 1, 0);
 }
 
 void QVGameWnd::startTransition() {
     if (effectTimer_) return;
     // A tick message lost with an old timer must not keep the count up.
     effectTicks_ = 0;
-    effectTimer_ = plat::timeSetEvent(kEffectMs, 1, &QVGameWnd::effectTimerProc, reinterpret_cast<uintptr_t>(this),
-                                      plat::TIME_PERIODIC);
+    effectTimer_ = plat::timeSetEvent(kEffectMs, 1, &QVGameWnd::effectTimerProc,
+                                      reinterpret_cast<uintptr_t>(this), plat::TIME_PERIODIC);
 }
 
 void QVGameWnd::stopEffectTimer() {
@@ -244,7 +255,9 @@ void QVGameWnd::onPaint(plat::PaintContext& pc) {
     dc.bitBlt(0, 0, kWidth, kHeight, &src, 0, 0, plat::SRCCOPY);
 }
 
-bool QVGameWnd::onEraseBackground(plat::PaintContext&) { return true; }
+bool QVGameWnd::onEraseBackground(plat::PaintContext&) {
+    return true;
+}
 
 void QVGameWnd::onDestroy() {
     if (waitTimer_) killTimer(kWaitTimer);
@@ -273,13 +286,16 @@ void QVGameWnd::onLButtonUp(uint32_t keys, plat::Point p) {
 }
 
 void QVGameWnd::onKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) {
-    if (keyTarget_) plat::sendMessage(keyTarget_, plat::WM_KEYDOWN, vk, plat::makeLParam(repeat, flags));
+    if (keyTarget_)
+        plat::sendMessage(keyTarget_, plat::WM_KEYDOWN, vk, plat::makeLParam(repeat, flags));
     bool continueKey = vk == plat::VK_CLEAR || vk == plat::VK_RETURN || vk == plat::VK_SPACE;
-    if (continueKey && repeat == 1 && isClickOrKeyAtShownPage()) postEngineEvent(-1, QVEngineEvent::kContinue, 0);
+    if (continueKey && repeat == 1 && isClickOrKeyAtShownPage())
+        postEngineEvent(-1, QVEngineEvent::kContinue, 0);
 }
 
 void QVGameWnd::onKeyUp(uint32_t vk, uint32_t repeat, uint32_t flags) {
-    if (keyTarget_) plat::sendMessage(keyTarget_, plat::WM_KEYUP, vk, plat::makeLParam(repeat, flags));
+    if (keyTarget_)
+        plat::sendMessage(keyTarget_, plat::WM_KEYUP, vk, plat::makeLParam(repeat, flags));
 }
 
 // FIXME: menu items that fire triggers come with trigger execution.
@@ -352,7 +368,8 @@ plat::LRESULT QVGameWnd::onTakePicture(plat::WPARAM wp, plat::LPARAM lp) {
         auto victim = cache_.begin();
         for (auto c = cache_.begin(); c != cache_.end(); ++c) {
             if (c->second->lastUse < victim->second->lastUse ||
-                (c->second->lastUse == victim->second->lastUse && c->second->useCount < victim->second->useCount))
+                (c->second->lastUse == victim->second->lastUse &&
+                 c->second->useCount < victim->second->useCount))
                 victim = c;
         }
         cache_.erase(victim);
@@ -378,7 +395,8 @@ void QVGameWnd::onRefreshScreen(plat::WPARAM wp) {
     redrawNow();
 }
 
-plat::LRESULT QVGameWnd::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp, bool& handled) {
+plat::LRESULT QVGameWnd::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
+                                   bool& handled) {
     handled = true;
     switch (msg) {
         case WM_QV_EFFECTTICK:
@@ -415,8 +433,13 @@ plat::LRESULT QVGameWnd::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM
         case WM_QV_REFRESHSCREEN:
             onRefreshScreen(wp);
             return 0;
-        case WM_QV_LOADBINARY:   // FIXME: data by id comes with the resource lookup.
-        case WM_QV_NETNOTIFY:    // FIXME: network triggers come with network play.
+        case WM_QV_LOADBINARY: {
+            auto* out = reinterpret_cast<QVBinaryData*>(wp);
+            const char* id = reinterpret_cast<const char*>(lp);
+            QVGameEngine* engine = QVGameEngine::instance();
+            return out && id && engine && engine->loadBinary(*out, id) ? 1 : 0;
+        }
+        case WM_QV_NETNOTIFY:  // FIXME: network triggers come with network play.
         case WM_QV_NETSTATUS:
             return 0;
         default:

@@ -1,32 +1,39 @@
 #include "engine/QVStatementHandlers.h"
 
+#include "engine/QVGameEngine.h"
+#include "engine/QVVarTable.h"
 #include "foundation/QVTraceManager.h"
+#include "script/QVCondNode.h"
 #include "script/QVStatement.h"
 
 QVStatementHandlers::~QVStatementHandlers() = default;
 
 void QVStatementHandlers::notRunYet(QVStatement& statement) {
-    traceOut("[%d], statement not run. type=%d", QVStatement::getLine(&statement), statement.getTypeId());
+    traceOut("[%d], statement not run. type=%d", QVStatement::getLine(&statement),
+             statement.getTypeId());
 }
 
-// FIXME: condition evaluation over the condition tree belongs to the variable
-// expressions; until it is built every condition is false.
-bool QVStatementHandlers::testCondition(QVVarTable&, QVStatement& condition) {
-    notRunYet(condition);
-    return false;
+bool QVStatementHandlers::testCondition(QVVarTable& scope, QVStatement& condition) {
+    auto* node = dynamic_cast<QVCondNode*>(&condition);
+    if (!node) {
+        notRunYet(condition);
+        return false;
+    }
+    return scope.testCondition(*node);
 }
 
-// FIXME: the variable statement's execution is built with the variable expressions.
-void QVStatementHandlers::execVarStatement(QVVarTable&, QVStatement& statement) { notRunYet(statement); }
+void QVStatementHandlers::execVarStatement(QVVarTable& scope, QVStatement& statement) {
+    scope.execVarStatement(statement);
+}
 
 // FIXME: selection buttons and items are built with the selection's execution.
-void QVStatementHandlers::execSelect(QVStatement& statement) { notRunYet(statement); }
-
-// FIXME: the picture statement's layer requests are built with its execution;
-// the game screen already takes them through QVGameWnd::setLayers.
-bool QVStatementHandlers::execPicture(QVStatement& statement) {
+void QVStatementHandlers::execSelect(QVStatement& statement) {
     notRunYet(statement);
-    return false;
+}
+
+bool QVStatementHandlers::execPicture(QVStatement& statement) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine && engine->execPicture(statement);
 }
 
 // FIXME: the control host (plug-in controls) comes later.
@@ -36,7 +43,9 @@ bool QVStatementHandlers::execCustom(QVStatement& statement) {
 }
 
 // FIXME: data-node statements come with the data statement's execution.
-void QVStatementHandlers::execData(QVStatement& statement, int) { notRunYet(statement); }
+void QVStatementHandlers::execData(QVStatement& statement, int) {
+    notRunYet(statement);
+}
 
 // FIXME: system statements (save, load, restart, window switches) come later.
 bool QVStatementHandlers::execSystem(QVStatement& statement, bool&) {
@@ -45,7 +54,9 @@ bool QVStatementHandlers::execSystem(QVStatement& statement, bool&) {
 }
 
 // FIXME: triggers are registered by their own statement's execution, later.
-void QVStatementHandlers::execTrigger(QVStatement& statement) { notRunYet(statement); }
+void QVStatementHandlers::execTrigger(QVStatement& statement) {
+    notRunYet(statement);
+}
 
 // FIXME: network play comes with the network versus window.
 bool QVStatementHandlers::execNetwork(QVStatement& statement, bool&, std::string&) {

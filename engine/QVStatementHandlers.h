@@ -2,8 +2,8 @@
 // The steps of the statements whose execution the run loop hands on: the
 // variable statement, condition tests, selections, pictures, controls, data,
 // system, network, triggers and function calls. Each answers whether the run
-// stops at the statement. The defaults run nothing yet: each says so in the
-// trace and lets the run go on (conditions answer false).
+// stops at the statement. The defaults run the engine's own steps; those not
+// built yet say so in the trace and let the run go on.
 #include <string>
 
 class QVStatement;

@@ -22,9 +22,13 @@ uint32_t screenPixel(QVGameWnd& game, int x, int y) {
     return (plat::redOf(c) << 16) | (plat::greenOf(c) << 8) | ((c >> 16) & 0xFF);
 }
 
-std::array<QVLayerSpec, 3> keep() { return {}; }
+std::array<QVLayerSpec, 3> keep() {
+    return {};
+}
 
-QVLayerSpec spec(int type, const std::string& file, int x = 0, int y = 0) { return QVLayerSpec{type, file, x, y}; }
+QVLayerSpec spec(int type, const std::string& file, int x = 0, int y = 0) {
+    return QVLayerSpec{type, file, x, y};
+}
 
 class GameWndTest : public GameScreenTest {
 protected:
@@ -65,14 +69,14 @@ TEST_F(GameWndTest, KeepChangesNothingEvenWithAFileAndHideLoadsWithoutStoringThe
 
     layers[1] = spec(-1, picture("b.bmp", kBlue, 40, 40, kGreen), 300, 300);
     game->setLayers(layers);
-    EXPECT_EQ(game->layer(1).file, files.file("a.bmp"));
+    EXPECT_EQ(game->layer(1).file, "a.bmp");
     EXPECT_EQ(game->layer(1).x, 10);
     EXPECT_EQ(screenPixel(*game, 30, 30), kRed);
 
-    layers[1] = spec(0, files.file("b.bmp"), 300, 300);
+    layers[1] = spec(0, "b.bmp", 300, 300);
     game->setLayers(layers);
     EXPECT_EQ(game->layer(1).showType, 0);
-    EXPECT_EQ(game->layer(1).file, files.file("a.bmp"));
+    EXPECT_EQ(game->layer(1).file, "a.bmp");
     EXPECT_EQ(screenPixel(*game, 30, 30), 0u);
     // Shown again at its old place: the picture hidden last is the one loaded.
     layers[1] = spec(1, "", 10, 10);
@@ -85,9 +89,9 @@ TEST_F(GameWndTest, AMissingPictureKeepsTheLayersPicture) {
     auto layers = keep();
     layers[0] = spec(1, picture("bg.bmp", kBlue));
     game->setLayers(layers);
-    layers[0] = spec(1, files.file("missing.bmp"));
+    layers[0] = spec(1, "missing.bmp");
     game->setLayers(layers);
-    EXPECT_TRUE(trace.contains("failed. bitmap file=" + files.file("missing.bmp")));
+    EXPECT_TRUE(trace.contains(std::string("failed. bitmap file=missing.bmp")));
     EXPECT_EQ(screenPixel(*game, 5, 5), kBlue);
 }
 
@@ -199,7 +203,8 @@ TEST_F(GameWndTest, PictureCacheLendsByNameEvictsTheLeastUsedAndReportsFailures)
     std::string b = picture("b.bmp", kBlue, 8, 8);
     std::string c = picture("c.bmp", kGreen, 8, 8);
     auto take = [&](const std::string& name, QVDib** out) {
-        return plat::sendMessage(game->handle(), WM_QV_TAKEPICTURE, reinterpret_cast<plat::WPARAM>(out),
+        return plat::sendMessage(game->handle(), WM_QV_TAKEPICTURE,
+                                 reinterpret_cast<plat::WPARAM>(out),
                                  reinterpret_cast<plat::LPARAM>(name.c_str()));
     };
     int32_t free = -1;
@@ -223,7 +228,7 @@ TEST_F(GameWndTest, PictureCacheLendsByNameEvictsTheLeastUsedAndReportsFailures)
     EXPECT_EQ(take(b, &other), QVGameWnd::kPictureLoaded);
     // A failure is not "loaded now": no picture, its own answer, a trace.
     QVDib* none = pa;
-    std::string missing = files.file("missing.bmp");
+    std::string missing = "missing.bmp";
     EXPECT_EQ(take(missing, &none), QVGameWnd::kPictureFailed);
     EXPECT_EQ(none, nullptr);
     EXPECT_TRUE(trace.contains("failed. picture file=" + missing));
@@ -236,7 +241,7 @@ TEST_F(GameWndTest, RefreshScreenForgetsTheBackgroundFileWhenAControlDrewIntoIt)
     layers[0] = spec(1, picture("bg.bmp", kBlue));
     game->setLayers(layers);
     plat::sendMessage(game->handle(), WM_QV_REFRESHSCREEN, 0, 0);
-    EXPECT_EQ(game->layer(0).file, files.file("bg.bmp"));
+    EXPECT_EQ(game->layer(0).file, "bg.bmp");
     plat::sendMessage(game->handle(), WM_QV_REFRESHSCREEN, 1, 0);
     EXPECT_EQ(game->layer(0).file, "");
     EXPECT_EQ(screenPixel(*game, 5, 5), kBlue);

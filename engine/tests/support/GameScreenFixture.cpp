@@ -11,6 +11,7 @@ void GameScreenTest::SetUp() {
     // The message settings are shared process-wide; every test starts from the defaults.
     QVGameWnd::messageStyle() = QVMsgStyle();
     QVGameWnd::messageLimits() = QVMsgLimits{36, 4, 2, 2, 478};
+    engine().sources().setFolder(files.path());
 }
 
 void GameScreenTest::TearDown() {
@@ -28,12 +29,13 @@ void GameScreenTest::createScreen(const std::string& ini) {
     pump();
 }
 
-std::string GameScreenTest::picture(const std::string& name, uint32_t fill, int w, int h, uint32_t inner) {
+std::string GameScreenTest::picture(const std::string& name, uint32_t fill, int w, int h,
+                                    uint32_t inner) {
     plat::Surface s(w, h, fill);
     if (inner != 0xFFFFFFFF) s.fill({w / 4, h / 4, 3 * w / 4, 3 * h / 4}, inner);
     std::string path = files.file(name);
     EXPECT_TRUE(plat::BmpWriter::save(s, path));
-    return path;
+    return name;
 }
 
 void GameScreenTest::advance(uint32_t ms) {

@@ -16,8 +16,9 @@ protected:
     // Creates the game screen; ini lines make up the game definition.
     void createScreen(const std::string& ini = "");
     // A BMP of w x h filled with fill (0xRRGGBB), with an inner square of
-    // inner from (w/4, h/4) to (3w/4, 3h/4); answers its path.
-    std::string picture(const std::string& name, uint32_t fill, int w = 640, int h = 480, uint32_t inner = 0xFFFFFFFF);
+    // inner from (w/4, h/4) to (3w/4, 3h/4) in the game folder; answers its name.
+    std::string picture(const std::string& name, uint32_t fill, int w = 640, int h = 480,
+                        uint32_t inner = 0xFFFFFFFF);
     // Advances the virtual clock and handles what came due.
     void advance(uint32_t ms);
     // Pixel of the screen as last presented, 0xRRGGBB.
