@@ -1,11 +1,12 @@
-// The script text reader over any bytes: it must compile or refuse, never
-// crash or hang.
+// The script text reader and the script check over any bytes: they must
+// compile and check or refuse, never crash or hang.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "script/QVGameScript.h"
+#include "script/ScriptCheck.h"
 #include "script/StatementFactory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,5 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<QVStatement> root(
         source.loadScript(path, nullptr, createStatementByKeyword, &error));
     std::remove(path);
+    if (root) checkScript(root.get(), &error);
     return 0;
 }

@@ -1,5 +1,7 @@
 // Trigger names, function definitions and calls, and the callbacks that
 // triggers and network steps name.
+#include <set>
+
 #include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"
 #include "platform/text/Cp932.h"
@@ -46,7 +48,7 @@ Callback findCallback(const std::vector<QVFuncRecord>& functions, const std::str
 }  // namespace
 
 bool hasDuplicateTriggerName(const std::vector<QVStatement*>& triggers, std::string* error) {
-    std::vector<std::string> names;
+    std::set<std::string> names;
     for (const QVStatement* t : triggers) {
         if (t->getIntValue(QVGameParamTrigger::kMode) == QVGameParamTrigger::kModeLinkControl)
             continue;
@@ -56,25 +58,20 @@ bool hasDuplicateTriggerName(const std::vector<QVStatement*>& triggers, std::str
                 *error = plat::format("@trigger name empty. line=%d", QVStatement::getLine(t));
             return true;
         }
-        for (const std::string& n : names)
-            if (plat::text::equalsNoCase(n, name)) {
-                if (error) *error = plat::format("multiple define triiger name=%s", name.c_str());
-                return true;
-            }
-        names.push_back(name);
+        if (names.insert(plat::text::toUpperAscii(name)).second) continue;
+        if (error) *error = plat::format("multiple define triiger name=%s", name.c_str());
+        return true;
     }
     return false;
 }
 
 bool hasDuplicateFunctionName(const std::vector<QVFuncRecord>& functions, std::string* error) {
-    for (size_t i = 0; i < functions.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (plat::text::equalsNoCase(functions[i].name, functions[j].name)) {
-                if (error)
-                    *error =
-                        plat::format("multiple define func name=%s.", functions[i].name.c_str());
-                return true;
-            }
+    std::set<std::string> names;
+    for (const QVFuncRecord& f : functions) {
+        if (names.insert(plat::text::toUpperAscii(f.name)).second) continue;
+        if (error) *error = plat::format("multiple define func name=%s.", f.name.c_str());
+        return true;
+    }
     return false;
 }
 
@@ -83,8 +80,9 @@ namespace check {
 bool checkTriggerNames(const Tree& tree, std::string* error) {
     std::vector<QVStatement*> triggers = ofType(tree.statements, QVGameParamTrigger::kType);
     if (hasDuplicateTriggerName(triggers, error)) return false;
-    // FIXME: nothing in the engine starts timer triggers yet; such a script
-    // still compiles, but its timers never fire.
+    // The engine has no timer behind MODE=TIMER: such a script runs, but the
+    // trigger never fires. Scripts may hold them for the rest of their
+    // triggers' sake, so the check says so instead of refusing them.
     for (const QVStatement* t : triggers)
         if (t->getIntValue(QVGameParamTrigger::kMode) == QVGameParamTrigger::kModeTimer)
             traceOut("warning. @trigger MODE=TIMER is never run. name=%s, line=%d",

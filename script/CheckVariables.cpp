@@ -1,6 +1,8 @@
 // Variables: storage definitions only in the root, no name defined twice in
 // one scope, and every use defined on an earlier line in a scope that the
 // use can see.
+#include <map>
+
 #include "foundation/QVTraceManager.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
@@ -204,14 +206,17 @@ bool visibleDefinitions(const check::Tree& tree, const QVStatement* owner,
              static_cast<int>(defs.size()));
     for (const QVVarDefinition& d : defs) traceOut("var=%s", d.name.c_str());
     addSystemVariables(defs);
-    for (size_t i = 0; i < defs.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (plat::text::equalsNoCase(defs[i].name, defs[j].name)) {
-                if (error)
-                    *error = plat::format("multiple define variable=%s, line=%d and line=%d",
-                                          defs[i].name.c_str(), defs[j].line, defs[i].line);
-                return false;
-            }
+    // Keyed by the upper-cased name: a root with thousands of definitions
+    // is checked once per block.
+    std::map<std::string, int> lines;
+    for (const QVVarDefinition& d : defs) {
+        auto [at, added] = lines.emplace(plat::text::toUpperAscii(d.name), d.line);
+        if (added) continue;
+        if (error)
+            *error = plat::format("multiple define variable=%s, line=%d and line=%d",
+                                  d.name.c_str(), at->second, d.line);
+        return false;
+    }
     return true;
 }
 
