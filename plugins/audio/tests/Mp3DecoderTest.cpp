@@ -245,6 +245,28 @@ TEST_F(Mp3DecoderTest, TheStreamEndsWhereItsFormatOrSyncBreaks) {
     }
 }
 
+TEST_F(Mp3DecoderTest, LayerTwoFrameWithoutItsPaddingBitIsTakenAsPadded) {
+    // At 44.1 kHz some frames need the padding byte; an encoder that forgets
+    // to say so must not end the stream.
+    std::string wav = makeSignal("in.wav", 44100, 2);
+    std::string mp2 = file("a.mp2");
+    ASSERT_TRUE(run("twolame", "--quiet --padding -b 192 '" + wav + "' '" + mp2 + "'"));
+    std::string bytes = readBytes(mp2);
+    std::vector<size_t> at = frameOffsets(bytes);
+    int cleared = 0;
+    for (size_t pos : at)
+        if (bytes[pos + 2] & 0x02) {
+            bytes[pos + 2] = static_cast<char>(bytes[pos + 2] & ~0x02);
+            ++cleared;
+        }
+    ASSERT_GT(cleared, 10);
+    std::string path = file("unpadded.mp2");
+    ASSERT_TRUE(writeBytes(path, bytes));
+    std::vector<int16_t> original = decodeFile(mp2);
+    EXPECT_EQ(original.size(), at.size() * 2304);
+    EXPECT_EQ(decodeFile(path), original);
+}
+
 TEST_F(Mp3DecoderTest, RewindStartsOverWithAnEmptyReservoir) {
     std::string mp3 = encode("a.mp3", 44100, 2, "-V 2");
     QVMp3Decoder d;
