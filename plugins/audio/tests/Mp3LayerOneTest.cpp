@@ -41,12 +41,14 @@ struct LayerOneCase {
     int rateIndex;  // 1: 48 kHz, 2: 32 kHz
 };
 
-// 448 kbit/s frames: 448 bytes at 48 kHz, 672 at 32 kHz.
-std::string layerOneStream(const LayerOneCase& c, int frames, uint32_t seed) {
+// 448 kbit/s frames: 448 bytes at 48 kHz, 672 at 32 kHz. Subbands from
+// firstBand on carry samples (a default number of them when bands is 0).
+std::string layerOneStream(const LayerOneCase& c, int frames, uint32_t seed, int firstBand = 0,
+                           int bands = 0) {
     std::mt19937 rng(seed);
     int channels = c.mode == 3 ? 1 : 2;
     int frameBytes = 4 * (12000 * 448 / (c.rateIndex == 1 ? 48000 : 32000));
-    int bands = c.rateIndex == 1 ? 10 : 16;
+    if (!bands) bands = c.rateIndex == 1 ? 10 : 16;
     std::string out;
     for (int f = 0; f < frames; ++f) {
         int modeExt = static_cast<int>(rng() % 4);
@@ -55,8 +57,8 @@ std::string layerOneStream(const LayerOneCase& c, int frames, uint32_t seed) {
         uint8_t b2 = static_cast<uint8_t>(14 << 4 | c.rateIndex << 2);
         uint8_t b3 = static_cast<uint8_t>(c.mode << 6 | modeExt << 4);
         int alloc[2][32] = {};
-        for (int sb = 0; sb < bands; ++sb)
-            for (int ch = 0; ch < channels; ++ch) alloc[ch][sb] = static_cast<int>(rng() % 8);
+        for (int sb = firstBand; sb < firstBand + bands && sb < 32; ++sb)
+            for (int ch = 0; ch < channels; ++ch) alloc[ch][sb] = static_cast<int>(rng() % 7) + 1;
         for (int sb = bound; sb < 32; ++sb) alloc[1][sb] = alloc[0][sb];
         BitWriter body;
         uint16_t crc = 0xFFFF;
@@ -115,6 +117,22 @@ TEST_P(LayerOne, AgreesWithMpg123) {
 
 INSTANTIATE_TEST_SUITE_P(Written, LayerOne, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AudioFixture, TheTopSubbandIsSilent) {
+    // The one difference from the reference that we choose: nothing above
+    // subband 30 is synthesised.
+    LayerOneCase c{"mono", 3, false, 1};
+    std::string path = file("top.mp1");
+    ASSERT_TRUE(writeBytes(path, layerOneStream(c, 10, 7, 31, 1)));
+    QVMp3Decoder d;
+    ASSERT_TRUE(d.open(path.c_str()));
+    std::vector<int16_t> ours = decodeAll(d);
+    EXPECT_EQ(ours, std::vector<int16_t>(10 * 384, 0));
+    std::vector<int16_t> reference = mpg123Reference(path);
+    int loudest = 0;
+    for (int16_t v : reference) loudest = std::max(loudest, std::abs(int{v}));
+    EXPECT_GT(loudest, 1000);
+}
 
 TEST_F(AudioFixture, LayerOneForbiddenAllocationEndsTheStream) {
     LayerOneCase c{"mono", 3, false, 2};
