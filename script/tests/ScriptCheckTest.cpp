@@ -14,6 +14,7 @@
 #include "script/QVGameParamRoot.h"
 #include "script/QVStatement.h"
 #include "script/ScriptCheck.h"
+#include "script/StatementFactory.h"
 #include "support/CompileScript.h"
 
 namespace {
@@ -194,6 +195,7 @@ TEST(ScriptCheckTest, Variables) {
     for (int i = 0; i < 1025; ++i)
         storage += "@VAR VarMode=DefStrage,$s" + std::to_string(i) + "=0\n";
     std::string storageCase = storage;
+    std::string storageFull = storage.substr(0, storage.rfind("@VAR"));
     expectChecks({
         {"use before the definition", "@VAR $a=1\n@VAR VarMode=Def,$a=0\n",
          "not define variable. name=$a, line=1"},
@@ -250,7 +252,32 @@ TEST(ScriptCheckTest, Variables) {
          "not define variable for @NET.VAR. name=m,line=1"},
         {"1025 storage definitions", storageCase.c_str(),
          "over strage define count(over 1024). count=1025"},
+        {"1024 storage definitions", storageFull.c_str(), ""},
     });
+}
+
+// Trees that no script text makes: an empty jump label counts the jumps
+// before it.
+TEST(ScriptCheckTest, EmptyJumpLabelNamesItsPlace) {
+    for (int before : {0, 2}) {
+        std::unique_ptr<QVStatement> root(createStatementByType(QVGameParamRoot::kType));
+        QVStatement* label = createStatementByKeyword("LABEL", "");
+        label->addInt(QVStatement::kLineId, 1);
+        label->setText(60001, "a");
+        root->appendStatement(label);
+        for (int i = 0; i <= before; ++i) {
+            QVStatement* jump = createStatementByKeyword("JUMP", "");
+            jump->addInt(QVStatement::kLineId, 2 + i);
+            if (i < before) jump->setText(80001, "a");
+            root->appendStatement(jump);
+        }
+        std::string error;
+        EXPECT_FALSE(checkScript(root.get(), &error));
+        EXPECT_EQ(error, "jumpID empty string exist.[" + std::to_string(before) + "]");
+    }
+    std::string error;
+    EXPECT_FALSE(checkScript(nullptr, &error));
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace
