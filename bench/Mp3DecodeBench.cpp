@@ -47,7 +47,9 @@ bool makeFiles() {
     return true;
 }
 
-std::string pathOf(int index) { return g_dir + "/" + kFiles[index].name + ".mp3"; }
+std::string pathOf(int index) {
+    return g_dir + "/" + kFiles[index].name + ".mp3";
+}
 
 void quavel(benchmark::State& state) {
     std::string path = pathOf(static_cast<int>(state.range(0)));
@@ -60,7 +62,8 @@ void quavel(benchmark::State& state) {
             return;
         }
         int n;
-        while ((n = d.read(buffer.data(), static_cast<int>(buffer.size()))) > 0) bytes += static_cast<size_t>(n);
+        while ((n = d.read(buffer.data(), static_cast<int>(buffer.size()))) > 0)
+            bytes += static_cast<size_t>(n);
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
     state.SetLabel(kFiles[state.range(0)].name);

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "support/AudioFuzzFile.h"
 #include "plugins/audio/decoder/QVMp3Decoder.h"
+#include "support/AudioFuzzFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t{1} << 20)) return 0;

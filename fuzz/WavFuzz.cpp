@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "support/AudioFuzzFile.h"
 #include "platform/sys/ResourceTable.h"
 #include "plugins/audio/decoder/QVWaveDecoder.h"
+#include "support/AudioFuzzFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t{1} << 20)) return 0;

@@ -13,7 +13,7 @@ struct MpegContext {
 
     MpegHeader header;  // the stream's format, fixed at set-up
     MpegFrameInfo info;
-    MpegHeader frame;   // the header of the frame being decoded
+    MpegHeader frame;  // the header of the frame being decoded
     Routine routine = None;
     int subbandLimit = 0;  // subbands decoded and synthesised
 

@@ -90,7 +90,9 @@ bool mpegFrameInfo(const MpegHeader& h, MpegFrameInfo& out) {
     return true;
 }
 
-int mpegFrameBytes(const MpegHeader& h) { return frameBytesFor(h, h.bitRate, h.padding); }
+int mpegFrameBytes(const MpegHeader& h) {
+    return frameBytesFor(h, h.bitRate, h.padding);
+}
 
 int mpegMaxFrameBytes(const MpegHeader& h) {
     if (h.layer == 0) return 0;

@@ -25,15 +25,17 @@ struct MpegFrameInfo {
     int32_t channels = 0;  // 1 for single-channel streams, else 2
     int32_t bitsPerSample = 0;
     int32_t sampleRate = 0;
-    int32_t frameBytes = 0;         // without padding
-    int32_t frameBytesPadded = 0;   // with one padding unit
+    int32_t frameBytes = 0;        // without padding
+    int32_t frameBytesPadded = 0;  // with one padding unit
     int32_t pcmBytesPerFrame = 0;
 };
 
 enum MpegLayer { MpegLayerIII = 1, MpegLayerII = 2, MpegLayerI = 3 };
 
 // The 12 sync bits at p (which must hold 2 bytes).
-inline bool mpegIsSync(const uint8_t* p) { return p[0] == 0xFF && p[1] >= 0xF0; }
+inline bool mpegIsSync(const uint8_t* p) {
+    return p[0] == 0xFF && p[1] >= 0xF0;
+}
 
 // Decodes the fields of the 4 header bytes at p (no validity check).
 MpegHeader mpegDecodeHeader(const uint8_t* p);

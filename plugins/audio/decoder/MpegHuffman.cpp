@@ -13,7 +13,7 @@ struct Source {
 };
 
 // Tables 0..15 by their own codes, 16..23 share table 16's, 24..31 table 24's.
-constexpr int kLinbits[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+constexpr int kLinbits[32] = {0, 0, 0, 0, 0, 0, 0,  0,  0, 0, 0, 0, 0, 0, 0,  0,
                               1, 2, 3, 4, 6, 8, 10, 13, 4, 5, 6, 7, 8, 9, 11, 13};
 
 // A binary tree in one array: each node holds two entries; an entry >= 0 is
@@ -78,9 +78,9 @@ struct Trees {
 
     Trees() {
         const Source sources[16] = {
-            {nullptr, nullptr, 0}, {t1c, t1l, 2},   {t2c, t2l, 3},   {t3c, t3l, 3},
-            {nullptr, nullptr, 0}, {t5c, t5l, 4},   {t6c, t6l, 4},   {t7c, t7l, 6},
-            {t8c, t8l, 6},         {t9c, t9l, 6},   {t10c, t10l, 8}, {t11c, t11l, 8},
+            {nullptr, nullptr, 0}, {t1c, t1l, 2},    {t2c, t2l, 3},         {t3c, t3l, 3},
+            {nullptr, nullptr, 0}, {t5c, t5l, 4},    {t6c, t6l, 4},         {t7c, t7l, 6},
+            {t8c, t8l, 6},         {t9c, t9l, 6},    {t10c, t10l, 8},       {t11c, t11l, 8},
             {t12c, t12l, 8},       {t13c, t13l, 16}, {nullptr, nullptr, 0}, {t15c, t15l, 16}};
         for (int i = 0; i < 16; ++i) {
             size[i] = sources[i].size;
@@ -99,7 +99,9 @@ const Trees& trees() {
     return t;
 }
 
-int signed1(MpegBitReader& bits, int v) { return v && bits.getBit() ? -v : v; }
+int signed1(MpegBitReader& bits, int v) {
+    return v && bits.getBit() ? -v : v;
+}
 
 }  // namespace
 

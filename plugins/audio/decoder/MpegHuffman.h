@@ -8,8 +8,8 @@
 namespace mpeg_huffman_data {
 extern const uint16_t t1c[], t2c[], t3c[], t5c[], t6c[], t7c[], t8c[], t9c[], t10c[], t11c[],
     t12c[], t13c[], t15c[], t16c[], t24c[], tAc[], tBc[];
-extern const uint8_t t1l[], t2l[], t3l[], t5l[], t6l[], t7l[], t8l[], t9l[], t10l[], t11l[],
-    t12l[], t13l[], t15l[], t16l[], t24l[], tAl[], tBl[];
+extern const uint8_t t1l[], t2l[], t3l[], t5l[], t6l[], t7l[], t8l[], t9l[], t10l[], t11l[], t12l[],
+    t13l[], t15l[], t16l[], t24l[], tAl[], tBl[];
 }  // namespace mpeg_huffman_data
 
 // Decodes one pair with table (0..31), sign and escape bits included; table 0

@@ -10,7 +10,8 @@
 namespace {
 
 // Quantisation classes by steps; 3, 5 and 9 steps come grouped in threes.
-constexpr int kSteps[17] = {3, 5, 7, 9, 15, 31, 63, 127, 255, 511, 1023, 2047, 4095, 8191, 16383, 32767, 65535};
+constexpr int kSteps[17] = {3,   5,    7,    9,    15,   31,    63,    127,  255,
+                            511, 1023, 2047, 4095, 8191, 16383, 32767, 65535};
 constexpr int kBits[17] = {5, 7, 3, 10, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr bool kGrouped[17] = {true, true, false, true};
 
@@ -39,8 +40,8 @@ constexpr Band A4a{4, kRowA4a}, A4b{4, kRowA4b}, A3{3, kRowA3}, A2{2, kRowA2}, C
 
 // MPEG-1 tables a to d, then the one of the lower sampling rates.
 const AllocTable kTables[5] = {
-    {27, {A4a, A4a, A4a, A4b, A4b, A4b, A4b, A4b, A4b, A4b, A4b, A3, A3, A3, A3,
-          A3,  A3,  A3,  A3,  A3,  A3,  A3,  A3,  A2,  A2,  A2,  A2}},
+    {27, {A4a, A4a, A4a, A4b, A4b, A4b, A4b, A4b, A4b, A4b, A4b, A3, A3, A3,
+          A3,  A3,  A3,  A3,  A3,  A3,  A3,  A3,  A3,  A2,  A2,  A2, A2}},
     {30, {A4a, A4a, A4a, A4b, A4b, A4b, A4b, A4b, A4b, A4b, A4b, A3, A3, A3, A3,
           A3,  A3,  A3,  A3,  A3,  A3,  A3,  A3,  A2,  A2,  A2,  A2, A2, A2, A2}},
     {8, {C4, C4, C3, C3, C3, C3, C3, C3}},
@@ -151,7 +152,8 @@ bool mpegDecodeLayerII(MpegContext& ctx, const uint8_t* frame, size_t length, in
         for (int ch = 0; ch < channels; ++ch)
             for (int s = 0; s < 3; ++s) {
                 for (int sb = synthLimit; sb < 32; ++sb) slots[ch][s][sb] = 0;
-                ctx.synthesis[ch].run(slots[ch][s], pcm + (gr * 3 + s) * 32 * channels + ch, channels);
+                ctx.synthesis[ch].run(slots[ch][s], pcm + (gr * 3 + s) * 32 * channels + ch,
+                                      channels);
             }
     }
     return true;

@@ -70,7 +70,8 @@ void readScalefactorsMpeg1(MpegBitReader& b, MpegGranule& g, const MpegGranule* 
             sfb = 3;
         }
         for (; sfb < 12; ++sfb)
-            for (int w = 0; w < 3; ++w) g.scalefacShort[sfb][w] = static_cast<int>(b.get(sfb < 6 ? slen1 : slen2));
+            for (int w = 0; w < 3; ++w)
+                g.scalefacShort[sfb][w] = static_cast<int>(b.get(sfb < 6 ? slen1 : slen2));
         for (int w = 0; w < 3; ++w) g.scalefacShort[12][w] = 0;
         return;
     }
@@ -78,8 +79,8 @@ void readScalefactorsMpeg1(MpegBitReader& b, MpegGranule& g, const MpegGranule* 
     for (int grp = 0; grp < 4; ++grp) {
         bool reuse = first && scfsi[grp];
         for (int sfb = groups[grp]; sfb < groups[grp + 1]; ++sfb)
-            g.scalefacLong[sfb] = reuse ? first->scalefacLong[sfb]
-                                        : static_cast<int>(b.get(grp < 2 ? slen1 : slen2));
+            g.scalefacLong[sfb] =
+                reuse ? first->scalefacLong[sfb] : static_cast<int>(b.get(grp < 2 ? slen1 : slen2));
     }
     g.scalefacLong[21] = 0;
 }
@@ -90,7 +91,8 @@ void readScalefactorsMpeg2(MpegBitReader& b, MpegGranule& g, bool intensityRight
     int sfc = g.scalefacCompress;
     if (!intensityRight) {
         if (sfc < 400) {
-            slen[0] = (sfc >> 4) / 5, slen[1] = (sfc >> 4) % 5, slen[2] = (sfc & 15) >> 2, slen[3] = sfc & 3;
+            slen[0] = (sfc >> 4) / 5, slen[1] = (sfc >> 4) % 5, slen[2] = (sfc & 15) >> 2,
+            slen[3] = sfc & 3;
         } else if (sfc < 500) {
             sfc -= 400;
             slen[0] = (sfc >> 2) / 5, slen[1] = (sfc >> 2) % 5, slen[2] = sfc & 3;
@@ -199,7 +201,8 @@ void requantise(const MpegGranule& g, const int is[576], float xr[576], int band
     for (int sfb = g.mixed ? 3 : 0; sfb < 13; ++sfb) {
         int width = bs[sfb + 1] - bs[sfb];
         for (int w = 0; w < 3; ++w) {
-            double gain = base * std::exp2(-2.0 * g.subblockGain[w] - mult * g.scalefacShort[sfb][w]);
+            double gain =
+                base * std::exp2(-2.0 * g.subblockGain[w] - mult * g.scalefacShort[sfb][w]);
             int start = bs[sfb] * 3 + w * width;
             for (int i = start; i < start + width && i < g.nonzero; ++i) xr[i] = value(is[i], gain);
         }
@@ -212,7 +215,8 @@ void appendMainData(MpegContext& ctx, const uint8_t* data, int bytes) {
     if (bytes <= 0) return;
     if (ctx.reservoirFill + bytes > MpegContext::kReservoirBytes) {
         int keep = std::min(ctx.reservoirFill, 511);
-        std::memmove(ctx.reservoir, ctx.reservoir + ctx.reservoirFill - keep, static_cast<size_t>(keep));
+        std::memmove(ctx.reservoir, ctx.reservoir + ctx.reservoirFill - keep,
+                     static_cast<size_t>(keep));
         ctx.reservoirFill = keep;
     }
     bytes = std::min(bytes, MpegContext::kReservoirBytes - ctx.reservoirFill);
@@ -268,7 +272,8 @@ bool mpegDecodeLayerIII(MpegContext& ctx, const uint8_t* frame, size_t length, i
         for (int ch = 0; ch < channels; ++ch) {
             mpegLayer3Hybrid(ctx, si.gr[gr][ch], ch, xr[ch], bandTable, out);
             int16_t* dst = pcm + gr * 576 * channels + ch;
-            for (int t = 0; t < 18; ++t) ctx.synthesis[ch].run(out[t], dst + t * 32 * channels, channels);
+            for (int t = 0; t < 18; ++t)
+                ctx.synthesis[ch].run(out[t], dst + t * 32 * channels, channels);
         }
     }
     return true;

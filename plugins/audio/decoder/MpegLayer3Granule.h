@@ -35,5 +35,5 @@ struct MpegGranule {
 void mpegLayer3Stereo(const MpegContext& ctx, MpegGranule gr[2], float xr[2][576], int bandTable);
 // Reorder, alias reduction, IMDCT with overlap, and frequency inversion: the
 // 18 samples of each subband, time-major in out[18][32].
-void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& gr, int ch, float xr[576],
-                      int bandTable, float out[18][32]);
+void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& gr, int ch, float xr[576], int bandTable,
+                      float out[18][32]);

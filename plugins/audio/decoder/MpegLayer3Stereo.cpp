@@ -53,7 +53,8 @@ private:
     const MpegTables* m_tables = nullptr;
 };
 
-void mapLong(IntensityMap& map, const MpegGranule& g, const float* xr, const int16_t* bl, int lastSfb) {
+void mapLong(IntensityMap& map, const MpegGranule& g, const float* xr, const int16_t* bl,
+             int lastSfb) {
     int top = 0;
     for (int i = bl[lastSfb] - 1; i >= 0 && !top; --i)
         if (xr[i] != 0) top = i + 1;
@@ -65,7 +66,8 @@ void mapLong(IntensityMap& map, const MpegGranule& g, const float* xr, const int
     }
 }
 
-void mapShort(IntensityMap& map, const MpegGranule& g, const float* xr, const int16_t* bs, int firstSfb) {
+void mapShort(IntensityMap& map, const MpegGranule& g, const float* xr, const int16_t* bs,
+              int firstSfb) {
     for (int w = 0; w < 3; ++w) {
         int last = firstSfb - 1;
         for (int sfb = firstSfb; sfb < 13; ++sfb) {

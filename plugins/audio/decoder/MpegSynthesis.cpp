@@ -28,7 +28,7 @@ void MpegSynthesis::run(const float* s, int16_t* out, int stride) {
         }
         float scaled = sum * 32768.0f;
         // NaN from a damaged frame falls to the last branch.
-        int sample = scaled >= 32767.0f  ? 32767
+        int sample = scaled >= 32767.0f   ? 32767
                      : scaled > -32768.0f ? static_cast<int>(scaled)
                                           : -32768;
         out[j * stride] = static_cast<int16_t>(sample);

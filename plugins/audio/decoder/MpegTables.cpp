@@ -7,29 +7,39 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 void build(MpegTables& t) {
-    for (int i = 0; i < 512; ++i) t.window[i] = static_cast<float>(kMpegSynthesisWindow[i] / 65536.0);
+    for (int i = 0; i < 512; ++i)
+        t.window[i] = static_cast<float>(kMpegSynthesisWindow[i] / 65536.0);
     for (int i = 0; i < 64; ++i)
         for (int k = 0; k < 32; ++k)
             t.matrix[i][k] = static_cast<float>(std::cos((16 + i) * (2 * k + 1) * kPi / 64));
     for (int n = 0; n < 16; ++n) t.layer1Factor[n] = n >= 2 ? 2.0f / float((1 << n) - 1) : 0.0f;
-    static const int steps[17] = {3,    5,    7,    9,     15,    31,    63,   127,  255,
+    static const int steps[17] = {3,   5,    7,    9,    15,   31,    63,    127,  255,
                                   511, 1023, 2047, 4095, 8191, 16383, 32767, 65535};
     for (int c = 0; c < 17; ++c) t.layer2Factor[c] = 2.0f / float(steps[c]);
-    for (int i = 0; i < 64; ++i) t.scaleFactor[i] = static_cast<float>(2.0 * std::pow(2.0, -i / 3.0));
+    for (int i = 0; i < 64; ++i)
+        t.scaleFactor[i] = static_cast<float>(2.0 * std::pow(2.0, -i / 3.0));
     for (int i = 0; i < 8207; ++i) t.pow43[i] = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
     for (int i = 0; i < 36; ++i)
         for (int k = 0; k < 18; ++k)
-            t.imdctLong[i][k] = static_cast<float>(std::cos(kPi / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
+            t.imdctLong[i][k] =
+                static_cast<float>(std::cos(kPi / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
     for (int i = 0; i < 12; ++i)
         for (int k = 0; k < 6; ++k)
-            t.imdctShort[i][k] = static_cast<float>(std::cos(kPi / 24 * (2 * i + 1 + 6) * (2 * k + 1)));
+            t.imdctShort[i][k] =
+                static_cast<float>(std::cos(kPi / 24 * (2 * i + 1 + 6) * (2 * k + 1)));
     for (int i = 0; i < 36; ++i) {
         double longWin = std::sin(kPi / 36 * (i + 0.5));
         t.imdctWindow[0][i] = static_cast<float>(longWin);
-        double start = i < 18 ? longWin : i < 24 ? 1.0 : i < 30 ? std::sin(kPi / 12 * (i - 18 + 0.5)) : 0.0;
+        double start = i < 18   ? longWin
+                       : i < 24 ? 1.0
+                       : i < 30 ? std::sin(kPi / 12 * (i - 18 + 0.5))
+                                : 0.0;
         t.imdctWindow[1][i] = static_cast<float>(start);
         t.imdctWindow[2][i] = i < 12 ? static_cast<float>(std::sin(kPi / 12 * (i + 0.5))) : 0.0f;
-        double stop = i < 6 ? 0.0 : i < 12 ? std::sin(kPi / 12 * (i - 6 + 0.5)) : i < 18 ? 1.0 : longWin;
+        double stop = i < 6    ? 0.0
+                      : i < 12 ? std::sin(kPi / 12 * (i - 6 + 0.5))
+                      : i < 18 ? 1.0
+                               : longWin;
         t.imdctWindow[3][i] = static_cast<float>(stop);
     }
     static const double ci[8] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
@@ -69,4 +79,6 @@ const MpegTables& mpegTables() {
     return tables;
 }
 
-void mpegAudioInit() { (void)mpegTables(); }
+void mpegAudioInit() {
+    (void)mpegTables();
+}

@@ -7,7 +7,9 @@
 
 QVMp3Decoder::QVMp3Decoder() : m_ctx(std::make_unique<MpegContext>()) {}
 
-QVMp3Decoder::~QVMp3Decoder() { close(); }
+QVMp3Decoder::~QVMp3Decoder() {
+    close();
+}
 
 long QVMp3Decoder::skipId3Tag(FILE* file) {
     uint8_t head[10];
@@ -52,7 +54,8 @@ bool QVMp3Decoder::open(const char* path) {
 void QVMp3Decoder::getFormat(plat::WaveFormat* out) const {
     if (!out || !m_file) return;
     const MpegFrameInfo& info = m_ctx->info;
-    *out = plat::pcmFormat(static_cast<uint32_t>(info.sampleRate), static_cast<uint16_t>(info.channels),
+    *out = plat::pcmFormat(static_cast<uint32_t>(info.sampleRate),
+                           static_cast<uint16_t>(info.channels),
                            static_cast<uint16_t>(info.bitsPerSample));
 }
 

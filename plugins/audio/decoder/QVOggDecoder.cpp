@@ -2,7 +2,9 @@
 
 #include "platform/sys/File.h"
 
-QVOggDecoder::~QVOggDecoder() { close(); }
+QVOggDecoder::~QVOggDecoder() {
+    close();
+}
 
 bool QVOggDecoder::open(const char* path) {
     close();

@@ -12,9 +12,13 @@ constexpr uint8_t kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10,
 
 }  // namespace
 
-QVWaveDecoder::~QVWaveDecoder() { close(); }
+QVWaveDecoder::~QVWaveDecoder() {
+    close();
+}
 
-bool QVWaveDecoder::open(const char* path) { return path && m_file.open(path, m_module) == 0; }
+bool QVWaveDecoder::open(const char* path) {
+    return path && m_file.open(path, m_module) == 0;
+}
 
 void QVWaveDecoder::getFormat(plat::WaveFormat* out) const {
     const plat::WaveFormat* fmt = m_file.format();
@@ -29,9 +33,13 @@ void QVWaveDecoder::getFormat(plat::WaveFormat* out) const {
     out->extraSize = 0;
 }
 
-void QVWaveDecoder::close() { m_file.close(); }
+void QVWaveDecoder::close() {
+    m_file.close();
+}
 
-void QVWaveDecoder::rewind() { m_file.reset(); }
+void QVWaveDecoder::rewind() {
+    m_file.reset();
+}
 
 int QVWaveDecoder::read(void* buffer, int length) {
     if (length <= 0 || !buffer) return 0;

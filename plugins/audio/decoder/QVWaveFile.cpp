@@ -13,11 +13,15 @@ namespace {
 uint32_t le32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 }  // namespace
 
-QVWaveFile::~QVWaveFile() { close(); }
+QVWaveFile::~QVWaveFile() {
+    close();
+}
 
 int QVWaveFile::open(const char* name, const plat::ResourceSource* module) {
     close();
@@ -36,8 +40,7 @@ int QVWaveFile::open(const char* name, const plat::ResourceSource* module) {
         m_sourceSize = static_cast<uint64_t>(size);
     } else {
         std::string_view bytes;
-        if (!module ||
-            (!module->find("WAVE", name, bytes) && !module->find("WAV", name, bytes)))
+        if (!module || (!module->find("WAVE", name, bytes) && !module->find("WAV", name, bytes)))
             return -1;
         m_memory.assign(bytes.begin(), bytes.end());
         m_inMemory = true;
@@ -54,8 +57,7 @@ int QVWaveFile::open(const char* name, const plat::ResourceSource* module) {
 bool QVWaveFile::readHeader() {
     uint8_t riff[12];
     if (!readAt(0, riff, sizeof riff)) return false;
-    if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
-        return false;
+    if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return false;
     // A RIFF size beyond the file (streamed or cut files) is held to the file.
     m_riffEnd = std::min<uint64_t>(8 + uint64_t{le32(riff + 4)}, m_sourceSize);
 
@@ -89,7 +91,8 @@ bool QVWaveFile::readHeader() {
     // The header's own figure is often wrong; the rate and frame size are not.
     m_head.avgBytesPerSec = static_cast<uint32_t>(
         std::min<uint64_t>(uint64_t{m_head.samplesPerSec} * m_head.blockAlign, UINT32_MAX));
-    for (int i = 0; i < 4; ++i) m_format[8 + i] = static_cast<uint8_t>(m_head.avgBytesPerSec >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        m_format[8 + i] = static_cast<uint8_t>(m_head.avgBytesPerSec >> (8 * i));
     return reset() == 0;
 }
 
@@ -145,7 +148,9 @@ void QVWaveFile::close() {
     m_head = plat::WaveFormat{};
 }
 
-const plat::WaveFormat* QVWaveFile::format() const { return m_open ? &m_head : nullptr; }
+const plat::WaveFormat* QVWaveFile::format() const {
+    return m_open ? &m_head : nullptr;
+}
 
 bool QVWaveFile::readAt(uint64_t offset, void* out, size_t length) {
     return readSome(offset, out, length) == length;

@@ -38,8 +38,7 @@ public:
 
 private:
     bool readHeader();
-    bool findChunk(const char id[4], uint64_t from, uint64_t end, uint64_t& offset,
-                   uint32_t& size);
+    bool findChunk(const char id[4], uint64_t from, uint64_t end, uint64_t& offset, uint32_t& size);
     bool readAt(uint64_t offset, void* out, size_t length);
     size_t readSome(uint64_t offset, void* out, size_t length);
 

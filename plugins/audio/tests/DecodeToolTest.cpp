@@ -7,7 +7,8 @@ namespace {
 class DecodeToolTest : public AudioFixture {
 protected:
     int tool(const std::string& arguments) {
-        std::string command = std::string(QV_TEST_BINARY_DIR) + "/bin/qvdecode " + arguments + " 2>/dev/null";
+        std::string command =
+            std::string(QV_TEST_BINARY_DIR) + "/bin/qvdecode " + arguments + " 2>/dev/null";
         int status = std::system(command.c_str());
         return status == -1 || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
     }

@@ -75,7 +75,8 @@ TEST(MpegHeaderTest, UnusableHeadersHaveNoFrameInfo) {
     };
     for (const auto& c : cases) {
         MpegFrameInfo info;
-        EXPECT_FALSE(mpegFrameInfo(mpegDecodeHeader(reinterpret_cast<const uint8_t*>(c.bytes.data())), info))
+        EXPECT_FALSE(
+            mpegFrameInfo(mpegDecodeHeader(reinterpret_cast<const uint8_t*>(c.bytes.data())), info))
             << c.what;
     }
 }
@@ -89,13 +90,15 @@ TEST(MpegHeaderTest, SearchFindsTheFirstSyncAndNotTheMpeg25Extension) {
         {header(0xFB, 0x90, 0x00), true, 0},
         {std::string("\x12\xFF\xE3\x90\x00", 5) + header(0xFB, 0x90, 0x00), true, 5},
         {std::string("\x00\xFF\xFF\xFB\x90", 5), true, 1},
-        {std::string("\xFF\xE3\x90\x00\xFF\xFB\x90", 7), false, 0},  // last sync has no room for a header
+        {std::string("\xFF\xE3\x90\x00\xFF\xFB\x90", 7), false,
+         0},  // last sync has no room for a header
         {std::string(64, '\0'), false, 0},
     };
     for (const auto& c : cases) {
         MpegHeader h;
         int offset = -1;
-        EXPECT_EQ(mpegParseHeader(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), h, offset),
+        EXPECT_EQ(mpegParseHeader(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(),
+                                  h, offset),
                   c.found);
         if (c.found) {
             EXPECT_EQ(offset, c.offset);
@@ -103,7 +106,9 @@ TEST(MpegHeaderTest, SearchFindsTheFirstSyncAndNotTheMpeg25Extension) {
     }
 }
 
-TEST(MpegHuffmanTest, EveryTableIsACompletePrefixCode) { EXPECT_TRUE(mpegHuffmanTablesComplete()); }
+TEST(MpegHuffmanTest, EveryTableIsACompletePrefixCode) {
+    EXPECT_TRUE(mpegHuffmanTablesComplete());
+}
 
 class Mp3DecoderTest : public AudioFixture {
 protected:
@@ -148,8 +153,9 @@ TEST_F(Mp3DecoderTest, Id3v2TagIsSkippedBySize) {
 TEST_F(Mp3DecoderTest, RealId3v2TagAgreesWithMpg123) {
     std::string wav = makeSignal("in.wav", 44100, 2);
     std::string mp3 = file("tagged.mp3");
-    ASSERT_TRUE(run("lame", "--quiet -t -b 128 --id3v2-only --pad-id3v2-size 3000 --tt 'Title' --ta Quavel '" +
-                                wav + "' '" + mp3 + "'"));
+    ASSERT_TRUE(run(
+        "lame", "--quiet -t -b 128 --id3v2-only --pad-id3v2-size 3000 --tt 'Title' --ta Quavel '" +
+                    wav + "' '" + mp3 + "'"));
     ASSERT_EQ(readBytes(mp3).substr(0, 3), "ID3");
     std::vector<int16_t> ours = decodeFile(mp3);
     std::vector<int16_t> reference = mpg123Reference(mp3);
@@ -201,8 +207,7 @@ TEST_F(Mp3DecoderTest, PieceSizesDoNotChangeTheBytes) {
     std::string mp3 = encode("a.mp3", 22050, 2, "-b 64");
     std::vector<int16_t> whole = decodeFile(mp3, 1 << 20);
     ASSERT_FALSE(whole.empty());
-    for (int chunk : {2, 6, 2303, 2304, 13826})
-        EXPECT_EQ(decodeFile(mp3, chunk), whole) << chunk;
+    for (int chunk : {2, 6, 2303, 2304, 13826}) EXPECT_EQ(decodeFile(mp3, chunk), whole) << chunk;
 }
 
 TEST_F(Mp3DecoderTest, FramesThatGrowPastTheFirstStillDecode) {
@@ -280,7 +285,8 @@ TEST_F(Mp3DecoderTest, RewindStartsOverWithAnEmptyReservoir) {
         std::vector<int16_t> again = decodeAll(d);
         ASSERT_EQ(again.size(), first.size()) << partial;
         // The synthesis history is kept, so only the first samples may differ.
-        std::vector<int16_t> a(first.begin() + 4608, first.end()), b(again.begin() + 4608, again.end());
+        std::vector<int16_t> a(first.begin() + 4608, first.end()),
+            b(again.begin() + 4608, again.end());
         EXPECT_EQ(a, b) << partial;
     }
 }

@@ -14,7 +14,8 @@ public:
     void put(uint32_t value, int bits) {
         for (int b = bits - 1; b >= 0; --b) {
             if (m_bit == 0) m_bytes.push_back(0);
-            if ((value >> b) & 1) m_bytes.back() = static_cast<char>(m_bytes.back() | (0x80 >> m_bit));
+            if ((value >> b) & 1)
+                m_bytes.back() = static_cast<char>(m_bytes.back() | (0x80 >> m_bit));
             m_bit = (m_bit + 1) & 7;
         }
     }
@@ -77,7 +78,8 @@ std::string layerOneStream(const LayerOneCase& c, int frames, uint32_t seed, int
                 for (int ch = 0; ch < (sb < bound ? channels : 1); ++ch)
                     if (int n = alloc[ch][sb] ? alloc[ch][sb] + 1 : 0)
                         body.put(rng() % ((1u << n) - 1), n);  // all ones is forbidden
-        std::string frame{'\xFF', static_cast<char>(b1), static_cast<char>(b2), static_cast<char>(b3)};
+        std::string frame{'\xFF', static_cast<char>(b1), static_cast<char>(b2),
+                          static_cast<char>(b3)};
         if (c.crc) frame += {static_cast<char>(crc >> 8), static_cast<char>(crc & 0xFF)};
         frame += body.bytes();
         if (static_cast<int>(frame.size()) > frameBytes) return {};
@@ -88,7 +90,7 @@ std::string layerOneStream(const LayerOneCase& c, int frames, uint32_t seed, int
 }
 
 const LayerOneCase kCases[] = {
-    {"stereo_48k", 0, false, 1}, {"joint_48k", 1, false, 1}, {"dual_32k", 2, false, 2},
+    {"stereo_48k", 0, false, 1}, {"joint_48k", 1, false, 1},    {"dual_32k", 2, false, 2},
     {"mono_32k", 3, false, 2},   {"joint_crc_32k", 1, true, 2}, {"mono_crc_48k", 3, true, 1},
 };
 

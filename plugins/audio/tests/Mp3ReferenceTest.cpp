@@ -1,8 +1,8 @@
 // Whole files from lame and twolame, decoded by us and by mpg123: every
 // sample within two steps, and a high signal-to-noise ratio. The top subband,
 // which we leave silent, is empty in these files (the encoders' low-pass).
-#include "plugins/audio/tests/support/AudioFixture.h"
 #include "plugins/audio/decoder/QVMp3Decoder.h"
+#include "plugins/audio/tests/support/AudioFixture.h"
 
 namespace {
 

@@ -10,10 +10,15 @@
 
 namespace {
 
-std::string le16(uint32_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
-std::string le32(uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+std::string le16(uint32_t v) {
+    return {static_cast<char>(v), static_cast<char>(v >> 8)};
+}
+std::string le32(uint32_t v) {
+    return le16(v & 0xFFFF) + le16(v >> 16);
+}
 std::string chunk(const std::string& id, const std::string& body) {
-    return id + le32(static_cast<uint32_t>(body.size())) + body + (body.size() & 1 ? std::string(1, '\0') : "");
+    return id + le32(static_cast<uint32_t>(body.size())) + body +
+           (body.size() & 1 ? std::string(1, '\0') : "");
 }
 std::string fmtBody(uint16_t tag, uint16_t channels, uint32_t rate, uint32_t avg, uint16_t align,
                     uint16_t bits) {
@@ -58,8 +63,9 @@ TEST_F(WaveDecoderTest, SoxFileDeliversItsSamples) {
 }
 
 TEST_F(WaveDecoderTest, FormatHandedOnIsConsistent) {
-    std::string extensiblePcm = fmtBody(0xFFFE, 2, 44100, 1, 4, 16) + le16(22) + le16(16) + le32(3) +
-                                std::string("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
+    std::string extensiblePcm =
+        fmtBody(0xFFFE, 2, 44100, 1, 4, 16) + le16(22) + le16(16) + le32(3) +
+        std::string("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);
     std::string extensibleFloat = extensiblePcm;
     extensibleFloat[24] = 3;  // sub-format IEEE float
     struct {
@@ -70,7 +76,8 @@ TEST_F(WaveDecoderTest, FormatHandedOnIsConsistent) {
     } cases[] = {
         {"PCM", fmtBody(1, 2, 44100, 1, 4, 16), 1, 18},
         {"PCM with a extraSize", fmtBody(1, 2, 44100, 1, 4, 16) + le16(0), 1, 18},
-        {"ADPCM with 32 extra bytes", fmtBody(2, 2, 44100, 1, 4, 4) + le16(32) + std::string(32, '\x05'), 2, 50},
+        {"ADPCM with 32 extra bytes",
+         fmtBody(2, 2, 44100, 1, 4, 4) + le16(32) + std::string(32, '\x05'), 2, 50},
         {"float without extraSize", fmtBody(3, 2, 44100, 1, 4, 16), 3, 18},
         {"extensible PCM", extensiblePcm, 1, 40},
         {"extensible float", extensibleFloat, 0xFFFE, 40},
@@ -125,8 +132,8 @@ TEST_F(WaveDecoderTest, ChunkLayouts) {
 
 TEST_F(WaveDecoderTest, ReadingPastTheEndGivesTheRestThenNothing) {
     std::string data = pcmData(1000);
-    std::string path = write("r.wav", riff(chunk("fmt ", fmtBody(1, 2, 8000, 0, 4, 16)) + chunk("data", data) +
-                                           chunk("junk", "trailing bytes")));
+    std::string path = write("r.wav", riff(chunk("fmt ", fmtBody(1, 2, 8000, 0, 4, 16)) +
+                                           chunk("data", data) + chunk("junk", "trailing bytes")));
     QVWaveDecoder d;
     ASSERT_TRUE(d.open(path.c_str()));
     std::string buffer(600, '\0');
@@ -152,7 +159,8 @@ TEST_F(WaveDecoderTest, OpenRefusesBrokenFiles) {
         {"no fmt", riff(data)},
         {"short fmt", riff(chunk("fmt ", fmtBody(1, 2, 8000, 0, 4, 16).substr(0, 14)) + data)},
         {"no data", riff(fmt)},
-        {"extra bytes past the chunk", riff(chunk("fmt ", fmtBody(2, 2, 8000, 0, 4, 4) + le16(40) + "x") + data)},
+        {"extra bytes past the chunk",
+         riff(chunk("fmt ", fmtBody(2, 2, 8000, 0, 4, 4) + le16(40) + "x") + data)},
         {"no channels", riff(chunk("fmt ", fmtBody(1, 0, 8000, 0, 4, 16)) + data)},
         {"no block size", riff(chunk("fmt ", fmtBody(1, 2, 8000, 0, 0, 16)) + data)},
         {"cut header", riff(fmt + data).substr(0, 30)},
@@ -169,8 +177,10 @@ TEST_F(WaveDecoderTest, OpenRefusesBrokenFiles) {
 }
 
 TEST_F(WaveDecoderTest, ANameThatIsNoFileOpensFromAResource) {
-    static const std::string wave = riff(chunk("fmt ", fmtBody(1, 1, 11025, 0, 2, 16)) + chunk("data", pcmData(50)));
-    static const std::string wav = riff(chunk("fmt ", fmtBody(1, 2, 11025, 0, 4, 16)) + chunk("data", pcmData(80)));
+    static const std::string wave =
+        riff(chunk("fmt ", fmtBody(1, 1, 11025, 0, 2, 16)) + chunk("data", pcmData(50)));
+    static const std::string wav =
+        riff(chunk("fmt ", fmtBody(1, 2, 11025, 0, 4, 16)) + chunk("data", pcmData(80)));
     plat::ResourceTable module;
     module.add("WAVE", "CHIME", wave);
     module.add("WAV", "BELL", wav);
@@ -202,7 +212,8 @@ TEST_F(WaveDecoderTest, LongPathsOpen) {
     ASSERT_TRUE(plat::fs::makeDirectory(dir));
     std::string path = dir + "/" + std::string(150, 'w') + ".wav";
     ASSERT_GT(path.size(), 260u);
-    ASSERT_TRUE(writeBytes(path, riff(chunk("fmt ", fmtBody(1, 1, 8000, 0, 2, 16)) + chunk("data", pcmData(10)))));
+    ASSERT_TRUE(writeBytes(
+        path, riff(chunk("fmt ", fmtBody(1, 1, 8000, 0, 2, 16)) + chunk("data", pcmData(10)))));
     QVWaveDecoder d;
     EXPECT_TRUE(d.open(path.c_str()));
 }

@@ -17,7 +17,8 @@ std::unique_ptr<QVAudioDecoder> decoderFor(const std::string& path) {
     std::string ext;
     size_t dot = path.rfind('.');
     if (dot != std::string::npos)
-        for (char c : path.substr(dot + 1)) ext += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        for (char c : path.substr(dot + 1))
+            ext += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
     if (ext == "wav") return std::make_unique<QVWaveDecoder>();
     if (ext == "ogg") return std::make_unique<QVOggDecoder>();
     if (ext == "mp3" || ext == "mp2" || ext == "mp1" || ext == "mpa")

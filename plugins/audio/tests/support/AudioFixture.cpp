@@ -84,7 +84,8 @@ std::vector<int16_t> decodeAll(QVAudioDecoder& decoder, int chunk) {
     std::string bytes;
     std::vector<char> buffer(static_cast<size_t>(chunk));
     int n;
-    while ((n = decoder.read(buffer.data(), chunk)) > 0) bytes.append(buffer.data(), static_cast<size_t>(n));
+    while ((n = decoder.read(buffer.data(), chunk)) > 0)
+        bytes.append(buffer.data(), static_cast<size_t>(n));
     return toSamples(bytes);
 }
 
