@@ -203,6 +203,11 @@ TEST(VarSyntaxTest, ExpressionsStayInsideTheirRecord) {
     EXPECT_TRUE(parseVarExpression(statement, terms(10), 40210, &operands, nullptr, 10));
     EXPECT_EQ(operands, 10);
     EXPECT_FALSE(parseVarExpression(statement, terms(11), 40210, nullptr, nullptr, 10));
+    // A trailing operator after the last operand the record holds would be
+    // stored at base + 104, in the next record.
+    EXPECT_TRUE(parseVarExpression(statement, terms(9) + "+", 40210, nullptr, nullptr, 10));
+    EXPECT_FALSE(parseVarExpression(statement, terms(10) + "+", 40210, nullptr, nullptr, 10));
+    EXPECT_FALSE(statement.hasParam(40210 + 104));
 }
 
 TEST(VarSyntaxTest, ListsHoldAtMost99Items) {
