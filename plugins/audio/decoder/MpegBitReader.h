@@ -9,10 +9,21 @@ public:
     MpegBitReader() = default;
     MpegBitReader(const uint8_t* data, size_t bytes) : m_data(data), m_bits(bytes * 8) {}
 
+    // count is at most 24.
     uint32_t get(int count) {
-        uint32_t v = 0;
-        for (int i = 0; i < count; ++i) v = v << 1 | getBit();
-        return v;
+        if (count <= 0) return 0;
+        if (m_pos + static_cast<size_t>(count) > m_bits) {
+            uint32_t v = 0;
+            for (int i = 0; i < count; ++i) v = v << 1 | getBit();
+            return v;
+        }
+        const uint8_t* p = m_data + (m_pos >> 3);
+        size_t end = (m_pos + static_cast<size_t>(count) + 7) >> 3;
+        uint32_t word = 0;
+        for (size_t i = m_pos >> 3; i < end; ++i) word = word << 8 | *p++;
+        int spare = static_cast<int>((end << 3) - m_pos - static_cast<size_t>(count));
+        m_pos += static_cast<size_t>(count);
+        return (word >> spare) & ((1u << count) - 1);
     }
     uint32_t getBit() {
         uint32_t bit = 0;

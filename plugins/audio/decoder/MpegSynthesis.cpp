@@ -13,12 +13,20 @@ void MpegSynthesis::run(const float* s, int16_t* out, int stride) {
     const MpegTables& t = mpegTables();
     m_base = (m_base - 64) & 1023;
     float* v = m_v + m_base;  // 64 new values; m_base is a multiple of 64
-    for (int i = 0; i < 64; ++i) {
-        const float* n = t.matrix[i];
+    // v[i] = y[16 + i] with y[m] = sum s[k] cos(m (2k + 1) pi / 64); only
+    // y[0..31] need computing, since y[32] = 0, y[64 - m] = -y[m] and
+    // y[64 + m] = -y[m].
+    float y[32];
+    for (int m = 0; m < 32; ++m) {
+        const float* c = t.dct[m];
         float sum = 0;
-        for (int k = 0; k < 32; ++k) sum += n[k] * s[k];
-        v[i] = sum;
+        for (int k = 0; k < 32; ++k) sum += c[k] * s[k];
+        y[m] = sum;
     }
+    for (int i = 0; i < 16; ++i) v[i] = y[16 + i];
+    v[16] = 0;
+    for (int i = 17; i < 48; ++i) v[i] = -y[48 - i];
+    for (int i = 48; i < 64; ++i) v[i] = -y[i - 48];
     for (int j = 0; j < 32; ++j) {
         float sum = 0;
         for (int i = 0; i < 8; ++i) {

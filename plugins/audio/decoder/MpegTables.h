@@ -7,7 +7,7 @@ extern const int32_t kMpegSynthesisWindow[512];
 
 struct MpegTables {
     float window[512];       // synthesis window
-    float matrix[64][32];    // synthesis matrixing cosines
+    float dct[32][32];       // synthesis matrixing: cos(m (2k + 1) pi / 64)
     float layer1Factor[16];  // 2 / (2^n - 1), by bits per sample n
     float layer2Factor[17];  // 2 / steps, by quantisation class
     float scaleFactor[64];   // 2 * 2^(-i/3)
