@@ -89,6 +89,28 @@ TEST_F(AudioOneShotTest, DataChunkClaimingMoreThanThereIsPlaysWhatIsThere) {
     EXPECT_EQ(r[0], std::make_pair(int16_t{321}, size_t{441}));
 }
 
+TEST_F(AudioOneShotTest, ChunksBeforeTheDataAreSkippedWithTheirPadding) {
+    // "fmt " and "data" of a plain image, with an odd-sized chunk (and its pad
+    // byte) between them and a larger format chunk than usual.
+    const std::string plain = wavImage(44100, 1, 16, constant16(441, 1, 555));
+    std::string image = plain.substr(0, 12) + "fmt ";
+    put32(image, 18);
+    image += plain.substr(20, 16) + std::string(2, '\0');
+    image += "LIST";
+    put32(image, 3);
+    image += std::string("abc\0", 4);
+    image += plain.substr(36);
+    image.replace(4, 4, std::string(4, '\0'));
+    std::string size;
+    put32(size, static_cast<uint32_t>(image.size() - 8));
+    image.replace(4, 4, size);
+    ASSERT_TRUE(OneShotSound::playMemory(image.data(), image.size()));
+    advance(20);
+    auto r = runs(left(headless::capturedAudio()));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0], std::make_pair(int16_t{555}, size_t{441}));
+}
+
 TEST_F(AudioOneShotTest, TheMemoryIsCopied) {
     std::string image = wavImage(44100, 1, 16, constant16(882, 1, 900));
     ASSERT_TRUE(OneShotSound::playMemory(image.data(), image.size()));
