@@ -193,6 +193,11 @@ void QVDataNode::detach() { unlinkFromParent(); }
 void QVDataNode::unlinkFromParent() {
     QVDataNode* parent = parent_;
     if (parent) {
+        // Views of this subtree would go on showing it after it left the tree,
+        // and point into freed nodes once it is deleted.
+        QVDataNode* top = parent;
+        while (top->parent_) top = top->parent_;
+        if (isRootTag(top->getTag())) static_cast<QVDataRoot*>(top)->dropViewsInto(this);
         if (isRootTag(parent->getTag())) {
             static_cast<QVDataRoot*>(parent)->releaseTop(this);
         } else {

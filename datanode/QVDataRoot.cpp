@@ -125,6 +125,25 @@ void QVDataRoot::forgetView(QVDataRoot* view) {
     watchers_.erase(std::remove_if(watchers_.begin(), watchers_.end(), gone), watchers_.end());
 }
 
+void QVDataRoot::dropViewsInto(QVDataNode* node) {
+    std::vector<QVDataRoot*> gone;
+    for (QVDataRoot* view : views_)
+        for (QVDataNode* n = view->top_; n; n = n->parent_)
+            if (n == node) {
+                gone.push_back(view);
+                break;
+            }
+    for (QVDataRoot* view : gone) unlinkView(view);
+}
+
+// The view shows nothing from now on; its windows are no longer told of
+// this tree's changes.
+void QVDataRoot::unlinkView(QVDataRoot* view) {
+    forgetView(view);
+    view->linkSource_ = nullptr;
+    view->top_ = nullptr;
+}
+
 void QVDataRoot::sendTreeDeleted() {
     std::string path;
     if (top_) top_->getPath(path);

@@ -75,6 +75,10 @@ private:
     // The views linked to this root let go of it when it is deleted; a
     // deleted view takes its entries out of this root's list.
     void forgetView(QVDataRoot* view);
+    // Unlinks the views whose top node is node or lies below it, as node
+    // leaves this tree.
+    void dropViewsInto(QVDataNode* node);
+    void unlinkView(QVDataRoot* view);
     void sendTreeDeleted();
 
     QVDataNode* top_ = nullptr;

@@ -204,3 +204,28 @@ TEST_F(NodeWatchers, DeletingATreeTellsItsWatchersAndUnlinksItsViews) {
     EXPECT_TRUE(view.watch(b->handle(), false));
     EXPECT_TRUE(view.notifyWatchers(0, "/x", 1, false));
 }
+
+TEST_F(NodeWatchers, ANodeThatLeavesTheTreeTakesTheViewsOfItsSubtreeWithIt) {
+    Watcher* a = watcher("a");
+    QVDataRoot onItems, onItem, onTop;
+    ASSERT_TRUE(onItems.linkTo(root.get(), "Top/Items"));
+    ASSERT_TRUE(onItem.linkTo(root.get(), "Top/Items/Item[1]"));
+    ASSERT_TRUE(onTop.linkTo(root.get(), "Top"));
+    onItem.watch(a->handle(), true);
+    ASSERT_EQ(root->watchers().size(), 1u);
+    items->detach();
+    for (QVDataRoot* view : {&onItems, &onItem}) {
+        EXPECT_EQ(view->getLinkSource(), nullptr);
+        EXPECT_EQ(view->getFirstChild(), nullptr);
+    }
+    EXPECT_TRUE(root->watchers().empty()) << "the view's entry left the source's list";
+    EXPECT_EQ(onTop.getFirstChild(), top) << "a view above the node stays";
+    delete items;
+    // Deleting an attached node does the same.
+    QVDataNode* extra = add(top, "Extra");
+    QVDataRoot onExtra;
+    ASSERT_TRUE(onExtra.linkTo(root.get(), "Top/Extra"));
+    delete extra;
+    EXPECT_EQ(onExtra.getFirstChild(), nullptr);
+    EXPECT_EQ(nodetest::dump(top), "Top=");
+}
