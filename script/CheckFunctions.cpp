@@ -122,38 +122,38 @@ bool checkFunctions(Tree& tree, std::string* error) {
     return true;
 }
 
+namespace {
+
+// who: "@trigger" or "@net", as the texts name the statement.
+bool checkCallback(const std::vector<QVFuncRecord>& functions, const QVStatement* s, int id,
+                   bool noArguments, const char* who, std::string* error) {
+    std::string callback = textOf(s, id);
+    Callback found = findCallback(functions, callback, noArguments);
+    if (found == Callback::kFound) return true;
+    if (error)
+        *error = found == Callback::kMissing
+                     ? plat::format("%s not found function for callback. func=%s, line=%d", who,
+                                    callback.c_str(), QVStatement::getLine(s))
+                     : plat::format(
+                           "%s invalid set function(arg invalid) for callback. "
+                           "func=%s, line=%d",
+                           who, callback.c_str(), QVStatement::getLine(s));
+    return false;
+}
+
+}  // namespace
+
 bool checkCallbacks(const Tree& tree, std::string* error) {
     for (const QVStatement* t : ofType(tree.statements, QVGameParamTrigger::kType)) {
         bool menu = t->getIntValue(QVGameParamTrigger::kMode) == QVGameParamTrigger::kModeAddMenu;
-        std::string callback = textOf(t, QVGameParamTrigger::kCallback);
-        Callback found = findCallback(tree.functions, callback, menu);
-        if (found == Callback::kFound) continue;
-        if (error)
-            *error =
-                found == Callback::kMissing
-                    ? plat::format("@trigger not found function for callback. func=%s, line=%d",
-                                   callback.c_str(), QVStatement::getLine(t))
-                    : plat::format(
-                          "@trigger invalid set function(arg invalid) for callback. "
-                          "func=%s, line=%d",
-                          callback.c_str(), QVStatement::getLine(t));
-        return false;
+        if (!checkCallback(tree.functions, t, QVGameParamTrigger::kCallback, menu, "@trigger",
+                           error))
+            return false;
     }
     for (const QVStatement* n : ofType(tree.statements, QVGameParamNetwork::kType)) {
-        if (n->getIntValue(QVGameParamNetwork::kAction) != QVGameParamNetwork::kActionReady)
-            continue;
-        std::string callback = textOf(n, QVGameParamNetwork::kCallback);
-        Callback found = findCallback(tree.functions, callback, true);
-        if (found == Callback::kFound) continue;
-        if (error)
-            *error = found == Callback::kMissing
-                         ? plat::format("@net not found function for callback. func=%s, line=%d",
-                                        callback.c_str(), QVStatement::getLine(n))
-                         : plat::format(
-                               "@net invalid set function(arg invalid) for callback. "
-                               "func=%s, line=%d",
-                               callback.c_str(), QVStatement::getLine(n));
-        return false;
+        if (n->getIntValue(QVGameParamNetwork::kAction) == QVGameParamNetwork::kActionReady &&
+            !checkCallback(tree.functions, n, QVGameParamNetwork::kCallback, true, "@net", error))
+            return false;
     }
     return true;
 }
