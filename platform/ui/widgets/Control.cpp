@@ -52,6 +52,14 @@ void Control::notifyParent(uint32_t code) {
         plat::sendMessage(p, WM_COMMAND, makeLong(id(), code), static_cast<LPARAM>(self));
 }
 
+LRESULT Control::sendNotify(NmHdr& hdr, uint32_t code) {
+    hdr.hwndFrom = handle();
+    hdr.idFrom = id();
+    hdr.code = code;
+    const HWND p = parent();
+    return p ? plat::sendMessage(p, WM_NOTIFY, id(), reinterpret_cast<LPARAM>(&hdr)) : 0;
+}
+
 ColorRef Control::controlColors(DeviceContext& dc, UINT msg, ColorRef background, ColorRef text) {
     dc.setTextColor(text);
     dc.setBkColor(background);

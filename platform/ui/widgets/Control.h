@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/widgets/ControlDefs.h"
 #include "platform/ui/widgets/FontHandle.h"
+#include "platform/ui/widgets/NotifyDefs.h"
 
 namespace plat {
 
@@ -32,6 +33,9 @@ public:
 protected:
     // WM_COMMAND (id | code << 16, this control) to the parent.
     void notifyParent(uint32_t code);
+    // WM_NOTIFY to the parent with the record's header filled in; the
+    // parent's answer, 0 without a parent.
+    LRESULT sendNotify(NmHdr& hdr, uint32_t code);
     // Asks the parent for colours with msg; sets the context's text and
     // background colours and answers the colour to fill the background with.
     ColorRef controlColors(DeviceContext& dc, UINT msg, ColorRef background, ColorRef text);

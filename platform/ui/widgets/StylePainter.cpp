@@ -70,6 +70,14 @@ void StylePainter::drawPushButton(DeviceContext& dc, const Rect& r, bool pressed
     }
 }
 
+void StylePainter::drawHeaderItem(DeviceContext& dc, const Rect& r, bool pressed) {
+    dc.fillSolidRect(r, color(COLOR_BTNFACE));
+    if (pressed)
+        dc.frameRect(r, Brush{kBsSolid, color(COLOR_BTNSHADOW)});
+    else
+        drawEdge(dc, r, Edge::Raised);
+}
+
 void StylePainter::drawCheckBox(DeviceContext& dc, const Rect& box, uint32_t state, bool pushed,
                                 bool enabled) {
     const Rect inner = drawEdge(dc, box, Edge::Sunken);

@@ -42,6 +42,8 @@ public:
     static void drawArrow(DeviceContext& dc, const Rect& r, ArrowDir dir, bool enabled);
     static void drawScrollButton(DeviceContext& dc, const Rect& r, ArrowDir dir, bool pressed,
                                  bool enabled);
+    // A header item's face: raised, or flat in the shadow colour while held.
+    static void drawHeaderItem(DeviceContext& dc, const Rect& r, bool pressed);
     // Dotted focus rectangle.
     static void drawFocusRect(DeviceContext& dc, const Rect& r);
     // Text with '&' mnemonics (unless DT_NOPREFIX); disabled text is embossed.
