@@ -1,0 +1,151 @@
+#include "shell/QVApp.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "engine/QVGameEngine.h"
+#include "foundation/FileUtil.h"
+#include "foundation/QVDib.h"
+#include "foundation/QVMutexGuard.h"
+#include "foundation/QVTraceManager.h"
+#include "foundation/SysUtil.h"
+#include "platform/gfx/PicturePlugin.h"
+#include "platform/text/Format.h"
+#include "platform/ui/ModalLoop.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/widgets/MessageBox.h"
+#include "script/QVGameParamRoot.h"
+#include "shell/QVCmdLine.h"
+#include "shell/QVMainFrame.h"
+
+namespace {
+
+QVApp* g_app = nullptr;
+
+// Held until the process ends, so a second instance sees the first.
+QVMutexGuard g_instanceGuard(QVApp::kMutexName);
+
+constexpr const char* kMessageCaption = "Quavel";
+constexpr const char* kTraceTitle = "    Quavel Ver.01.00 Log ";
+constexpr int kTraceLevel = 10;
+
+}  // namespace
+
+QVApp* getApp() {
+    return g_app;
+}
+
+QVApp::QVApp() : fontName_("ＭＳ ゴシック") {
+    g_app = this;
+}
+
+QVApp::~QVApp() {
+    frame_.reset();
+    if (g_app == this) g_app = nullptr;
+}
+
+void QVApp::showMessage(const std::string& text) {
+    plat::MessageBox::show(0, text, kMessageCaption, plat::MB_OK);
+}
+
+bool QVApp::initInstance(const std::string& commandLine) {
+    exitStatus_ = 1;
+    // Until the game runs, every message box belongs to start-up or to a
+    // command-line action: someone may be reading standard error only.
+    plat::MessageBox::setEchoToStandardError(true);
+    uiUp_ = plat::Ui::init();
+    if (!uiUp_) {
+        // No display: actions still run, and their message boxes are
+        // answered, since nobody could click them.
+        uiUp_ = plat::Ui::init(plat::BackendKind::Headless);
+        plat::ModalLoop::setAnswerHook(
+            [](const plat::ModalRequest&) -> std::optional<int32_t> { return plat::IDOK; });
+    }
+    if (g_instanceGuard.acquire() != 1) return false;
+    initLocaleAndRandom();
+    moduleFolder_ = getModuleDirectory();
+
+    QVOptionTable table = buildOptionTable();
+    if (parseCommandLine(("quavel.exe " + commandLine).c_str(), table) <= 0) {
+        showMessage("invalid option\n");
+        return false;
+    }
+    const QVCmdOption& ini = table[kOptIni];
+    profile_.load(moduleFolder_ + (ini.present ? ini.value : std::string(kDefaultIni)));
+
+    const std::string trace = profile_.getString("Definition", "Trace", "");
+    if (!trace.empty()) {
+        QVTraceManager::instance().open((moduleFolder_ + trace).c_str(), kTraceTitle, kTraceLevel);
+    }
+    fontName_ = profile_.getString("Definition", "FontName", "ＭＳ ゴシック");
+    if (profile_.getInt("Definition", "SaveFileScrEach", 0) != 0) flags_ |= kSavePerGame;
+
+    if (!loadPicturePlugin()) return false;
+    QVGameEngine::createInstance();
+
+    if (!commandLine.empty() && runCommandLineActions(table)) return false;
+    plat::MessageBox::setEchoToStandardError(false);
+
+    if (!loadGame()) return false;
+    frame_ = std::make_unique<QVMainFrame>();
+    if (!frame_->createFrame()) {
+        traceOut("main frame not created.");
+        return false;
+    }
+    frame_->showWindow(plat::SW_SHOW);
+    frame_->updateWindow();
+    exitStatus_ = 0;
+    return true;
+}
+
+int QVApp::run() {
+    return plat::Ui::runMessageLoop();
+}
+
+bool QVApp::loadPicturePlugin() {
+    const std::string name = profile_.getString("Definition", "SusiePlugin", "");
+    if (name.empty()) return true;
+    const std::string path = moduleFolder_ + name;
+    // A plug-in built for another platform cannot load here: ours stands in.
+    picturePlugin_ = QVDib::openPicturePlugin(path.c_str());
+    if (!picturePlugin_) {
+        const std::string text = plat::format("susie plugin not found. path=%s", path.c_str());
+        traceOut("%s", text.c_str());
+        showMessage(text);
+        return false;
+    }
+    pictureFileType_ = profile_.getString("Definition", "SusieFileType", "BMP");
+    return true;
+}
+
+void QVApp::stopEngineThreads() {
+    // FIXME: the game pad poller and the debug thread are the only threads
+    // that call into the engine; neither exists in this build yet. Each must
+    // be stopped (and joined) here once it does.
+    flags_ &= ~kGamePadRunning;
+}
+
+int QVApp::exitInstance() {
+    stopEngineThreads();
+    frame_.reset();
+    QVGameEngine::destroyInstance();
+    if (uiUp_) plat::Ui::shutdown();
+    uiUp_ = false;
+    plat::ModalLoop::setAnswerHook(nullptr);
+    QVTraceManager::instance().close();
+    return exitStatus_;
+}
+
+void QVApp::onAppAbout() {
+    // FIXME: the About dialog's template (resource 100) is not among the
+    // program's resources yet; until it is, a message box shows the same
+    // two texts, the game's title and its author.
+    QVGameEngine* engine = QVGameEngine::instance();
+    std::string title, author;
+    if (engine && engine->root()) {
+        engine->root()->getString(QVGameParamRoot::kAppName, title);
+        engine->root()->getString(QVGameParamRoot::kAuthor, author);
+    }
+    plat::MessageBox::show(frame_ ? frame_->handle() : 0, title + "\n" + author, kMessageCaption,
+                           plat::MB_OK | plat::MB_ICONINFORMATION);
+}

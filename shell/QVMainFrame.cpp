@@ -1,0 +1,171 @@
+#include "shell/QVMainFrame.h"
+
+#include "engine/QVGameEngine.h"
+#include "foundation/QVMessages.h"
+#include "foundation/QVTraceManager.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/WindowApi.h"
+#include "platform/ui/widgets/MenuBar.h"
+#include "script/QVGameParamRoot.h"
+#include "shell/QVApp.h"
+#include "shell/QVMainMenu.h"
+
+namespace {
+
+plat::Rect workArea() {
+    plat::Backend* backend = plat::Ui::backend();
+    if (backend) return backend->workArea();
+    return {0, 0, QVMainFrame::kClientWidth, QVMainFrame::kClientHeight};
+}
+
+}  // namespace
+
+QVMainFrame::~QVMainFrame() {
+    destroyWindow();
+}
+
+plat::Rect QVMainFrame::placement(const plat::Rect& area) {
+    plat::Rect outer = plat::MenuBar::frameRectFor({0, 0, kClientWidth, kClientHeight});
+    const int32_t w = outer.width();
+    const int32_t h = outer.height();
+    const int32_t left = (area.width() - w) / 2 + area.left;
+    const int32_t top = (area.height() - h) / 2 + area.top;
+    return {left, top, left + w, top + h};
+}
+
+bool QVMainFrame::createFrame() {
+    plat::WindowParams params;
+    params.style = kStyle;
+    params.rect = placement(workArea());
+    params.text = "Quavel";
+    params.background = 0;
+    return create(params);
+}
+
+int QVMainFrame::onCreate(const plat::WindowParams& params) {
+    if (!plat::MenuBar::attach(handle(), buildMainMenu())) return -1;
+    const QVApp* app = getApp();
+    const plat::Rect child{0, plat::MenuBar::kBandHeight, kClientWidth,
+                           plat::MenuBar::kBandHeight + kClientHeight};
+    if (!gameWnd_.create(handle(), child, app ? &app->profile().file() : nullptr)) return -1;
+    return afterCreate();
+}
+
+int QVMainFrame::afterCreate() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    if (!engine) return -1;
+    engine->setWindows(handle(), gameWnd_.handle());
+    if (!engine->start()) return -1;
+    if (engine->debugWindow()) dockRight();
+    std::string title;
+    if (engine->root() && engine->root()->getString(QVGameParamRoot::kAppName, title) &&
+        !title.empty()) {
+        setText(title);
+    }
+    updateWindow();
+    return 0;
+}
+
+void QVMainFrame::dockRight() {
+    const plat::Rect area = workArea();
+    plat::Rect r = rect();
+    const int32_t w = r.width();
+    r.right = area.right;
+    r.left = r.right - w;
+    moveWindow(r);
+}
+
+void QVMainFrame::showChild(int which) {
+    if (which < 0) which = activeChild_;
+    // FIXME: the network versus window does not exist yet, so only the game
+    // screen can be shown.
+    if (which == kShowGame) gameWnd_.showWindow(plat::SW_SHOW);
+}
+
+void QVMainFrame::registerModeless(int reg, plat::HWND wnd) {
+    if (reg == 1) {
+        if (!modeless_) modeless_ = wnd;
+    } else if (reg == 0 && wnd == modeless_) {
+        modeless_ = 0;
+    }
+}
+
+void QVMainFrame::destroyAllControls() {
+    // FIXME: the engine does not hold its control host yet; once it does,
+    // its destroyAllControls closes the plug-in controls here.
+}
+
+bool QVMainFrame::restart() {
+    destroyAllControls();
+    // Threads that call into the engine must be gone before it is deleted.
+    if (QVApp* app = getApp()) app->stopEngineThreads();
+    QVGameEngine::destroyInstance();
+    QVGameEngine::createInstance();
+    QVApp* app = getApp();
+    if (!app || !app->loadGame() || !gameWnd_.createMessageWindow() || afterCreate() != 0) {
+        traceOut("restart failed.");
+        postMessage(plat::WM_CLOSE);
+        return false;
+    }
+    return true;
+}
+
+void QVMainFrame::onAppCommand(plat::WPARAM wp, plat::LPARAM lp) {
+    if (wp == kAppCommand) {
+        if (lp == kEndProgram) {
+            modeless_ = 0;
+            postMessage(plat::WM_CLOSE);
+        } else if (lp == kRestart) {
+            restart();
+        }
+        return;
+    }
+    if (wp != kNetCommand) return;
+    // FIXME: (104, 1) opens the network versus window, which is not built yet.
+    const uint32_t high = (static_cast<uint32_t>(lp) >> 16) & 0xFFFF;
+    if (high == 6 || high == 7) {
+        activeChild_ = kShowGame;
+        showChild(kShowGame);
+    }
+}
+
+plat::LRESULT QVMainFrame::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
+                                     bool& handled) {
+    if (msg != WM_QV_COMMAND) return 0;
+    handled = true;
+    onAppCommand(wp, lp);
+    return 0;
+}
+
+plat::LRESULT QVMainFrame::onCommand(plat::WPARAM wp, plat::LPARAM lp, bool& handled) {
+    const uint32_t id = static_cast<uint32_t>(wp) & 0xFFFF;
+    if (id == ID_APP_EXIT) {
+        handled = true;
+        postMessage(plat::WM_CLOSE);
+    } else if (id == ID_APP_ABOUT) {
+        handled = true;
+        if (QVApp* app = getApp()) app->onAppAbout();
+    }
+    return 0;
+}
+
+void QVMainFrame::onSetFocus(plat::HWND lost) {
+    if (activeChild_ == kShowGame && gameWnd_.exists()) plat::setFocus(gameWnd_.handle());
+}
+
+void QVMainFrame::onActivate(uint32_t state, plat::HWND other, bool minimized) {
+    if (!modeless_) return;
+    const plat::WPARAM wp = (state & 0xFFFF) | (minimized ? 0x10000u : 0u);
+    sendMessage(modeless_, plat::WM_ACTIVATE, wp, static_cast<plat::LPARAM>(other));
+}
+
+void QVMainFrame::onClose() {
+    modeless_ = 0;
+    destroyWindow();
+}
+
+void QVMainFrame::onDestroy() {
+    destroyAllControls();
+    // The frame is the main window: its end ends the message loop.
+    plat::postQuitMessage(0);
+}
