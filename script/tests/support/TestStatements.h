@@ -1,6 +1,7 @@
 #pragma once
-// Stand-ins for the structure statements (@ROOT, @BLOCK, @FUNC) in the tests of
-// the tree and the reader, and factories that add them to the real ones.
+// A statement of any type, tag and kind that keeps every stored id, for tree
+// tests that need shapes no statement class has (a detached record), and the
+// factories the tests read trees with.
 #include <string>
 
 #include "script/QVStatement.h"
@@ -25,8 +26,7 @@ private:
     int kind_;
 };
 
-// The real factories, plus ROOT (100), BLOCK (101) and FUNC (102) stand-ins and
-// a detached test record of type 7.
+// The real factories, plus a detached test record of type 7.
 QVStatement* testKeywordFactory(const char* keyword, const char* paramText);
 QVStatement* testTypeFactory(int typeId);
 
