@@ -5,8 +5,8 @@
 #include "datanode/QVNodePath.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
-#include "platform/ui/WindowApi.h"
 #include "platform/text/Cp932.h"
+#include "platform/ui/WindowApi.h"
 
 namespace {
 constexpr const char* kRootName = "#root";

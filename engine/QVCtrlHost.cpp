@@ -43,7 +43,9 @@ int intParam(const QVStatement& s, int id, int fallback) {
 
 QVCtrlHost::QVCtrlHost(QVCtrlHostSite& site) : site_(site) {}
 
-QVCtrlHost::~QVCtrlHost() { destroyAllControls(); }
+QVCtrlHost::~QVCtrlHost() {
+    destroyAllControls();
+}
 
 void QVCtrlHost::forgetGone() {
     for (auto it = controls_.begin(); it != controls_.end();) {
@@ -53,7 +55,8 @@ void QVCtrlHost::forgetGone() {
         }
         traceOut("control window gone. resId=%d", it->first);
         // The message window went with the control that held it.
-        if (it->second->flags & QVCtrlEntry::kHoldsMessageWindow) giveBackMessageWindow(*it->second);
+        if (it->second->flags & QVCtrlEntry::kHoldsMessageWindow)
+            giveBackMessageWindow(*it->second);
         releaseKeyTarget(it->second->window);
         site_.registerModeless(it->second->window, false);
         it = controls_.erase(it);

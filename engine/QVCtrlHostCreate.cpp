@@ -72,10 +72,10 @@ QVCtrlEntry* QVCtrlHost::createControl(plat::LibraryHandle library, const plat::
         entry->picture = info.picture;
         const plat::Rect msg = site_.messageRect();
         if (parentKind != kOnMessageWindow && containsRect(rect, msg) &&
-            site_.lendMessageWindow(entry->window, msg.offset(-rect.left, -rect.top),
-                                    info.picture))
+            site_.lendMessageWindow(entry->window, msg.offset(-rect.left, -rect.top), info.picture))
             entry->flags |= QVCtrlEntry::kHoldsMessageWindow;
     }
-    if (info.flags & QVCustomCtrlInfo::kWantsActivation) site_.registerModeless(entry->window, true);
+    if (info.flags & QVCustomCtrlInfo::kWantsActivation)
+        site_.registerModeless(entry->window, true);
     return entry.release();
 }

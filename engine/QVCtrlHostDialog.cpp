@@ -27,9 +27,8 @@ const FileKind kKinds[] = {
      "Graphic File (*.bmp;*.png;*.jpg)|*.bmp;*.png;*.jpg|All Files (*.*)|*.*||"},
     {{"xml", nullptr, nullptr}, "xml", "XML File (*.xml)|*.xml|All Files (*.*)|*.*||"},
 };
-const FileKind kText = {{nullptr, nullptr, nullptr},
-                        "txt",
-                        "Text File (*.txt)|*.txt|All Files (*.*)|*.*||"};
+const FileKind kText = {
+    {nullptr, nullptr, nullptr}, "txt", "Text File (*.txt)|*.txt|All Files (*.*)|*.*||"};
 
 const FileKind& kindOf(const std::string& word) {
     for (const FileKind& k : kKinds)

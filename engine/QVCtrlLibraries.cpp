@@ -22,8 +22,8 @@ plat::LibraryHandle QVCtrlLibraries::get(const std::string& folder, const std::s
                               path.c_str()));
         return nullptr;
     }
-    auto version =
-        reinterpret_cast<QVGetLibraryVersionFn>(plat::findSymbol(library, kQVGetLibraryVersionName));
+    auto version = reinterpret_cast<QVGetLibraryVersionFn>(
+        plat::findSymbol(library, kQVGetLibraryVersionName));
     const int32_t answer = version ? version() : 0;
     if (!version || answer < kQVLibraryVersion) {
         traceOut("failed invalid library version. path=%s", path.c_str());

@@ -4,7 +4,9 @@
 #include "platform/ui/MultimediaTimers.h"
 #include "platform/ui/WindowApi.h"
 
-QVCtrlTimer::~QVCtrlTimer() { stop(); }
+QVCtrlTimer::~QVCtrlTimer() {
+    stop();
+}
 
 bool QVCtrlTimer::start(plat::HWND target, uint32_t intervalMs, uint32_t resolution) {
     stop();

@@ -8,8 +8,8 @@
 #include <new>
 
 #include "foundation/QVParamSet.h"
-#include "pluginbase/QVCustomCtrlInfo.h"
 #include "platform/ui/Window.h"
+#include "pluginbase/QVCustomCtrlInfo.h"
 
 class QVCustomCtrl : public plat::Window {
 public:

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "datanode/QVDataRoot.h"
 #include "engine/QVCtrlHost.h"
 #include "engine/QVCtrlHostSite.h"
 #include "engine/QVFileChooser.h"
 #include "engine/QVVarTable.h"
-#include "datanode/QVDataRoot.h"
 #include "foundation/QVDib.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
@@ -43,7 +43,9 @@ public:
 void put(QVStatement& s, int id, const std::string& text) {
     if (!s.setText(id, text.c_str())) s.addText(id, text.c_str());
 }
-void put(QVStatement& s, int id, int value) { put(s, id, std::to_string(value)); }
+void put(QVStatement& s, int id, int value) {
+    put(s, id, std::to_string(value));
+}
 
 // What one window received from the controls.
 struct Report {
@@ -235,9 +237,9 @@ TEST_F(CtrlHost, CreatesAControlOnTheGameScreenAndHandsItTheParameters) {
     const uint32_t style = static_cast<uint32_t>(plat::getWindowLong(w, plat::GWL_STYLE));
     EXPECT_EQ(style & 0x00010000u, 0u);
     EXPECT_EQ(style & 0xFFFF0000u, 0x52000000u);
-    EXPECT_EQ(lastReport(), (std::vector<std::string>{"What=s:echo", "=s:echo", "=i:12", "=s:abc",
-                                                      "=k0", "=i:-3", "Background=i:1",
-                                                      "Style=i:" + std::to_string(style)}))
+    EXPECT_EQ(lastReport(),
+              (std::vector<std::string>{"What=s:echo", "=s:echo", "=i:12", "=s:abc", "=k0", "=i:-3",
+                                        "Background=i:1", "Style=i:" + std::to_string(style)}))
         << "NULL keeps its place, so the values after it keep theirs";
     ASSERT_FALSE(site.screen.commands.empty());
     EXPECT_EQ(site.screen.commands.back(), (std::pair<plat::WPARAM, plat::LPARAM>{18, 1}));

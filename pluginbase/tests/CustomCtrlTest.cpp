@@ -162,9 +162,10 @@ TEST_F(CustomCtrlUi, AStepThatStopsTheTimerEndsTheRunAndARestartTicksAgain) {
     QVCtrlTimer timer;
     int steps = 0;
     target.hook = [&](plat::UINT msg, plat::WPARAM, plat::LPARAM) {
-        if (msg == WM_QV_TIMERTICK) timer.drain([&] {
-            if (++steps == 2) timer.stop();
-        });
+        if (msg == WM_QV_TIMERTICK)
+            timer.drain([&] {
+                if (++steps == 2) timer.stop();
+            });
     };
     ASSERT_TRUE(timer.start(target.handle(), 10, 2));
     plat::Clock::advance(50);

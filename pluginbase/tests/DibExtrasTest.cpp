@@ -69,7 +69,7 @@ TEST(CopyTransparentShaded, IsCutToBothPictures) {
     ASSERT_TRUE(src.create({3, 1}, 24));
     paintSource(src);
     QVDib dst;
-        filled(dst, 24, {2, 1}, kBehind);
+    filled(dst, 24, {2, 1}, kBehind);
     const plat::Point s{0, 0}, d{-1, 0};
     const plat::Size size{30, 30};
     copyTransparentShaded(&dst, &d, &src, &s, &size, kKey, kShadow);
@@ -82,11 +82,10 @@ TEST(CopyHalfBright, HalvesEveryChannelAtSixteenToThirtyTwoBits) {
         int bpp;
         plat::ColorRef in, out;
     };
-    const std::vector<Case> cases = {
-        {24, rgb(201, 100, 51), rgb(100, 50, 25)},
-        {32, rgb(201, 100, 51), rgb(100, 50, 25)},
-        // 5-5-5: 248 is field 31, halved to 15 -> 120.
-        {16, rgb(248, 128, 8), rgb(120, 64, 0)}};
+    const std::vector<Case> cases = {{24, rgb(201, 100, 51), rgb(100, 50, 25)},
+                                     {32, rgb(201, 100, 51), rgb(100, 50, 25)},
+                                     // 5-5-5: 248 is field 31, halved to 15 -> 120.
+                                     {16, rgb(248, 128, 8), rgb(120, 64, 0)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bpp);
         QVDib src;

@@ -66,9 +66,9 @@ public:
         } else if (what == "picture") {
             const auto* name = set->get<QVParamString>(1);
             QVDib pic;
-            const bool ok = loadPicture(&pic, name ? name->value.c_str() : "",
-                                        info_.imageResourceType.c_str(), info_.imagePlugin,
-                                        info_.resourceModule, parent);
+            const bool ok =
+                loadPicture(&pic, name ? name->value.c_str() : "", info_.imageResourceType.c_str(),
+                            info_.imagePlugin, info_.resourceModule, parent);
             auto out = reply("picture");
             out->append(std::make_unique<QVParamInt>("Valid", ok ? 1 : 0));
             out->append(std::make_unique<QVParamInt>("Width", pic.getWidth()));
@@ -100,7 +100,9 @@ public:
     }
 
 protected:
-    void onDestroy() override { unwatch(); }
+    void onDestroy() override {
+        unwatch();
+    }
 
     plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
                             bool& handled) override {
@@ -151,7 +153,9 @@ private:
 }  // namespace
 
 #ifndef QVTEST_NO_VERSION
-QV_EXPORT int32_t qvget_libraryversion() { return QVTEST_VERSION; }
+QV_EXPORT int32_t qvget_libraryversion() {
+    return QVTEST_VERSION;
+}
 #endif
 
 QV_EXPORT QVCustomCtrl* qvget_customctrl(QVCustomCtrlInfo* info) {
