@@ -54,10 +54,10 @@ bool QVApp::initInstance(const std::string& commandLine) {
     // command-line action: someone may be reading standard error only.
     plat::MessageBox::setEchoToStandardError(true);
     uiUp_ = plat::Ui::init();
-    if (!uiUp_) {
-        // No display: actions still run, and their message boxes are
-        // answered, since nobody could click them.
-        uiUp_ = plat::Ui::init(plat::BackendKind::Headless);
+    // No display: actions still run.
+    if (!uiUp_) uiUp_ = plat::Ui::init(plat::BackendKind::Headless);
+    if (plat::Ui::backendKind() == plat::BackendKind::Headless) {
+        // Nobody could click a message box here: it is answered at once.
         plat::ModalLoop::setAnswerHook(
             [](const plat::ModalRequest&) -> std::optional<int32_t> { return plat::IDOK; });
     }

@@ -23,17 +23,18 @@ bool generateGameFileSeam(const std::string& folder, const std::string& scriptFi
         source.loadScript(path.c_str(), nullptr, createStatementByKeyword, &error));
     if (!root) return false;
 
-    root->setString(QVGameParamRoot::kAppId, settings.gameId);
-    root->setString(QVGameParamRoot::kAppName, settings.appName);
-    root->setString(QVGameParamRoot::kAuthor, settings.author);
-    root->setString(QVGameParamRoot::kNetUrl, settings.netUrl);
-    root->setInt(QVGameParamRoot::kMessageLines, settings.maxLine);
-    root->setInt(QVGameParamRoot::kAutoClose, settings.msgAutoClosed ? 1 : 0);
+    root->addText(QVGameParamRoot::kAppId, settings.gameId.c_str());
+    root->addText(QVGameParamRoot::kAppName, settings.appName.c_str());
+    root->addText(QVGameParamRoot::kAuthor, settings.author.c_str());
+    root->addText(QVGameParamRoot::kNetUrl, settings.netUrl.c_str());
+    root->addInt(QVGameParamRoot::kMessageLines, settings.maxLine);
+    root->addInt(QVGameParamRoot::kAutoClose, settings.msgAutoClosed ? 1 : 0);
     const int waitUnit = definition.getInt("Definition", "WaitMilliUnit", 0);
     if (waitUnit != 0) {
-        root->setInt(QVGameParamRoot::kWaitUnit, waitUnit);
+        root->addInt(QVGameParamRoot::kWaitUnit, waitUnit);
     }
-    // Settings go in before the check, which lays messages out with them.
+    // addText and addInt, as the root has no such values yet. Settings go in before the check,
+    // which lays messages out with them.
     if (!checkScript(root.get(), &error, &definition.file())) return false;
     if (!embedDataNodes(root.get(), folder.c_str(), &error)) return false;
 

@@ -1,0 +1,63 @@
+#include "GameFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+GameFolder::GameFolder(bool withPicturePlugin) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    path_ = std::string(QV_TEST_BINARY_DIR) + "/e2e_games/" + name;
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+    const fs::path program(QV_QUAVEL_PATH);
+    const fs::path from = program.parent_path();
+    // moduleFolder is where the program file is, so it must be a copy.
+    fs::copy_file(program, path_ + "/quavel");
+    fs::copy_file(from / "libqvplatform.so", path_ + "/libqvplatform.so");
+    if (withPicturePlugin) fs::copy_file(from / "qvp_picture.so", path_ + "/qvp_picture.so");
+}
+
+GameFolder::~GameFolder() {
+    if (!::testing::Test::HasFailure()) fs::remove_all(path_);
+}
+
+std::string GameFolder::file(const std::string& name) const {
+    return path_ + "/" + name;
+}
+
+void GameFolder::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(file(name), std::ios::binary) << bytes;
+}
+
+std::string GameFolder::read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool GameFolder::exists(const std::string& name) const {
+    return fs::exists(file(name));
+}
+
+RunResult GameFolder::run(const std::string& arguments, const std::string& prefix) const {
+    // The instance lock lives in XDG_RUNTIME_DIR: one per folder lets the
+    // tests run side by side.
+    const std::string command = "cd '" + path_ + "' && XDG_RUNTIME_DIR='" + path_ +
+                                "' QV_BACKEND=headless " + prefix + " ./quavel " + arguments +
+                                " 2>stderr.out; echo $? >status.out";
+    RunResult result;
+    if (std::system(command.c_str()) != 0) return result;
+    result.status = std::atoi(read("status.out").c_str());
+    result.errors = read("stderr.out");
+    fs::remove(file("status.out"));
+    fs::remove(file("stderr.out"));
+    return result;
+}

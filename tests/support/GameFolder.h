@@ -1,0 +1,31 @@
+#pragma once
+// A game folder of its own for one test: the program, the platform library
+// and the picture plug-in copied in, files written by the test, and runs of
+// the real program with their exit status and standard error.
+#include <string>
+
+struct RunResult {
+    int status = -1;
+    std::string errors;  // standard error, UTF-8
+};
+
+class GameFolder {
+public:
+    // withPicturePlugin: false leaves our own picture plug-in out.
+    explicit GameFolder(bool withPicturePlugin = true);
+    ~GameFolder();
+
+    const std::string& path() const { return path_; }
+    // path + "/" + name
+    std::string file(const std::string& name) const;
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+    // Runs "./quavel <arguments>" in the folder; prefix goes before it in the
+    // shell command (a wrapper such as flock).
+    RunResult run(const std::string& arguments, const std::string& prefix = "") const;
+
+private:
+    std::string path_;
+};
