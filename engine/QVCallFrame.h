@@ -7,13 +7,25 @@
 #include "engine/QVScreenState.h"
 #include "engine/QVVarTable.h"
 
+class QVParamSet;
 class QVStatement;
 
 class QVCallFrame : public QVVarTable {
 public:
     QVCallFrame(QVVarTable* globalScope, QVVarTable* outerScope, QVStatement* opener)
         : QVVarTable(globalScope, outerScope), opener(opener) {}
+    // Copies by-reference arguments back to the caller first.
     ~QVCallFrame() override;
+
+    // A call: each argument's value (a "$" name gives that variable's value in
+    // the caller scope) is defined under the definition's parameter name.
+    void bindArguments(QVStatement* definition, QVStatement* call, QVVarTable* caller,
+                       std::unique_ptr<QVScreenState> state);
+    // A trigger: the set's numbers and texts, in order, become the parameters.
+    void bindParams(QVStatement* definition, const QVParamSet* set,
+                    std::unique_ptr<QVScreenState> state);
+    // Every argument written as a "$" name gets its parameter's value back.
+    void copyBack();
 
     QVStatement* opener = nullptr;
     QVVarTable* callerScope = nullptr;

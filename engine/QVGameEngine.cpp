@@ -51,7 +51,8 @@ void postDebugText(int kind, int maxLength, const char* format, va_list args) {
     }
     text.resize(end);
     auto* record = new QVDebugText(engine->currentLine(), text, kind);
-    if (!plat::postMessage(engine->debugWindow(), WM_QV_DEBUGTEXT, 0, reinterpret_cast<plat::LPARAM>(record)))
+    if (!plat::postMessage(engine->debugWindow(), WM_QV_DEBUGTEXT, 0,
+                           reinterpret_cast<plat::LPARAM>(record)))
         delete record;
 }
 
@@ -74,7 +75,8 @@ void debugPrintKind(int kind, int maxLength, const char* format, ...) {
 }
 
 QVGameEngine::QVGameEngine()
-    : handlers_(std::make_unique<QVStatementHandlers>()), global_(std::make_unique<QVVarTable>(nullptr, nullptr)) {}
+    : handlers_(std::make_unique<QVStatementHandlers>()),
+      global_(std::make_unique<QVVarTable>(nullptr, nullptr)) {}
 
 QVGameEngine::~QVGameEngine() {
     while (!stack_.empty()) {
@@ -91,7 +93,9 @@ void QVGameEngine::createInstance() {
     if (!s_instance) s_instance = new QVGameEngine();
 }
 
-QVGameEngine* QVGameEngine::instance() { return s_instance; }
+QVGameEngine* QVGameEngine::instance() {
+    return s_instance;
+}
 
 void QVGameEngine::destroyInstance() {
     delete s_instance;
@@ -107,11 +111,19 @@ void QVGameEngine::setWindows(plat::HWND mainFrame, plat::HWND gameWnd, plat::HW
 void QVGameEngine::setScript(std::unique_ptr<QVStatement> root) {
     globalLabels_.clear();
     localLabels_.clear();
-    stack_.clear();
+    // Innermost first: a frame copies its by-reference arguments into the one below.
+    while (!stack_.empty()) stack_.pop_back();
+    interrupted_.clear();
+    waits_.clear();
+    waitNames_.clear();
+    currentWait_ = nullptr;
+    triggers_.clear();
+    menuTriggers_.clear();
     current_ = nullptr;
     root_ = std::move(root);
     labelsBlock_ = nullptr;
     indexLabels(root_.get(), false);
+    indexFunctions();
 }
 
 void QVGameEngine::setHandlers(std::unique_ptr<QVStatementHandlers> handlers) {
@@ -163,7 +175,8 @@ int QVGameEngine::runOnce(const QVEngineEvent& event) {
     running_ = true;
     int result = run(event);
     running_ = false;
-    if (debugWnd_) plat::postMessage(debugWnd_, WM_QV_ENGINEDONE, static_cast<plat::WPARAM>(result), 0);
+    if (debugWnd_)
+        plat::postMessage(debugWnd_, WM_QV_ENGINEDONE, static_cast<plat::WPARAM>(result), 0);
     return result;
 }
 
@@ -200,7 +213,8 @@ int QVGameEngine::run(const QVEngineEvent& event) {
                 // An empty label (a variable holding "") ends the game as a
                 // missing one does; staying put would leave nothing to wake
                 // the run again.
-                traceOut("[%d], linkid nothing. finalize. linkid=%s", QVStatement::getLine(current_), label.c_str());
+                traceOut("[%d], linkid nothing. finalize. linkid=%s",
+                         QVStatement::getLine(current_), label.c_str());
                 finish(kEndProgram);
                 return kFinished;
             }
@@ -235,7 +249,8 @@ int QVGameEngine::run(const QVEngineEvent& event) {
     return kStopped;
 }
 
-bool QVGameEngine::step(QVStatement*& s, bool& pendingJump, std::string& label, bool& buttonsCreated) {
+bool QVGameEngine::step(QVStatement*& s, bool& pendingJump, std::string& label,
+                        bool& buttonsCreated) {
     switch (s->getTypeId()) {
         case kTypeMessage:
             return execMessage(s);
@@ -294,12 +309,16 @@ void QVGameEngine::musicStep(QVStatement& s) {
     int kind = 0;
     int operation = 0;
     std::string keyword;
-    if (!s.getInt(kMusicKind, kind) || !s.getInt(kMusicOperation, operation) || !s.getString(kMusicKeyword, keyword))
+    if (!s.getInt(kMusicKind, kind) || !s.getInt(kMusicOperation, operation) ||
+        !s.getString(kMusicKeyword, keyword))
         return;
-    if (kind == 1 && QVStatement::isOutsideFunction(&s)) screen_.music = operation == 1 ? keyword : std::string();
+    if (kind == 1 && QVStatement::isOutsideFunction(&s))
+        screen_.music = operation == 1 ? keyword : std::string();
 }
 
-QVVarTable* QVGameEngine::currentScope() { return stack_.empty() ? global_.get() : stack_.back().get(); }
+QVVarTable* QVGameEngine::currentScope() {
+    return stack_.empty() ? global_.get() : stack_.back().get();
+}
 
 bool QVGameEngine::finish(int code) {
     started_ = 0;

@@ -85,6 +85,21 @@ public:
     QVGameSources& sources() { return sources_; }
 
     bool execMessage(QVStatement* statement);
+    void removeWait(QVStatement* wait);
+
+    // Function calls and triggers. callFunction turns s into the definition
+    // to run (kind 102 a call, 103 a trigger's callback); false passes it over.
+    bool callFunction(QVStatement*& s, std::unique_ptr<QVScreenState>& state, int kind);
+    void leaveFrame(QVCallFrame& frame);
+    void restoreScreenState(const QVScreenState& state);
+    // Registers a menu item, control or network trigger; the run goes on.
+    bool execTrigger(QVStatement& statement);
+    // Runs the function linked to name; the holder (and its set) is freed in any case.
+    bool fireTrigger(const std::string& name, QVParamHolder* holder);
+    // A menu command of an item a trigger statement appended.
+    bool fireMenuTrigger(uint32_t id);
+    bool hasFunction(const std::string& name) const { return functions_.count(name) != 0; }
+    size_t menuTriggerCount() const { return menuTriggers_.size(); }
     // The picture statement: true when a transition started (the run stops).
     bool execPicture(QVStatement& statement);
     void setLayerSpec(int layer, int32_t type, const std::string& file, int32_t x, int32_t y,
@@ -116,6 +131,8 @@ private:
     // One statement's step; answers whether the run stops there.
     bool step(QVStatement*& s, bool& pendingJump, std::string& label, bool& buttonsCreated);
     void musicStep(QVStatement& s);
+    void indexFunctions();
+    bool registerLink(QVStatement& s, const std::string& name);
     void keepOnScreen(const std::array<QVLayerSpec, 3>& requests);
     void popFrame();
     void indexInto(QVStatement* block, QVLinkMap& map);
@@ -140,6 +157,13 @@ private:
     uint8_t transition_ = 0;
     int32_t awaitedControl_ = 0;
     QVStatement* currentWait_ = nullptr;
+    // Registered waits, newest first, and those that have a name.
+    std::deque<QVStatement*> waits_;
+    std::map<std::string, QVStatement*> waitNames_;
+    QVLinkMap functions_;
+    QVLinkMap triggers_;
+    // Menu command id -> the trigger name of the item.
+    std::map<uint32_t, std::string> menuTriggers_;
     // Statements a trigger interrupted -> the trigger's frame.
     std::map<QVStatement*, QVCallFrame*> interrupted_;
     int32_t waitUnit_ = 1000;

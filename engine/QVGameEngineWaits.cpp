@@ -1,5 +1,6 @@
 // Which event ends which wait, the pre-checks of an event, and the two
 // statements that wait for the player here: the message and the timed wait.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -19,6 +20,7 @@ constexpr int kMsgMode = 10002;
 constexpr int kMsgVarText = 10003;
 constexpr int kWaitCount = 100001;
 constexpr int kWaitMode = 100002;
+constexpr int kWaitName = 100003;
 constexpr int kWaitModeSignal = 1;
 
 void freeHolder(intptr_t data) {
@@ -53,7 +55,7 @@ bool QVGameEngine::checkWaitEvent(const QVEngineEvent& event) {
     if (event.code != QVEngineEvent::kWaitElapsed) return true;
     if (!currentWait_) return false;
     if (current_ == currentWait_) {
-        currentWait_ = nullptr;
+        removeWait(currentWait_);
         return true;
     }
     // The wait elapsed while a trigger function ran: its statement is not to
@@ -65,7 +67,9 @@ bool QVGameEngine::checkWaitEvent(const QVEngineEvent& event) {
 
 // FIXME: the selection's item step (enabled items, the chosen value, the
 // link label) comes with the selection's execution.
-bool QVGameEngine::onSelection(const QVEngineEvent&) { return true; }
+bool QVGameEngine::onSelection(const QVEngineEvent&) {
+    return true;
+}
 
 bool QVGameEngine::checkCtrlEvent(const QVEngineEvent& event) {
     if (event.code != QVEngineEvent::kControl) return true;
@@ -79,7 +83,9 @@ bool QVGameEngine::checkCtrlEvent(const QVEngineEvent& event) {
 }
 
 // FIXME: network callbacks come with network play.
-bool QVGameEngine::onNetworkEvent(const QVEngineEvent&, std::string&) { return false; }
+bool QVGameEngine::onNetworkEvent(const QVEngineEvent&, std::string&) {
+    return false;
+}
 
 bool QVGameEngine::execMessage(QVStatement* s) {
     QVGameWnd* wnd = gameWindow();
@@ -118,24 +124,58 @@ bool QVGameEngine::execMessage(QVStatement* s) {
     return true;
 }
 
-// FIXME: named waits, signals and waits inside trigger functions come with
-// the wait statement's full execution; this covers the click wait, the
-// endless wait and the timed wait.
 bool QVGameEngine::execWait(QVStatement* s) {
     int mode = 0;
     s->getInt(kWaitMode, mode);
-    if (mode == kWaitModeSignal) return false;
+    std::string name;
+    s->getString(kWaitName, name);
+    if (mode == kWaitModeSignal) {
+        QVStatement* w = currentWait_;
+        if (!name.empty()) {
+            auto it = waitNames_.find(name);
+            w = it != waitNames_.end() ? it->second : nullptr;
+        }
+        if (!w) {
+            traceOut("not waiting.");
+            return false;
+        }
+        // The interrupted wait is not to run again when the trigger returns.
+        auto frame = interrupted_.find(w);
+        if (frame != interrupted_.end() && frame->second) frame->second->reenter = 0;
+        removeWait(w);
+        return false;
+    }
+    if (mode != 0) return true;
     int count = 0;
     s->getInt(kWaitCount, count);
-    if (count == 0 || count == -1) return true;
-    if (count < 1 || count > kMaxTimedWait) {
+    if (count == 0) return true;
+    if (count != -1 && (count < 1 || count > kMaxTimedWait)) {
         traceOut("[%d], wait out of range. count=%d", QVStatement::getLine(s), count);
         return false;
     }
-    int64_t ms = static_cast<int64_t>(count) * waitUnit_;
-    if (ms > std::numeric_limits<int32_t>::max()) ms = std::numeric_limits<int32_t>::max();
-    if (ms < 1) ms = 1;
+    if (s == currentWait_) {
+        traceOut("already wait.");
+        return true;
+    }
+    waits_.push_front(s);
+    if (!name.empty()) waitNames_[name] = s;
     currentWait_ = s;
-    postCommand(gameWnd_, 10, static_cast<intptr_t>(ms));
+    if (count > 0) {
+        int64_t ms = static_cast<int64_t>(count) * waitUnit_;
+        if (ms > std::numeric_limits<int32_t>::max()) ms = std::numeric_limits<int32_t>::max();
+        if (ms < 1) ms = 1;
+        postCommand(gameWnd_, 10, static_cast<intptr_t>(ms));
+    }
     return true;
+}
+
+void QVGameEngine::removeWait(QVStatement* w) {
+    for (auto it = waitNames_.begin(); it != waitNames_.end();) {
+        if (it->second == w)
+            it = waitNames_.erase(it);
+        else
+            ++it;
+    }
+    waits_.erase(std::remove(waits_.begin(), waits_.end(), w), waits_.end());
+    if (currentWait_ == w) currentWait_ = waits_.empty() ? nullptr : waits_.front();
 }

@@ -23,13 +23,11 @@ void QVGameEngine::popFrame() {
     std::unique_ptr<QVCallFrame> frame = std::move(stack_.back());
     size_t depth = stack_.size();
     stack_.pop_back();
-    // FIXME: what a function definition asks to restore on leaving (screen
-    // state, controls) comes with function calls; the saved state goes.
-    frame->savedScreen.reset();
+    leaveFrame(*frame);
     QVStatement* opener = frame->opener;
     interrupted_.erase(opener);
-    traceOut("stack return. by item=[%s][%d][%d]", opener ? opener->getTag() : "", QVStatement::getLine(opener),
-             static_cast<int>(depth));
+    traceOut("stack return. by item=[%s][%d][%d]", opener ? opener->getTag() : "",
+             QVStatement::getLine(opener), static_cast<int>(depth));
 }
 
 int QVGameEngine::nextStatement(QVStatement* from, QVStatement*& out, int code, int flags) {
@@ -93,10 +91,24 @@ int QVGameEngine::nextStatement(QVStatement* from, QVStatement*& out, int code, 
             case kTypeBlock:
                 enter = cur->getFirstChild() != nullptr;
                 break;
-            case kTypeFunc:
-                // FIXME: function calls bind their arguments and push the call
-                // frame once they are built; until then a @FUNC is passed over.
-                break;
+            case kTypeFunc: {
+                // A call runs its definition in a frame without an outer scope;
+                // a definition met in the flow is passed over.
+                QVStatement* def = cur;
+                std::unique_ptr<QVScreenState> saved;
+                if (!callFunction(def, saved, kTypeFunc)) break;
+                auto frame = std::make_unique<QVCallFrame>(global_.get(), nullptr, cur);
+                frame->bindArguments(def, cur, scope, std::move(saved));
+                frame->chainState = static_cast<uint8_t>(chain);
+                stack_.push_back(std::move(frame));
+                traceOut("stack enter. by item=[%s][%d][%d]", cur->getTag(), currentLine_,
+                         static_cast<int>(stack_.size()));
+                indexLabels(def, false);
+                cur = def->getFirstChild();
+                stay = true;
+                chain = 0;
+                continue;
+            }
             default:
                 // The chain outlives the statement: a statement between two
                 // conditions does not end it.
@@ -110,7 +122,8 @@ int QVGameEngine::nextStatement(QVStatement* from, QVStatement*& out, int code, 
         frame->chainState = static_cast<uint8_t>(chain);
         frame->reenter = isWhile ? 1 : 0;
         stack_.push_back(std::move(frame));
-        traceOut("stack enter. by item=[%s][%d][%d]", cur->getTag(), currentLine_, static_cast<int>(stack_.size()));
+        traceOut("stack enter. by item=[%s][%d][%d]", cur->getTag(), currentLine_,
+                 static_cast<int>(stack_.size()));
         indexLabels(cur, false);
         cur = cur->getFirstChild();
         stay = true;

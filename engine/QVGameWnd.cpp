@@ -298,10 +298,11 @@ void QVGameWnd::onKeyUp(uint32_t vk, uint32_t repeat, uint32_t flags) {
         plat::sendMessage(keyTarget_, plat::WM_KEYUP, vk, plat::makeLParam(repeat, flags));
 }
 
-// FIXME: menu items that fire triggers come with trigger execution.
 plat::LRESULT QVGameWnd::onCommand(plat::WPARAM wp, plat::LPARAM, bool& handled) {
     uint32_t id = plat::loWord(wp);
-    if (id >= 1301 && id <= 1401) handled = true;
+    if (id < 1301 || id > 1401) return 0;
+    handled = true;
+    if (QVGameEngine* engine = QVGameEngine::instance()) engine->fireMenuTrigger(id);
     return 0;
 }
 
@@ -309,10 +310,12 @@ void QVGameWnd::onQvNotify(plat::WPARAM wp, plat::LPARAM lp) {
     if (wp >= 1101 && wp <= 1137) {
         postEngineEvent(static_cast<int32_t>(wp - 1101), QVEngineEvent::kSelect, 0);
     } else if (wp >= 1201 && wp <= 1237) {
-        // FIXME: a control's id fires the script trigger of that name once
-        // triggers are built; the set it carries is freed meanwhile.
+        // The trigger frees the holder and its set whether it fires or not.
         auto* holder = reinterpret_cast<QVParamHolder*>(lp);
-        if (holder) {
+        QVGameEngine* engine = QVGameEngine::instance();
+        if (engine) {
+            engine->fireTrigger(fromInt(static_cast<int>(wp)), holder);
+        } else if (holder) {
             delete holder->set;
             delete holder;
         }

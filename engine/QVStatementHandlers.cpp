@@ -53,9 +53,8 @@ bool QVStatementHandlers::execSystem(QVStatement& statement, bool&) {
     return false;
 }
 
-// FIXME: triggers are registered by their own statement's execution, later.
 void QVStatementHandlers::execTrigger(QVStatement& statement) {
-    notRunYet(statement);
+    if (QVGameEngine* engine = QVGameEngine::instance()) engine->execTrigger(statement);
 }
 
 // FIXME: network play comes with the network versus window.

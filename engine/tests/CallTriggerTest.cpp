@@ -1,0 +1,219 @@
+// Function calls with arguments, waits, and triggers fired by controls and
+// menu items, over compiled scripts in the game screen.
+#include <gtest/gtest.h>
+
+#include "engine/QVGameEngine.h"
+#include "foundation/QVMessages.h"
+#include "foundation/QVParamSet.h"
+#include "foundation/QVParamValue.h"
+#include "platform/backend/headless/Headless.h"
+#include "platform/ui/WindowApi.h"
+#include "platform/ui/widgets/MenuBar.h"
+#include "support/ScriptScreenFixture.h"
+
+namespace {
+
+const char* const kChange =
+    "@FUNC Mode=Def,Name=change,Arg00=$p\n"
+    "{\n"
+    "@VAR VarMode=Set,$p=changed\n"
+    "}\n";
+
+class CallTriggerTest : public ScriptScreenTest {
+protected:
+    void SetUp() override {
+        ScriptScreenTest::SetUp();
+        createScreen();
+        engine().setWindows(frame->handle(), game->handle(), frame->handle());
+    }
+    void define(const std::string& name, const std::string& value) {
+        engine().globalScope().define(1, name, value, nullptr, nullptr);
+    }
+    // A control's notice with a set of the given values (numbers when numeric).
+    void notify(int id, std::vector<std::string> values) {
+        auto* holder = new QVParamHolder;
+        holder->set = new QVParamSet;
+        for (const std::string& v : values) {
+            bool numeric = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
+            if (numeric)
+                holder->set->append(std::make_unique<QVParamInt>("", std::stoi(v)));
+            else
+                holder->set->append(std::make_unique<QVParamString>("", v));
+        }
+        plat::postMessage(game->handle(), WM_QV_NOTIFY, static_cast<plat::WPARAM>(id),
+                          reinterpret_cast<plat::LPARAM>(holder));
+        pump();
+        pump();
+    }
+    bool debugTextSeen(const std::string& text) {
+        pump();
+        for (const std::string& t : frame->debugTexts)
+            if (t == text) return true;
+        return false;
+    }
+};
+
+TEST_F(CallTriggerTest, OnlyArgumentsWrittenAsVariablesComeBackChanged) {
+    define("$x", "orig");
+    define("$n", "5");
+    ASSERT_TRUE(run(std::string(kChange) + "@FUNC Mode=Call,Name=change,ArgCount=1,Arg00=$x\n"
+                                           "@FUNC Mode=Call,Name=change,ArgCount=1,Arg00=plain\n"
+                                           "@FUNC Mode=Call,Name=change,ArgCount=1,Arg00=5\n"
+                                           "おわり\n"));
+    EXPECT_EQ(shownText(), "おわり");
+    EXPECT_EQ(value("$x"), "changed");
+    EXPECT_EQ(value("$n"), "5");
+    EXPECT_EQ(value("$p"), "undefined");  // the parameter lived in the call's frame
+    EXPECT_EQ(engine().callDepth(), 0u);
+    EXPECT_EQ(trace.count("call function. name=change"), 3u);
+}
+
+TEST_F(CallTriggerTest, TheArgumentsValueIsTakenInTheCallersScope) {
+    define("$x", "outer");
+    ASSERT_TRUE(
+        run("@FUNC Mode=Def,Name=show,Arg00=$p\n"
+            "{\n"
+            "@VAR VarMode=Set,$seen=$p\n"
+            "}\n"
+            "@VAR VarMode=Def,$seen=none\n"
+            "@FUNC Mode=Call,Name=show,ArgCount=1,Arg00=$x\n"
+            "おわり\n"));
+    EXPECT_EQ(value("$seen"), "outer");
+}
+
+TEST_F(CallTriggerTest, AMissingFunctionIsPassedOverAndTold) {
+    ASSERT_TRUE(run("@FUNC Mode=Call,Name=nope,ArgCount=0\nあと\n"));
+    EXPECT_EQ(shownText(), "あと");
+    EXPECT_TRUE(trace.contains("failed call function. name=nope"));
+    EXPECT_TRUE(debugTextSeen("関数が存在しません。 name=nope"));
+}
+
+TEST_F(CallTriggerTest, AControlTriggerRunsItsFunctionAndTheMessageShowsAgain) {
+    define("$got", "none");
+    ASSERT_TRUE(
+        run("@FUNC Mode=Def,Name=onCtrl,Arg00=$v\n"
+            "{\n"
+            "@VAR VarMode=Set,$got=$v\n"
+            "}\n"
+            "@TRIGGER MODE=LINKCCP,NAME=1205,CALLBACK=onCtrl\n"
+            "待つ\n"
+            "おわり\n"));
+    EXPECT_EQ(shownText(), "待つ");
+    notify(1205, {"42"});
+    EXPECT_EQ(value("$got"), "42");
+    EXPECT_EQ(engine().currentType(), 1);
+    EXPECT_EQ(shownText(), "待つ");
+    EXPECT_EQ(engine().callDepth(), 0u);
+    EXPECT_TRUE(trace.contains("trigger. name=1205"));
+    clickOn();
+    EXPECT_EQ(shownText(), "おわり");
+}
+
+TEST_F(CallTriggerTest, SubNamesChooseTheCallbackByTheSetsValues) {
+    struct Case {
+        std::vector<std::string> values;
+        const char* got;
+    } cases[] = {
+        {{"1"}, "one"}, {{"2"}, "two"}, {{"3"}, "own"}, {{}, "own"}, {{"two"}, "own"},
+    };
+    for (const Case& c : cases) {
+        define("$got", "none");
+        ASSERT_TRUE(
+            run("@FUNC Mode=Def,Name=one\n{\n@VAR VarMode=Set,$got=one\n}\n"
+                "@FUNC Mode=Def,Name=two\n{\n@VAR VarMode=Set,$got=two\n}\n"
+                "@FUNC Mode=Def,Name=own\n{\n@VAR VarMode=Set,$got=own\n}\n"
+                "@TRIGGER MODE=LINKCCP,NAME=1201,CALLBACK=one,SubName=1\n"
+                "@TRIGGER MODE=LINKCCP,NAME=1201,CALLBACK=two,SubName=2\n"
+                "@TRIGGER MODE=LINKCCP,NAME=1201,CALLBACK=own\n"
+                "待つ\n"));
+        notify(1201, c.values);
+        EXPECT_EQ(value("$got"), c.got) << (c.values.empty() ? "" : c.values[0]);
+        engine().globalScope().undefine("$got");
+    }
+}
+
+TEST_F(CallTriggerTest, SubNameLinksWithoutAnOwnCallbackRunNothingForOtherValues) {
+    define("$got", "none");
+    ASSERT_TRUE(
+        run("@FUNC Mode=Def,Name=one\n{\n@VAR VarMode=Set,$got=one\n}\n"
+            "@TRIGGER MODE=LINKCCP,NAME=1201,CALLBACK=one,SubName=1\n"
+            "待つ\n"));
+    notify(1201, {"3"});
+    EXPECT_EQ(value("$got"), "none");
+    EXPECT_FALSE(trace.contains("trigger. name=1201"));
+    notify(1201, {"1"});
+    EXPECT_EQ(value("$got"), "one");
+}
+
+TEST_F(CallTriggerTest, ATriggerWithoutItsFunctionRegistersNothing) {
+    define("$got", "none");
+    ASSERT_TRUE(run("@TRIGGER MODE=LINKCCP,NAME=1203,CALLBACK=gone\n待つ\n"));
+    EXPECT_TRUE(trace.contains("failed set callback name=gone"));
+    EXPECT_TRUE(debugTextSeen("コールバック関数が存在しません。 name=gone"));
+    notify(1203, {"1"});
+    EXPECT_FALSE(trace.contains("trigger. name=1203"));
+    EXPECT_EQ(shownText(), "待つ");
+}
+
+TEST_F(CallTriggerTest, ATriggerThatEndsATimedWaitGoesOnAfterTheWait) {
+    define("$got", "none");
+    engine().setWaitUnit(1000);
+    ASSERT_TRUE(
+        run("@FUNC Mode=Def,Name=stop\n{\n@VAR VarMode=Set,$got=stopped\n@WAIT Mode=Signal\n}\n"
+            "@TRIGGER MODE=LINKCCP,NAME=1202,CALLBACK=stop\n"
+            "@WAIT Wait=5\n"
+            "あと\n"));
+    EXPECT_EQ(engine().currentType(), 10);
+    EXPECT_TRUE(game->waitTimerRunning());
+    notify(1202, {});
+    EXPECT_EQ(value("$got"), "stopped");
+    EXPECT_EQ(shownText(), "あと");
+    EXPECT_EQ(engine().currentWait(), nullptr);
+    // The wait's timer elapsing later changes nothing.
+    advance(5000);
+    pump();
+    EXPECT_EQ(shownText(), "あと");
+}
+
+TEST_F(CallTriggerTest, AnEndlessWaitIsEndedOnlyBySignal) {
+    ASSERT_TRUE(run("@WAIT Wait=-1\nあと\n"));
+    EXPECT_EQ(engine().currentType(), 10);
+    EXPECT_NE(engine().currentWait(), nullptr);
+    plat::headless::click(game->handle(), {320, 100});
+    pump();
+    EXPECT_EQ(engine().currentType(), 10);
+}
+
+TEST_F(CallTriggerTest, MenuTriggersGetOneItemEachUpToTheLastCommandId) {
+    auto menu = plat::Menu::create();
+    menu->appendPopup(plat::Menu::create(), "File");
+    menu->appendPopup(plat::Menu::create(), "Game");
+    ASSERT_TRUE(plat::MenuBar::attach(frame->handle(), menu));
+    std::string script = "@FUNC Mode=Def,Name=cb\n{\n@VAR VarMode=Set,$got=$menu\n}\n";
+    for (int i = 0; i < 102; ++i)
+        script += "@TRIGGER MODE=ADDMENU,NAME=item" + std::to_string(i) + ",CALLBACK=cb\n";
+    script += "@TRIGGER MODE=ADDMENU,NAME=item0,CALLBACK=cb\n待つ\n";
+    define("$got", "none");
+    ASSERT_TRUE(run(script));
+    std::shared_ptr<plat::Menu> game = menu->subMenu(1);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->count(), 101);
+    EXPECT_EQ(game->itemId(0), 1301u);
+    EXPECT_EQ(game->itemId(100), 1401u);
+    EXPECT_EQ(engine().menuTriggerCount(), 101u);
+    EXPECT_TRUE(debugTextSeen("メニューのトリガーが多すぎます。 name=item101"));
+    EXPECT_TRUE(debugTextSeen("メニューのトリガーは登録済みです。 name=item0"));
+}
+
+TEST_F(CallTriggerTest, AMenuCommandRunsItsItemsFunction) {
+    define("$got", "none");
+    ASSERT_TRUE(
+        run("@FUNC Mode=Def,Name=cb\n{\n@VAR VarMode=Set,$got=menu\n}\n"
+            "@TRIGGER MODE=ADDMENU,NAME=Save,CALLBACK=cb\n待つ\n"));
+    plat::sendMessage(game->handle(), plat::WM_COMMAND, 1301, 0);
+    pump();
+    EXPECT_EQ(value("$got"), "menu");
+    EXPECT_EQ(shownText(), "待つ");
+}
+
+}  // namespace
