@@ -48,6 +48,16 @@ void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& g, int ch, float xr[5
         }
         const float* x = re + sb * 18;
         float z[36] = {};
+        bool silent = true;
+        for (int k = 0; k < 18 && silent; ++k) silent = x[k] == 0;
+        if (silent) {
+            // Nothing new: only the overlap from the last granule comes out.
+            for (int i = 0; i < 18; ++i) {
+                out[i][sb] = (sb & 1) && (i & 1) ? -prev[i] : prev[i];
+                prev[i] = 0;
+            }
+            continue;
+        }
         if (shortBlocks && !(g.mixed && sb < 2)) {
             for (int w = 0; w < 3; ++w)
                 for (int i = 0; i < 12; ++i) {

@@ -27,13 +27,18 @@ void MpegSynthesis::run(const float* s, int16_t* out, int stride) {
     v[16] = 0;
     for (int i = 17; i < 48; ++i) v[i] = -y[48 - i];
     for (int i = 48; i < 64; ++i) v[i] = -y[i - 48];
+    // U[i*64 + j] = V[i*128 + j] and U[i*64 + 32 + j] = V[i*128 + 96 + j]; each
+    // run of 32 lies inside one 64-aligned block, so it never wraps.
+    float sums[32] = {};
+    for (int i = 0; i < 8; ++i) {
+        const float* v0 = m_v + ((m_base + i * 128) & 1023);
+        const float* v1 = m_v + ((m_base + i * 128 + 96) & 1023);
+        const float* w0 = t.window + i * 64;
+        const float* w1 = w0 + 32;
+        for (int j = 0; j < 32; ++j) sums[j] += v0[j] * w0[j] + v1[j] * w1[j];
+    }
     for (int j = 0; j < 32; ++j) {
-        float sum = 0;
-        for (int i = 0; i < 8; ++i) {
-            // U[i*64 + j] = V[i*128 + j], U[i*64 + 32 + j] = V[i*128 + 96 + j]
-            sum += m_v[(m_base + i * 128 + j) & 1023] * t.window[i * 64 + j];
-            sum += m_v[(m_base + i * 128 + 96 + j) & 1023] * t.window[i * 64 + 32 + j];
-        }
+        float sum = sums[j];
         float scaled = sum * 32768.0f;
         // NaN from a damaged frame falls to the last branch.
         int sample = scaled >= 32767.0f   ? 32767
