@@ -4,12 +4,14 @@
 #include <memory>
 
 #include "engine/QVGameEngine.h"
+#include "engine/QVGameWnd.h"
 #include "foundation/QVArchiveBuilder.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 #include "platform/ui/widgets/MessageBox.h"
 #include "script/QVCompiledFile.h"
+#include "script/QVGameParamRoot.h"
 #include "script/QVGameScript.h"
 #include "script/StatementFactory.h"
 #include "shell/QVApp.h"
@@ -115,6 +117,15 @@ bool QVApp::loadGame() {
             plat::format("cannot load the game file %s (run quavel -gen first)", path.c_str()));
         return false;
     }
+    QVMsgLimits& limits = QVGameWnd::messageLimits();
+    int lines = 0;
+    if (root->getInt(QVGameParamRoot::kMessageLines, lines) && lines != 4 && lines > 0) {
+        limits.lines = static_cast<uint16_t>(lines);
+    }
+    // The message box stands on the screen's bottom-left corner.
+    limits.anchorMode = 2;
+    limits.anchorX = 2;
+    limits.anchorY = 478;
     engine->setScript(std::unique_ptr<QVStatement>(root));
     engine->sources().setFolder(moduleFolder_);
     engine->sources().setPicturePlugin(picturePlugin_.get(), pictureFileType_);
