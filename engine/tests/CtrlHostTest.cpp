@@ -68,6 +68,7 @@ public:
     std::vector<Report> reports;
     std::vector<std::pair<plat::WPARAM, plat::LPARAM>> commands;
     int refreshes = 0;
+    std::vector<plat::WPARAM> netSends;
 
 protected:
     plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
@@ -85,6 +86,9 @@ protected:
         } else if (msg == WM_QV_COMMAND) {
             handled = true;
             commands.emplace_back(wp, lp);
+        } else if (msg == WM_QV_NETSEND) {
+            handled = true;
+            netSends.push_back(wp);
         } else if (msg == WM_QV_REFRESHSCREEN) {
             handled = true;
             ++refreshes;
@@ -149,6 +153,8 @@ public:
     QVVarTable* currentScope() override { return &scope; }
     void debugWarning(int, const std::string& text) override { warnings.push_back(text); }
     QVFileChooser* fileChooser() override { return &chooser; }
+    plat::HWND net = 0;
+    plat::HWND netWindow() override { return net; }
     // "@node" passes the node that `node` points at.
     QVDataNode* node = nullptr;
     std::unique_ptr<QVParamValue> makeParamValue(const std::string& text) override {
@@ -548,4 +554,35 @@ TEST_F(CtrlHost, ControlsThatAnswerAChangeWithAChangeDoNotRecurseWithoutEnd) {
     EXPECT_TRUE(traced("notice nested too deep. path=/Top"));
     EXPECT_TRUE(host->destroyAllControls());
     EXPECT_TRUE(tree.watchers().empty()) << "the controls unregistered as they went";
+}
+
+TEST_F(CtrlHost, APopupIsATransparentChildAndDestroyingTellsTheNetworkWindow) {
+    Screen net;
+    plat::WindowParams p;
+    p.style = plat::WS_POPUP;
+    p.rect = {0, 0, 4, 4};
+    ASSERT_TRUE(net.create(p));
+    site.net = net.handle();
+    CustomStatement& s = createStatement(1204, {10, 10, 20, 20});
+    put(s, 180013, 1);
+    host->execCustom(s);
+    const plat::HWND w = windowOf(1204);
+    ASSERT_NE(w, 0u);
+    EXPECT_EQ(plat::getParent(w), site.screen.handle());
+    EXPECT_NE(plat::getWindowLong(w, plat::GWL_EXSTYLE) & plat::WS_EX_TRANSPARENT, 0);
+    EXPECT_FALSE(host->execCustom(statement(QVCtrlHost::kDestroy, 1204)));
+    EXPECT_FALSE(plat::isWindow(w));
+    plat::Ui::pump();
+    // The network window forgets the control: the id in the high word.
+    EXPECT_EQ(net.netSends, (std::vector<plat::WPARAM>{plat::makeLong(0, 1204)}));
+}
+
+TEST_F(CtrlHost, DestroyingEveryControlGivesTheMessageWindowBack) {
+    ASSERT_FALSE(create(1220, {0, 0, 640, 480}, {"x"}, "qvp_testlend.so"));
+    ASSERT_FALSE(create(1221, {0, 0, 10, 10}));
+    ASSERT_EQ(plat::getParent(site.msg.handle()), windowOf(1220));
+    EXPECT_TRUE(host->destroyAllControls());
+    EXPECT_EQ(host->controlCount(), 0u);
+    EXPECT_EQ(plat::getParent(site.msg.handle()), site.screen.handle());
+    EXPECT_TRUE(site.msg.isVisible());
 }
