@@ -178,12 +178,8 @@ TEST_F(Mp3DecoderTest, OpenRefusesWhatItCannotPlay) {
         {"layer II mono at 256 kbit/s", header(0xFD, 0xC4, 0xC0) + std::string(900, '\0')},
     };
     for (const auto& c : cases) {
-        std::string path = file("bad.mp3");
-        ASSERT_TRUE(writeBytes(path, c.bytes));
         QVMp3Decoder d;
-        EXPECT_FALSE(d.open(path.c_str())) << c.what;
-        char buffer[64];
-        EXPECT_LE(d.read(buffer, sizeof buffer), 0) << c.what;
+        expectRefused(d, c.bytes, c.what);
     }
     QVMp3Decoder d;
     EXPECT_FALSE(d.open(file("missing.mp3").c_str()));

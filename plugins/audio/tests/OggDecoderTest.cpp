@@ -79,12 +79,8 @@ TEST_F(OggDecoderTest, OpenRefusesWhatIsNotVorbis) {
         {"wave file", readBytes(file("a.ogg.wav"))},
     };
     for (const auto& c : cases) {
-        std::string path = file("bad.ogg");
-        ASSERT_TRUE(writeBytes(path, c.bytes));
         QVOggDecoder d;
-        EXPECT_FALSE(d.open(path.c_str())) << c.what;
-        char buffer[16];
-        EXPECT_EQ(d.read(buffer, sizeof buffer), 0) << c.what;
+        expectRefused(d, c.bytes, c.what);
     }
     QVOggDecoder d;
     EXPECT_FALSE(d.open(file("missing.ogg").c_str()));

@@ -166,11 +166,8 @@ TEST_F(WaveDecoderTest, OpenRefusesBrokenFiles) {
         {"cut header", riff(fmt + data).substr(0, 30)},
     };
     for (const auto& c : cases) {
-        std::string path = write("bad.wav", c.file);
         QVWaveDecoder d;
-        EXPECT_FALSE(d.open(path.c_str())) << c.what;
-        char buffer[16];
-        EXPECT_EQ(d.read(buffer, sizeof buffer), 0) << c.what;
+        expectRefused(d, c.file, c.what);
     }
     QVWaveDecoder d;
     EXPECT_FALSE(d.open(file("missing.wav").c_str()));

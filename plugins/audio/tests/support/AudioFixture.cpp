@@ -53,6 +53,16 @@ std::string AudioFixture::makeSignal(const std::string& name, int rate, int chan
     return path;
 }
 
+void AudioFixture::expectRefused(QVAudioDecoder& decoder, const std::string& bytes,
+                                 const std::string& what) {
+    std::string path = file("refused.bin");
+    ASSERT_TRUE(writeBytes(path, bytes));
+    EXPECT_FALSE(decoder.open(path.c_str())) << what;
+    char buffer[64];
+    EXPECT_LE(decoder.read(buffer, sizeof buffer), 0) << what;
+    decoder.close();
+}
+
 std::vector<int16_t> AudioFixture::mpg123Reference(const std::string& path) {
     std::string raw = path + ".ref.raw";
     run("mpg123", "-q --no-gapless -O '" + raw + "' '" + path + "'");

@@ -20,6 +20,9 @@ protected:
     bool run(const std::string& tool, const std::string& arguments);
     // A test signal from sox: two tones, a sweep and some noise.
     std::string makeSignal(const std::string& name, int rate, int channels, double seconds = 1.5);
+    // Writes bytes to a file and checks that the decoder refuses to open it
+    // and then reads nothing.
+    void expectRefused(QVAudioDecoder& decoder, const std::string& bytes, const std::string& what);
     // What mpg123 decodes from a file, every frame included.
     std::vector<int16_t> mpg123Reference(const std::string& path);
 
