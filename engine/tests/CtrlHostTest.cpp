@@ -47,6 +47,13 @@ void put(QVStatement& s, int id, int value) {
     put(s, id, std::to_string(value));
 }
 
+// A set of one string value, as the host would build it.
+QVParamSet* parseSetOf(const char* text) {
+    auto* set = new QVParamSet;
+    set->append(std::make_unique<QVParamString>("", text));
+    return set;
+}
+
 // What one window received from the controls.
 struct Report {
     plat::UINT msg;
@@ -585,4 +592,22 @@ TEST_F(CtrlHost, DestroyingEveryControlGivesTheMessageWindowBack) {
     EXPECT_EQ(host->controlCount(), 0u);
     EXPECT_EQ(plat::getParent(site.msg.handle()), site.screen.handle());
     EXPECT_TRUE(site.msg.isVisible());
+}
+
+TEST_F(CtrlHost, TheControlsOperationsKeepTheirSlotsAcrossModules) {
+    ASSERT_FALSE(create(1201, {0, 0, 8, 8}, {"x"}));
+    QVCustomCtrl* ctrl = host->findControl(1201);
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_NE(ctrl->m_pData, nullptr);
+    // Each call lands in the plug-in's own code for that operation.
+    EXPECT_FALSE(ctrl->setParamString("echo;5;a|b"));
+    const std::vector<std::string> echoed = lastReport();
+    ASSERT_GE(echoed.size(), 4u);
+    EXPECT_EQ(echoed[1], "=s:echo");
+    EXPECT_EQ(echoed[2], "=i:5");
+    EXPECT_EQ(echoed[3], "=k3");
+    EXPECT_TRUE(ctrl->redraw());
+    ctrl->releaseData();
+    EXPECT_EQ(ctrl->m_pData, nullptr);
+    EXPECT_TRUE(ctrl->setData(parseSetOf("wait")));
 }
