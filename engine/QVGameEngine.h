@@ -11,6 +11,7 @@
 
 #include "engine/QVCallFrame.h"
 #include "engine/QVEngineEvent.h"
+#include "engine/QVGameDefinition.h"
 #include "engine/QVGameSources.h"
 #include "engine/QVLinkEntry.h"
 #include "engine/QVScreenState.h"
@@ -20,6 +21,7 @@
 
 class QVStatement;
 class QVDib;
+class QVIniFile;
 class QVGameWnd;
 class QVMsgLayout;
 
@@ -51,6 +53,18 @@ public:
     void setWaitUnit(int32_t ms) { waitUnit_ = ms; }
     // Starts at the root's first statement and runs to the first wait.
     bool start();
+    // Reads the game definition (not owned; it must outlive the engine) and
+    // the compiled game file of folder.
+    bool loadGame(const QVIniFile* definition, const std::string& folder);
+    // Links the windows and has the game screen start the first run.
+    bool start(plat::HWND mainFrame, plat::HWND gameWnd, plat::HWND netWnd);
+    const QVGameDefinition& definition() const { return definition_; }
+    const std::string& appId() const { return appId_; }
+    const std::string& title() const { return title_; }
+    const std::string& author() const { return author_; }
+    const std::string& playerListUrl() const { return playerListUrl_; }
+    int32_t waitUnit() const { return waitUnit_; }
+    int32_t buttonVisual() const { return buttonVisual_; }
 
     bool dispatch(const QVEngineEvent& event);
     int run(const QVEngineEvent& event);
@@ -132,6 +146,9 @@ private:
     bool step(QVStatement*& s, bool& pendingJump, std::string& label, bool& buttonsCreated);
     void musicStep(QVStatement& s);
     void indexFunctions();
+    void loadSources(const std::string& folder);
+    bool readGameFile(const std::string& folder);
+    void readRootValues();
     bool registerLink(QVStatement& s, const std::string& name);
     void keepOnScreen(const std::array<QVLayerSpec, 3>& requests);
     void popFrame();
@@ -146,6 +163,14 @@ private:
     plat::HWND gameWnd_ = 0;
     plat::HWND debugWnd_ = 0;
     QVGameSources sources_;
+    QVGameDefinition definition_;
+    plat::HWND netWnd_ = 0;
+    std::string appId_;
+    std::string title_;
+    std::string author_;
+    std::string playerListUrl_;
+    int32_t buttonVisual_ = 0;
+    uint32_t buttonColors_[2] = {0, 0};
     std::unique_ptr<QVStatement> root_;
     std::unique_ptr<QVStatementHandlers> handlers_;
     QVStatement* current_ = nullptr;

@@ -1,0 +1,137 @@
+// Loading a game: the definition read without regard to case, the compiled
+// game file under its key setting, the root's values, and the first run.
+#include <gtest/gtest.h>
+
+#include "engine/QVGameDefinition.h"
+#include "engine/QVGameEngine.h"
+#include "engine/QVRestartInfo.h"
+#include "foundation/QVIniFile.h"
+#include "platform/sys/File.h"
+#include "script/QVCompiledFile.h"
+#include "script/QVGameScript.h"
+#include "script/StatementFactory.h"
+#include "support/ScriptScreenFixture.h"
+
+namespace {
+
+class LoadGameTest : public ScriptScreenTest {
+protected:
+    void SetUp() override {
+        ScriptScreenTest::SetUp();
+        QVRestartInfo::instance() = QVRestartInfo();
+    }
+    void TearDown() override {
+        QVRestartInfo::instance() = QVRestartInfo();
+        ScriptScreenTest::TearDown();
+    }
+    // Compiles text, stores the root values and writes name.dat under the key material.
+    void writeGame(const std::string& name, const std::string& text, const std::string& material,
+                   const std::vector<std::pair<int, std::string>>& rootTexts, int lines = 4,
+                   int unit = 0) {
+        std::unique_ptr<QVStatement> root = compile(text);
+        ASSERT_TRUE(root);
+        for (const auto& [id, value] : rootTexts) ASSERT_TRUE(root->addText(id, value.c_str()));
+        ASSERT_TRUE(root->addInt(10000008, lines));
+        if (unit) {
+            ASSERT_TRUE(root->addInt(10000005, unit));
+        }
+        std::string key;
+        int keyLength = 0;
+        buildGameDataKey(key, keyLength, material.c_str());
+        uint8_t header[56];
+        buildCompiledFileHeader(header);
+        QVGameScript script("MSG");
+        QVStatement* r = root.get();
+        ASSERT_TRUE(script.compiledFile(true, &r, files.file(name + ".dat").c_str(),
+                                        reinterpret_cast<const uint8_t*>(key.data()), keyLength,
+                                        header, createStatementByType));
+    }
+    void writeDefinition(const std::string& text) {
+        ASSERT_TRUE(plat::fs::writeFileAtomic(files.file("quavel.ini"), text));
+        ASSERT_TRUE(ini.load(files.file("quavel.ini").c_str(), ';'));
+    }
+    QVIniFile ini;
+};
+
+TEST_F(LoadGameTest, DefinitionKeysAndSectionsCompareWithoutCase) {
+    writeDefinition(
+        "[Definition]\nGSName=first\ngsname=second\n[ADV]\nbuttonvisual=Trans\n[archive]\nFile=a."
+        "arc\n");
+    QVGameDefinition def(&ini);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"Definition", "GSName", "first"}, {"DEFINITION", "gsNAME", "first"},
+        {"adv", "ButtonVisual", "Trans"},  {"Archive", "FILE", "a.arc"},
+        {"Definition", "File", "none"},    {"Missing", "GSName", "none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(def.getString(c.section, c.key, "none"), c.expected) << c.key;
+    EXPECT_EQ(def.getInt("Definition", "GSName", 7), 7);
+}
+
+TEST_F(LoadGameTest, TheGameFileIsReadUnderTheKeySettingWithTheRootsValues) {
+    writeGame(
+        "story", "@FUNC Mode=Def,Name=f\n{\nなか\n}\nはじめ\n", "secret material",
+        {{10000002, "APP1"}, {10000003, "タイトル"}, {10000004, "author"}, {10000006, "http://x/"}},
+        3, 250);
+    writeDefinition("[definition]\ngsname=story\ngamedatakey=secret material\n");
+    ASSERT_TRUE(engine().loadGame(&ini, files.path()));
+    EXPECT_EQ(engine().appId(), "APP1");
+    EXPECT_EQ(engine().title(), "タイトル");
+    EXPECT_EQ(engine().author(), "author");
+    EXPECT_EQ(engine().playerListUrl(), "http://x/");
+    EXPECT_EQ(engine().waitUnit(), 250);
+    EXPECT_TRUE(engine().hasFunction("f"));
+    EXPECT_EQ(QVGameWnd::messageLimits().lines, 3);
+    EXPECT_EQ(QVGameWnd::messageLimits().anchorX, 2);
+    EXPECT_EQ(QVGameWnd::messageLimits().anchorY, 478);
+    EXPECT_EQ(QVRestartInfo::instance().gameFile, "story");
+}
+
+TEST_F(LoadGameTest, AWrongKeyOrANameOutsideTheFolderFailsTheLoad) {
+    writeGame("story", "はじめ\n", "right", {});
+    struct Case {
+        const char* definition;
+        const char* restartFile;
+    } cases[] = {
+        {"[Definition]\nGSName=story\nGameDataKey=wrong\n", ""},
+        {"[Definition]\nGSName=missing\nGameDataKey=right\n", ""},
+        {"[Definition]\nGameDataKey=right\n", "../story"},
+    };
+    for (const Case& c : cases) {
+        QVRestartInfo::instance() = QVRestartInfo();
+        QVRestartInfo::instance().gameFile = c.restartFile;
+        writeDefinition(c.definition);
+        EXPECT_FALSE(engine().loadGame(&ini, files.path())) << c.definition;
+    }
+    EXPECT_TRUE(trace.contains("failed game filed read."));
+}
+
+TEST_F(LoadGameTest, ARestartLoadsTheFileItNamesAndTheStartRunsFromTheFirstStatement) {
+    writeGame("qvs_msg", "ちがう\n", "", {});
+    writeGame("other", "べつのゲーム\n", "", {});
+    writeDefinition("[Definition]\n");
+    QVRestartInfo::instance().gameFile = "other";
+    createScreen();
+    ASSERT_TRUE(engine().loadGame(&ini, files.path()));
+    ASSERT_TRUE(engine().start(frame->handle(), game->handle(), 0));
+    pump();
+    pump();
+    EXPECT_EQ(shownText(), "べつのゲーム");
+}
+
+TEST_F(LoadGameTest, ALineCountOfFourOrOutOfRangeKeepsFourLines) {
+    for (int lines : {4, 0, -3, 1000}) {
+        QVGameWnd::messageLimits().lines = 4;
+        writeGame("qvs_msg", "はじめ\n", "", {}, lines);
+        writeDefinition("[Definition]\n");
+        ASSERT_TRUE(engine().loadGame(&ini, files.path()));
+        EXPECT_EQ(QVGameWnd::messageLimits().lines, 4) << lines;
+        EXPECT_EQ(engine().waitUnit(), 1000);
+    }
+}
+
+}  // namespace
