@@ -12,6 +12,7 @@
 #include "engine/QVCallFrame.h"
 #include "engine/QVEngineEvent.h"
 #include "engine/QVGameDefinition.h"
+#include "engine/QVGameGenerator.h"
 #include "engine/QVGameSources.h"
 #include "engine/QVLinkEntry.h"
 #include "engine/QVScreenState.h"
@@ -56,6 +57,12 @@ public:
     // Reads the game definition (not owned; it must outlive the engine) and
     // the compiled game file of folder.
     bool loadGame(const QVIniFile* definition, const std::string& folder);
+    // The "-gen" action (QVGameGenerator).
+    static bool generateGameFile(const std::string& folder, const std::string& scriptFile,
+                                 const QVGenSettings& settings, const QVIniFile* definition,
+                                 std::string& error, bool debug) {
+        return QVGameGenerator::generate(folder, scriptFile, settings, definition, error, debug);
+    }
     // Links the windows and has the game screen start the first run.
     bool start(plat::HWND mainFrame, plat::HWND gameWnd, plat::HWND netWnd);
     const QVGameDefinition& definition() const { return definition_; }
