@@ -14,7 +14,6 @@
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/widgets/MessageBox.h"
-#include "script/QVGameParamRoot.h"
 #include "shell/QVCmdLine.h"
 #include "shell/QVMainFrame.h"
 
@@ -141,11 +140,7 @@ void QVApp::onAppAbout() {
     // program's resources yet; until it is, a message box shows the same
     // two texts, the game's title and its author.
     QVGameEngine* engine = QVGameEngine::instance();
-    std::string title, author;
-    if (engine && engine->root()) {
-        engine->root()->getString(QVGameParamRoot::kAppName, title);
-        engine->root()->getString(QVGameParamRoot::kAuthor, author);
-    }
-    plat::MessageBox::show(frame_ ? frame_->handle() : 0, title + "\n" + author, kMessageCaption,
+    const std::string text = engine ? engine->title() + "\n" + engine->author() : std::string();
+    plat::MessageBox::show(frame_ ? frame_->handle() : 0, text, kMessageCaption,
                            plat::MB_OK | plat::MB_ICONINFORMATION);
 }

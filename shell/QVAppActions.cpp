@@ -1,19 +1,13 @@
 // The command-line actions and the loading of the game to play.
 #include <cstdio>
 #include <ctime>
-#include <memory>
 
 #include "engine/QVGameEngine.h"
-#include "engine/QVGameWnd.h"
 #include "foundation/QVArchiveBuilder.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 #include "platform/ui/widgets/MessageBox.h"
-#include "script/QVCompiledFile.h"
-#include "script/QVGameParamRoot.h"
-#include "script/QVGameScript.h"
-#include "script/StatementFactory.h"
 #include "shell/QVApp.h"
 #include "shell/QVGameFileSeam.h"
 #include "shell/QVGenSettings.h"
@@ -95,39 +89,11 @@ bool QVApp::buildArchive(const std::string& folder, const std::string& name) {
 }
 
 bool QVApp::loadGame() {
-    // FIXME: stands in for QVGameEngine::loadGame until it is committed: the
-    // compiled game file named by [Definition] "GSName", read into the
-    // engine, with the program folder as the game's source of files.
     QVGameEngine* engine = QVGameEngine::instance();
-    const std::string path =
-        moduleFolder_ + profile_.getString("Definition", "GSName", "qvs_msg") + ".dat";
-    const std::string material = profile_.getString(kGameDataKeySection, kGameDataKeySetting, "");
-    std::string key;
-    int keyLength = 0;
-    buildGameDataKey(key, keyLength, material.c_str());
-    uint8_t header[56] = {};
-    QVGameScript source("MSG");
-    QVStatement* root = nullptr;
-    if (!source.compiledFile(false, &root, path.c_str(),
-                             reinterpret_cast<const uint8_t*>(key.data()), keyLength, header,
-                             createStatementByType) ||
-        !root) {
-        traceOut("game file not loaded. path=%s", path.c_str());
-        printError(
-            plat::format("cannot load the game file %s (run quavel -gen first)", path.c_str()));
+    if (!engine || !engine->loadGame(&profile_.file(), moduleFolder_)) {
+        printError("cannot load the game file (run quavel -gen first)");
         return false;
     }
-    QVMsgLimits& limits = QVGameWnd::messageLimits();
-    int lines = 0;
-    if (root->getInt(QVGameParamRoot::kMessageLines, lines) && lines != 4 && lines > 0) {
-        limits.lines = static_cast<uint16_t>(lines);
-    }
-    // The message box stands on the screen's bottom-left corner.
-    limits.anchorMode = 2;
-    limits.anchorX = 2;
-    limits.anchorY = 478;
-    engine->setScript(std::unique_ptr<QVStatement>(root));
-    engine->sources().setFolder(moduleFolder_);
     engine->sources().setPicturePlugin(picturePlugin_.get(), pictureFileType_);
     return true;
 }

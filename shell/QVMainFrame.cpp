@@ -6,7 +6,6 @@
 #include "platform/ui/Ui.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/MenuBar.h"
-#include "script/QVGameParamRoot.h"
 #include "shell/QVApp.h"
 #include "shell/QVMainMenu.h"
 
@@ -54,14 +53,10 @@ int QVMainFrame::onCreate(const plat::WindowParams& params) {
 int QVMainFrame::afterCreate() {
     QVGameEngine* engine = QVGameEngine::instance();
     if (!engine) return -1;
-    engine->setWindows(handle(), gameWnd_.handle());
-    if (!engine->start()) return -1;
+    // FIXME: no network versus window yet.
+    if (!engine->start(handle(), gameWnd_.handle(), 0)) return -1;
     if (engine->debugWindow()) dockRight();
-    std::string title;
-    if (engine->root() && engine->root()->getString(QVGameParamRoot::kAppName, title) &&
-        !title.empty()) {
-        setText(title);
-    }
+    if (!engine->title().empty()) setText(engine->title());
     updateWindow();
     return 0;
 }

@@ -1,0 +1,162 @@
+// The main frame over the headless backend, with a small compiled script.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/QVGameEngine.h"
+#include "engine/QVGameWnd.h"
+#include "foundation/QVMessages.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/WindowApi.h"
+#include "platform/ui/widgets/MenuBar.h"
+#include "script/QVStatement.h"
+#include "shell/QVAppProfile.h"
+#include "shell/QVGameFileSeam.h"
+#include "shell/QVMainFrame.h"
+#include "shell/QVMainMenu.h"
+
+namespace {
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(plat::Ui::init(plat::BackendKind::Headless));
+        QVGameEngine::createInstance();
+    }
+    void TearDown() override {
+        frame.reset();
+        QVGameEngine::destroyInstance();
+        plat::Ui::shutdown();
+        if (!folder.empty() && !HasFailure()) std::filesystem::remove_all(folder);
+    }
+
+    // Generates text as the game of a scratch folder, with title as the
+    // game's name, and loads it into the engine.
+    void loadScript(const std::string& text, const char* title) {
+        folder = std::string(QV_TEST_BINARY_DIR) + "/frame_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "qvs_msg.txt", std::ios::binary) << text;
+        std::ofstream(folder + "quavel.ini", std::ios::binary) << "[Definition]\n";
+        profile.load(folder + "quavel.ini");
+        QVGenSettings settings;
+        settings.appName = title;
+        std::string error;
+        ASSERT_TRUE(generateGameFileSeam(folder, "qvs_msg.txt", settings, profile, error)) << error;
+        ASSERT_TRUE(QVGameEngine::instance()->loadGame(&profile.file(), folder));
+    }
+
+    void pump() {
+        while (plat::Ui::pump() > 0) {
+        }
+    }
+
+    std::string folder;
+    QVAppProfile profile;
+    std::unique_ptr<QVMainFrame> frame;
+};
+
+TEST_F(MainFrameTest, PlacementCentresTheFixedClientInTheWorkArea) {
+    const struct {
+        plat::Rect area;
+    } cases[] = {{{0, 0, 1024, 768}}, {{100, 50, 1380, 1074}}, {{0, 0, 640, 480}}};
+    const plat::Rect outer = plat::MenuBar::frameRectFor({0, 0, 640, 480});
+    for (const auto& c : cases) {
+        const plat::Rect r = QVMainFrame::placement(c.area);
+        EXPECT_EQ(r.width(), outer.width());
+        EXPECT_EQ(r.height(), outer.height());
+        EXPECT_EQ(r.left, (c.area.width() - outer.width()) / 2 + c.area.left);
+        EXPECT_EQ(r.top, (c.area.height() - outer.height()) / 2 + c.area.top);
+    }
+}
+
+TEST_F(MainFrameTest, CreationStartsTheGameUnderItsTitle) {
+    loadScript("The first page.\n", "My game");
+    frame = std::make_unique<QVMainFrame>();
+    ASSERT_TRUE(frame->createFrame());
+    pump();
+    EXPECT_EQ(frame->text(), "My game");
+    EXPECT_FALSE(frame->style() & plat::WS_THICKFRAME);
+    EXPECT_FALSE(frame->style() & plat::WS_MAXIMIZEBOX);
+    const plat::Rect game = frame->gameWindow().rect();
+    EXPECT_EQ(game.width(), 640);
+    EXPECT_EQ(game.height(), 480);
+    EXPECT_TRUE(QVGameEngine::instance()->isStarted());
+    EXPECT_EQ(QVGameEngine::instance()->currentType(),
+              QVGameEngine::instance()->root()->getFirstChild()->getTypeId());
+}
+
+TEST_F(MainFrameTest, FailedGameStartFailsTheFrame) {
+    // No script: the engine cannot start.
+    frame = std::make_unique<QVMainFrame>();
+    EXPECT_FALSE(frame->createFrame());
+    EXPECT_FALSE(frame->exists());
+}
+
+TEST_F(MainFrameTest, MenuHoldsFileOptionsAndHelp) {
+    auto menu = buildMainMenu();
+    ASSERT_EQ(menu->count(), 3);
+    EXPECT_EQ(menu->subMenu(0)->itemId(0), ID_APP_EXIT);
+    // The options pop-up starts with one empty item that triggers append to.
+    ASSERT_EQ(menu->subMenu(kOptionsPopup)->count(), 1);
+    EXPECT_EQ(menu->subMenu(kOptionsPopup)->items()[0].text, "");
+    EXPECT_EQ(menu->subMenu(2)->itemId(0), ID_APP_ABOUT);
+}
+
+TEST_F(MainFrameTest, ModelessWindowIsTakenOnceAndForgottenOnlyByItself) {
+    loadScript("Text.\n", "t");
+    frame = std::make_unique<QVMainFrame>();
+    ASSERT_TRUE(frame->createFrame());
+    const plat::HWND a = 101, b = 102;
+    frame->registerModeless(1, a);
+    frame->registerModeless(1, b);
+    EXPECT_EQ(frame->modelessWindow(), a);
+    frame->registerModeless(0, b);
+    EXPECT_EQ(frame->modelessWindow(), a);
+    frame->registerModeless(0, a);
+    EXPECT_EQ(frame->modelessWindow(), 0u);
+    frame->registerModeless(1, b);
+    EXPECT_EQ(frame->modelessWindow(), b);
+}
+
+TEST_F(MainFrameTest, EndCommandClosesTheFrameAndEndsTheLoop) {
+    loadScript("Text.\n", "t");
+    frame = std::make_unique<QVMainFrame>();
+    ASSERT_TRUE(frame->createFrame());
+    frame->registerModeless(1, 101);
+    plat::postMessage(frame->handle(), WM_QV_COMMAND, QVMainFrame::kAppCommand,
+                      QVMainFrame::kEndProgram);
+    EXPECT_EQ(plat::Ui::runMessageLoop(), 0);
+    EXPECT_FALSE(frame->exists());
+    EXPECT_EQ(frame->modelessWindow(), 0u);
+}
+
+TEST_F(MainFrameTest, OtherCommandsLeaveTheFrameAsItIs) {
+    loadScript("Text.\n", "t");
+    frame = std::make_unique<QVMainFrame>();
+    ASSERT_TRUE(frame->createFrame());
+    QVGameEngine* engine = QVGameEngine::instance();
+    for (plat::LPARAM lp : {0, 4, 9}) {
+        frame->sendMessage(WM_QV_COMMAND, QVMainFrame::kAppCommand, lp);
+    }
+    frame->sendMessage(WM_QV_COMMAND, 7, QVMainFrame::kRestart);
+    pump();
+    EXPECT_TRUE(frame->exists());
+    EXPECT_EQ(QVGameEngine::instance(), engine);
+}
+
+TEST_F(MainFrameTest, RestartThatCannotLoadClosesTheFrame) {
+    // Without the application there is no game to load again.
+    loadScript("Text.\n", "t");
+    frame = std::make_unique<QVMainFrame>();
+    ASSERT_TRUE(frame->createFrame());
+    plat::postMessage(frame->handle(), WM_QV_COMMAND, QVMainFrame::kAppCommand,
+                      QVMainFrame::kRestart);
+    EXPECT_EQ(plat::Ui::runMessageLoop(), 0);
+    EXPECT_FALSE(frame->exists());
+}
+
+}  // namespace
