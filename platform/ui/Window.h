@@ -77,6 +77,9 @@ public:
     // WM_ERASEBKGND carry the PaintContext* in wParam; WM_CREATE and
     // WM_NCCREATE the WindowParams* in lParam.
     virtual LRESULT windowProc(UINT msg, WPARAM wp, LPARAM lp);
+    // Class style bits the window's class always has (a control class that
+    // takes double clicks), added to those of its creation parameters.
+    virtual uint32_t classStyleBits() const { return 0; }
     // What a window does with a message nobody handled.
     LRESULT defaultProc(UINT msg, WPARAM wp, LPARAM lp);
 

@@ -55,7 +55,7 @@ HWND WindowManager::create(Window* object, const WindowParams& params) {
     n.rect = params.rect;
     n.style = params.style;
     n.exStyle = params.exStyle;
-    n.classStyle = params.classStyle;
+    n.classStyle = params.classStyle | (object ? object->classStyleBits() : 0);
     n.id = params.id;
     n.text = params.text;
     n.background = params.background;

@@ -56,8 +56,17 @@ LRESULT Control::sendNotify(NmHdr& hdr, uint32_t code) {
     hdr.hwndFrom = handle();
     hdr.idFrom = id();
     hdr.code = code;
+    LRESULT own = 0;
+    if (onReflectedNotify(hdr, own)) return own;
     const HWND p = parent();
     return p ? plat::sendMessage(p, WM_NOTIFY, id(), reinterpret_cast<LPARAM>(&hdr)) : 0;
+}
+
+bool Control::reflectNotify(LPARAM lp, LRESULT& result) {
+    auto* hdr = reinterpret_cast<NmHdr*>(lp);
+    if (!hdr) return false;
+    auto* control = dynamic_cast<Control*>(windowFromHandle(hdr->hwndFrom));
+    return control && control->onReflectedNotify(*hdr, result);
 }
 
 ColorRef Control::controlColors(DeviceContext& dc, UINT msg, ColorRef background, ColorRef text) {

@@ -30,12 +30,19 @@ public:
 
     LRESULT windowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
+    // Offers a WM_NOTIFY record a parent received (lParam) back to the
+    // control that sent it; true when that control handled it, with result.
+    static bool reflectNotify(LPARAM lp, LRESULT& result);
+
 protected:
     // WM_COMMAND (id | code << 16, this control) to the parent.
     void notifyParent(uint32_t code);
-    // WM_NOTIFY to the parent with the record's header filled in; the
-    // parent's answer, 0 without a parent.
+    // WM_NOTIFY to the parent with the record's header filled in, unless
+    // onReflectedNotify handles it first; the answer, 0 without a parent.
     LRESULT sendNotify(NmHdr& hdr, uint32_t code);
+    // A control's own handling of its notifications; true keeps them from
+    // the parent.
+    virtual bool onReflectedNotify(NmHdr& hdr, LRESULT& result) { return false; }
     // Asks the parent for colours with msg; sets the context's text and
     // background colours and answers the colour to fill the background with.
     ColorRef controlColors(DeviceContext& dc, UINT msg, ColorRef background, ColorRef text);

@@ -1,0 +1,58 @@
+#include "platform/ui/widgets/ImageList.h"
+
+namespace plat {
+namespace {
+
+constexpr ColorRef kIconKey = rgb(255, 0, 255);
+
+}  // namespace
+
+ImageList::ImageList(int cx, int cy) : cx_(cx > 0 ? cx : 1), cy_(cy > 0 ? cy : 1) {}
+
+int ImageList::add(const Bitmap& picture, ColorRef key) {
+    auto bits = Bitmap::createCompatible(cx_, cy_);
+    if (!bits) return -1;
+    for (int y = 0; y < cy_; ++y)
+        for (int x = 0; x < cx_; ++x) {
+            const ColorRef c = picture.pixel(x, y);
+            bits->setPixel(x, y, c == kInvalidColor ? key : c);
+        }
+    images_.push_back({std::move(bits), key});
+    return count() - 1;
+}
+
+int ImageList::addIcon(BoxIcon icon) {
+    constexpr int kIconSize = 32;
+    auto full = Bitmap::createCompatible(kIconSize, kIconSize);
+    auto scaled = Bitmap::createCompatible(cx_, cy_);
+    if (!full || !scaled) return -1;
+    {
+        DeviceContext dc(full.get());
+        dc.fillSolidRect(full->rect(), kIconKey);
+        StylePainter::drawIcon(dc, full->rect(), icon);
+    }
+    // Nearest pixel, so that the key colour never blends into the picture.
+    for (int y = 0; y < cy_; ++y)
+        for (int x = 0; x < cx_; ++x)
+            scaled->setPixel(x, y, full->pixel(x * kIconSize / cx_, y * kIconSize / cy_));
+    return add(*scaled, kIconKey);
+}
+
+ColorRef ImageList::pixel(int index, int x, int y) const {
+    if (index < 0 || index >= count()) return kInvalidColor;
+    const Image& im = images_[static_cast<size_t>(index)];
+    const ColorRef c = im.bits->pixel(x, y);
+    return c == im.key ? kInvalidColor : c;
+}
+
+bool ImageList::draw(DeviceContext& dc, int index, Point p) const {
+    if (index < 0 || index >= count()) return false;
+    for (int y = 0; y < cy_; ++y)
+        for (int x = 0; x < cx_; ++x) {
+            const ColorRef c = pixel(index, x, y);
+            if (c != kInvalidColor) dc.setPixelV(p.x + x, p.y + y, c);
+        }
+    return true;
+}
+
+}  // namespace plat
