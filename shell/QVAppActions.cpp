@@ -9,8 +9,6 @@
 #include "platform/text/Format.h"
 #include "platform/ui/widgets/MessageBox.h"
 #include "shell/QVApp.h"
-#include "shell/QVGameFileSeam.h"
-#include "shell/QVGenSettings.h"
 
 namespace {
 
@@ -70,9 +68,8 @@ bool QVApp::runGenerate(const QVOptionTable& table) {
     settings.msgAutoClosed = profile_.getInt("Message", "MsgAutoClosed", 0) != 0 ? 1 : 0;
 
     std::string error;
-    // FIXME: QVGameEngine::generateGameFile (with table[kOptDebug].present
-    // for the debugger's copy of the script) replaces the seam once committed.
-    if (!generateGameFileSeam(moduleFolder_, scriptFile, settings, profile_, error)) {
+    if (!QVGameEngine::generateGameFile(moduleFolder_, scriptFile, settings, &profile_.file(),
+                                        error, table[kOptDebug].present != 0)) {
         traceOut("failed. err=%s", error.c_str());
         showMessage(error);
         return false;

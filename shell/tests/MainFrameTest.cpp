@@ -14,7 +14,6 @@
 #include "platform/ui/widgets/MenuBar.h"
 #include "script/QVStatement.h"
 #include "shell/QVAppProfile.h"
-#include "shell/QVGameFileSeam.h"
 #include "shell/QVMainFrame.h"
 #include "shell/QVMainMenu.h"
 
@@ -45,7 +44,9 @@ protected:
         QVGenSettings settings;
         settings.appName = title;
         std::string error;
-        ASSERT_TRUE(generateGameFileSeam(folder, "qvs_msg.txt", settings, profile, error)) << error;
+        ASSERT_TRUE(QVGameEngine::generateGameFile(folder, "qvs_msg.txt", settings, &profile.file(),
+                                                   error, false))
+            << error;
         ASSERT_TRUE(QVGameEngine::instance()->loadGame(&profile.file(), folder));
     }
 

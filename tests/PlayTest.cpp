@@ -1,0 +1,39 @@
+// quavel without an action: the game of its folder is loaded and played.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/GameFolder.h"
+
+namespace {
+
+TEST(Play, GameThatEndsByItselfEndsTheProgram) {
+    GameFolder game;
+    game.write("quavel.ini", "[Definition]\nTrace=trace.txt\nAPName=short\n");
+    game.write("qvs_msg.txt", "@LABEL LabelID=only\n");
+    ASSERT_EQ(game.run("-gen").status, 0);
+    const RunResult r = game.run("");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    // The script ran to its end before the program ended.
+    EXPECT_NE(game.read("trace.txt").find("LabelId=only"), std::string::npos);
+}
+
+TEST(Play, MissingGameFileEndsWithAFailure) {
+    GameFolder game;
+    const RunResult r = game.run("");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.errors.find("quavel -gen"), std::string::npos) << r.errors;
+}
+
+TEST(Play, OptionsWithoutActionPlayTheGame) {
+    GameFolder game;
+    game.write("game.ini", "[Definition]\nGSName=story\n");
+    game.write("story.txt", "@LABEL LabelID=only\n");
+    ASSERT_EQ(game.run("-gen -ini game.ini").status, 0);
+    for (const char* arguments : {"-ini game.ini", "-ini game.ini -GEN", "-ini game.ini -dbg"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(game.run(arguments).status, 0);
+    }
+}
+
+}  // namespace
