@@ -9,6 +9,7 @@
 #include "platform/ui/widgets/ImageList.h"
 #include "platform/ui/widgets/ListView.h"
 #include "platform/ui/widgets/ScrollDefs.h"
+#include "platform/ui/widgets/WindowScrollBars.h"
 #include "support/WidgetFixture.h"
 
 namespace plat::test {
@@ -338,6 +339,9 @@ TEST_F(WidgetListViewTest, ScrollingMovesTheTopIndexWithinTheRows) {
     EXPECT_EQ(page, l->itemArea().height() / l->rowHeight());
     ASSERT_GT(page, 2);
     ASSERT_LT(page, 30);
+    const HWND bar = windowScrollBar(l->handle(), SB_VERT);
+    ASSERT_TRUE(bar && isWindowVisible(bar)) << "more rows than a page show the bar";
+    EXPECT_EQ(l->itemArea().right, getClientRect(l->handle()).right - 16);
     l->sendMessage(LVM_ENSUREVISIBLE, 20);
     EXPECT_EQ(l->sendMessage(LVM_GETTOPINDEX), 20 - page + 1);
     l->sendMessage(LVM_ENSUREVISIBLE, 2);

@@ -7,7 +7,9 @@
 #include "platform/ui/widgets/Button.h"
 #include "platform/ui/widgets/ComboBox.h"
 #include "platform/ui/widgets/Edit.h"
+#include "platform/ui/widgets/Header.h"
 #include "platform/ui/widgets/ListBox.h"
+#include "platform/ui/widgets/ListView.h"
 #include "platform/ui/widgets/ScrollBar.h"
 #include "platform/ui/widgets/Static.h"
 
@@ -37,6 +39,8 @@ Window* createControlWindow(std::string_view className) {
     if (upper == "LISTBOX") return make<ListBox>();
     if (upper == "COMBOBOX") return make<ComboBox>();
     if (upper == "SCROLLBAR") return make<ScrollBar>();
+    if (upper == "SYSLISTVIEW32") return make<ListView>();
+    if (upper == "SYSHEADER32") return make<Header>();
     ControlFactory factory;
     {
         std::lock_guard<std::mutex> lock(g_mutex);

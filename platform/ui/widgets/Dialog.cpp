@@ -250,6 +250,12 @@ LRESULT Dialog::onMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
                 plat::sendMessage(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, 1);
             return 1;
         }
+        case WM_NOTIFY: {
+            // A control's own handling of its notices comes first.
+            LRESULT r = 0;
+            handled = Control::reflectNotify(lp, r);
+            return r;
+        }
         case WM_NEXTDLGCTL: {
             handled = true;
             const HWND target =

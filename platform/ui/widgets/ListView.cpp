@@ -37,6 +37,10 @@ uint32_t justify(int format) {
     }
 }
 
+bool shown(HWND h) {
+    return h && (static_cast<uint32_t>(getWindowLong(h, GWL_STYLE)) & WS_VISIBLE);
+}
+
 Header* headerOf(HWND h) {
     return dynamic_cast<Header*>(windowFromHandle(h));
 }
@@ -59,11 +63,10 @@ int ListView::rowHeight() const {
 Rect ListView::itemArea() const {
     Rect r = clientRect();
     if (hasBorder()) r = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
-    if (header_ && isWindowVisible(header_)) r.top += getClientRect(header_).height();
-    if (HWND v = windowScrollBar(handle(), SB_VERT); v && isWindowVisible(v))
-        r.right -= StylePainter::kScrollSize;
-    if (HWND hz = windowScrollBar(handle(), SB_HORZ); hz && isWindowVisible(hz))
-        r.bottom -= StylePainter::kScrollSize;
+    // By the style bits: the list itself may not be shown yet.
+    if (shown(header_)) r.top += getClientRect(header_).height();
+    if (shown(windowScrollBar(handle(), SB_VERT))) r.right -= StylePainter::kScrollSize;
+    if (shown(windowScrollBar(handle(), SB_HORZ))) r.bottom -= StylePainter::kScrollSize;
     return r;
 }
 
