@@ -51,10 +51,14 @@ void QVDataExec::releaseViewsInto(const Context& c, QVDataNode* node, QVDataRoot
                 found.push_back({handle, tree});
         }
     }
+    // A notice meant for a view that goes is sent to the tree it showed.
+    auto goes = [&found](QVDataRoot* tree) {
+        return std::any_of(found.begin(), found.end(),
+                           [tree](const Released& r) { return r.tree == tree; });
+    };
+    while (root && goes(root)) root = root->getLinkSource();
     for (const Released& r : found) {
         if (r.handle->tree() != r.tree) continue;  // went with a view released before
-        // A notice meant for the view goes to the tree it showed.
-        while (root == r.tree) root = r.tree->getLinkSource();
         traceOut("reference released. var=%s, path=%s", r.handle->name().c_str(),
                  r.tree->linkPath().c_str());
         c.scope.releaseViewsOf(r.tree);

@@ -286,6 +286,16 @@ TEST_F(DataExec, RemoveEmptiesTheViewsItWouldLeaveDangling) {
     EXPECT_EQ(count("$a", "party/hero"), 0);
     ASSERT_EQ(watcher.notices.size(), 2u);
     EXPECT_EQ(watcher.notices[1].path, "/party/hero");
+
+    // Through a view of a view of the same node: all three views of it go,
+    // and the notice reaches the source's watchers.
+    run({{"Mode", "Ref"}, {"Handle", "$v"}, {"SrcHandle", "$a"}, {"Path", "party/gold"}});
+    run({{"Mode", "Ref"}, {"Handle", "$w"}, {"SrcHandle", "$v"}, {"Path", "gold"}});
+    run({{"Mode", "Remove"}, {"Handle", "$w"}, {"Path", ""}});
+    for (const char* view : {"$b", "$v", "$w"}) EXPECT_EQ(tree(view), nullptr) << view;
+    EXPECT_EQ(count("$a", "party/gold"), 0);
+    ASSERT_EQ(watcher.notices.size(), 3u);
+    EXPECT_EQ(watcher.notices[2].path, "/party/gold");
 }
 
 TEST_F(DataExec, CreateNodeAddsUnderTheParent) {
