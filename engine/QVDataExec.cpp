@@ -1,11 +1,11 @@
 #include "engine/QVDataExec.h"
-#include "engine/QVDataExecParams.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include "datanode/QVDataRoot.h"
+#include "engine/QVDataExecParams.h"
 #include "engine/QVDebugText.h"
 #include "engine/QVVarTable.h"
 #include "foundation/QVTraceManager.h"
@@ -43,20 +43,37 @@ void QVDataExec::execData(const Context& c, QVStatement& s, int line) {
     s.getInt(Data::kMode, mode);
     const std::string handle = text(s, Data::kHandle);
     switch (mode) {
-        case Data::kModeCreate: create(c, s, handle); break;
+        case Data::kModeCreate:
+            create(c, s, handle);
+            break;
         case Data::kModeRef:
             if (c.scope.setNodeReference(handle, text(s, Data::kSrcHandle), text(s, Data::kPath)))
                 traceOut("success. set handle=%s, ref handle=%s", handle.c_str(),
                          text(s, Data::kSrcHandle).c_str());
             break;
-        case Data::kModeSet: set(c, s, handle, line); break;
-        case Data::kModeGet: get(c, s, handle); break;
-        case Data::kModeClone: clone(c, s, handle); break;
-        case Data::kModeRemove: remove(c, s, handle); break;
-        case Data::kModeCreateNode: createNode(c, s, handle); break;
-        case Data::kModeCount: count(c, s, handle); break;
-        case Data::kModeSave: save(c, s, handle); break;
-        default: break;
+        case Data::kModeSet:
+            set(c, s, handle, line);
+            break;
+        case Data::kModeGet:
+            get(c, s, handle);
+            break;
+        case Data::kModeClone:
+            clone(c, s, handle);
+            break;
+        case Data::kModeRemove:
+            remove(c, s, handle);
+            break;
+        case Data::kModeCreateNode:
+            createNode(c, s, handle);
+            break;
+        case Data::kModeCount:
+            count(c, s, handle);
+            break;
+        case Data::kModeSave:
+            save(c, s, handle);
+            break;
+        default:
+            break;
     }
 }
 
@@ -146,8 +163,7 @@ void QVDataExec::set(const Context& c, QVStatement& s, const std::string& handle
     const plat::WPARAM update = updateCode(c, s);
     if (!root || update == 0) return;
     root->changeLine = line;
-    root->notifyWatchers(c.sender, changePath.c_str(), update,
-                         root->ownsTree());
+    root->notifyWatchers(c.sender, changePath.c_str(), update, root->ownsTree());
 }
 
 void QVDataExec::get(const Context& c, QVStatement& s, const std::string& handle) {

@@ -125,8 +125,7 @@ void QVDataExec::remove(const Context& c, QVStatement& s, const std::string& han
         traceOut("success delete node. fullpath=%s", full.c_str());
     }
     if (root && removed > 0)
-        root->notifyWatchers(c.sender, changePath.c_str(),
-                             kRemoved + updateCode(c, s), false);
+        root->notifyWatchers(c.sender, changePath.c_str(), kRemoved + updateCode(c, s), false);
 }
 
 void QVDataExec::createNode(const Context& c, QVStatement& s, const std::string& handle) {
@@ -151,8 +150,7 @@ void QVDataExec::createNode(const Context& c, QVStatement& s, const std::string&
     }
     // The parent's path in the tree that owns it, the form watchers compare.
     const std::string parentPath = pathOf(parent);
-    root->notifyWatchers(c.sender, parentPath.c_str(),
-                         kAdded + updateCode(c, s), false);
+    root->notifyWatchers(c.sender, parentPath.c_str(), kAdded + updateCode(c, s), false);
 }
 
 void QVDataExec::count(const Context& c, QVStatement& s, const std::string& handle) {
@@ -196,7 +194,9 @@ int QVDataExec::saveThroughLibrary(const Context& c, QVStatement& s, const std::
         return kSaveRefused;
     }
     const int result = saveNode(root, file.c_str());
-    if (result == 0) traceOut("success save. file=%s", file.c_str());
-    else traceOut("save failed. err=%d", result);
+    if (result == 0)
+        traceOut("success save. file=%s", file.c_str());
+    else
+        traceOut("save failed. err=%d", result);
     return result;
 }

@@ -7,7 +7,9 @@
 
 namespace {
 
-const xmlChar* asXml(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+const xmlChar* asXml(const std::string& s) {
+    return reinterpret_cast<const xmlChar*>(s.c_str());
+}
 
 }  // namespace
 

@@ -22,14 +22,18 @@ QVDataNode* QVXmlRoot::createNode(const char* name) {
         document = static_cast<QVXmlRoot*>(getLinkSource())->document_;
     if (!document || !isXmlElementName(name)) return nullptr;
     std::string utf8 = plat::text::toUtf8(name);
-    xmlNodePtr element =
-        xmlNewDocNode(document.get(), nullptr, reinterpret_cast<const xmlChar*>(utf8.c_str()), nullptr);
+    xmlNodePtr element = xmlNewDocNode(document.get(), nullptr,
+                                       reinterpret_cast<const xmlChar*>(utf8.c_str()), nullptr);
     if (!element) return nullptr;
     xmlNodePtr text = xmlNewDocText(document.get(), reinterpret_cast<const xmlChar*>(""));
     if (text) xmlAddChild(element, text);
     return new QVXmlNode(name, std::move(document), element);
 }
 
-QVDataRoot* QVXmlRoot::createRoot() { return new QVXmlRoot(); }
+QVDataRoot* QVXmlRoot::createRoot() {
+    return new QVXmlRoot();
+}
 
-bool QVXmlRoot::isXml() { return true; }
+bool QVXmlRoot::isXml() {
+    return true;
+}

@@ -6,9 +6,13 @@
 
 namespace {
 
-const char* asChars(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
+const char* asChars(const xmlChar* s) {
+    return reinterpret_cast<const char*>(s);
+}
 
-bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 

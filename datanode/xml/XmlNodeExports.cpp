@@ -4,7 +4,9 @@
 #include "datanode/xml/XmlTreeSave.h"
 #include "platform/Api.h"
 
-QV_EXPORT QVDataRoot* qvget_datanode(const char* source) { return loadXmlTree(source); }
+QV_EXPORT QVDataRoot* qvget_datanode(const char* source) {
+    return loadXmlTree(source);
+}
 
 QV_EXPORT int qvsave_datanode(QVDataRoot* root, const char* path) {
     return saveXmlTree(root, path);

@@ -12,7 +12,9 @@
 
 namespace {
 
-const xmlChar* asXml(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+const xmlChar* asXml(const std::string& s) {
+    return reinterpret_cast<const xmlChar*>(s.c_str());
+}
 
 xmlNodePtr newElement(xmlDocPtr doc, QVDataNode* node) {
     std::string name = plat::text::toUtf8(node->getName());
@@ -67,8 +69,9 @@ int writeDocument(xmlDocPtr doc, const char* path, bool declaration) {
         written = xmlSaveClose(save) >= 0 && written;
     }
     std::string bytes;
-    if (written) bytes.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
-                              static_cast<size_t>(xmlBufferLength(buffer)));
+    if (written)
+        bytes.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                     static_cast<size_t>(xmlBufferLength(buffer)));
     xmlBufferFree(buffer);
     if (!written || !plat::fs::writeFileAtomic(path, bytes)) return kXmlSaveFailed;
     return kXmlSaved;

@@ -40,7 +40,8 @@ public:
     std::vector<Notice> notices;
 
 protected:
-    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp, bool& handled) override {
+    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
+                            bool& handled) override {
         if (msg != WM_QV_NODECHANGED) return 0;
         handled = true;
         std::unique_ptr<QVNodeWatch> copy(reinterpret_cast<QVNodeWatch*>(lp));
@@ -68,11 +69,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(plat::Ui::init(plat::BackendKind::Headless));
         std::string bytes;
-        ASSERT_TRUE(plat::fs::readFile(std::string(QV_TEST_BINARY_DIR) + "/game/qvp_xmlnode.so", bytes))
+        ASSERT_TRUE(
+            plat::fs::readFile(std::string(QV_TEST_BINARY_DIR) + "/game/qvp_xmlnode.so", bytes))
             << "the XML node library is built with the program";
         ASSERT_TRUE(plat::fs::writeFileAtomic(game.file("qvp_xmlnode.so"), bytes));
         ASSERT_TRUE(plat::fs::writeFileAtomic(game.file("party.xml"), kParty));
-        for (const char* h : {"$a", "$b", "$v", "$w"}) ASSERT_TRUE(runVar(*scope, "DataHandle", h, ""));
+        for (const char* h : {"$a", "$b", "$v", "$w"})
+            ASSERT_TRUE(runVar(*scope, "DataHandle", h, ""));
         ASSERT_TRUE(runVar(*scope, "Def", "$n", "0"));
         ASSERT_TRUE(runVar(*scope, "Def", "$t", "t"));
         ASSERT_TRUE(scope->define(0, "$file", "party.xml", nullptr, nullptr));
@@ -96,7 +99,10 @@ protected:
         exec->execData({*scope, game.path(), screen.handle()}, *s, line);
     }
     void load(const std::string& handle, const std::string& source = "party.xml") {
-        run({{"Mode", "Create"}, {"Handle", handle}, {"DllName", "qvp_xmlnode.dll"}, {"SrcName", source}});
+        run({{"Mode", "Create"},
+             {"Handle", handle},
+             {"DllName", "qvp_xmlnode.dll"},
+             {"SrcName", source}});
     }
     QVDataRoot* tree(const std::string& handle) {
         QVVarValue* value = scope->findComplexValue(handle);
@@ -138,11 +144,15 @@ TEST_F(DataExec, CreateLoadsThroughTheLibraryOnceKept) {
 }
 
 TEST_F(DataExec, CreateRefusals) {
-    run({{"Mode", "Create"}, {"Handle", "$a"}, {"DllName", "missing.dll"}, {"SrcName", "party.xml"}});
+    run({{"Mode", "Create"},
+         {"Handle", "$a"},
+         {"DllName", "missing.dll"},
+         {"SrcName", "party.xml"}});
     EXPECT_TRUE(trace.contains("dll file not found. path=" + game.path() + "\\missing.dll"));
     // A library without the export is let go again.
     std::string bytes;
-    ASSERT_TRUE(plat::fs::readFile(std::string(QV_TEST_BINARY_DIR) + "/game/libqvplatform.so", bytes));
+    ASSERT_TRUE(
+        plat::fs::readFile(std::string(QV_TEST_BINARY_DIR) + "/game/libqvplatform.so", bytes));
     ASSERT_TRUE(plat::fs::writeFileAtomic(game.file("other.so"), bytes));
     run({{"Mode", "Create"}, {"Handle", "$a"}, {"DllName", "other.so"}, {"SrcName", "party.xml"}});
     EXPECT_TRUE(trace.contains("func address not found. name=qvget_datanode"));
@@ -162,8 +172,11 @@ TEST_F(DataExec, StoredTreeNeedsNoLibrary) {
     top->addChild(a);
     std::string bytes;
     ASSERT_TRUE(writeNodeTextBytes(root.get(), bytes));
-    auto s = statement({{"Mode", "Create"}, {"Handle", "$a"}, {"DllName", "none.dll"},
-                        {"SrcName", "none.xml"}, {"Option", "store"}});
+    auto s = statement({{"Mode", "Create"},
+                        {"Handle", "$a"},
+                        {"DllName", "none.dll"},
+                        {"SrcName", "none.xml"},
+                        {"Option", "store"}});
     s->setEmbeddedTree(bytes);
     exec->execData({*scope, game.path(), screen.handle()}, *s, 3);
     EXPECT_EQ(valueAt("$a", "T/A"), "1");
@@ -174,7 +187,10 @@ TEST_F(DataExec, StoredTreeNeedsNoLibrary) {
     exec->execData({*scope, game.path(), screen.handle()}, *s, 3);
     EXPECT_EQ(tree("$b"), nullptr);
 
-    run({{"Mode", "Save"}, {"Handle", "$a"}, {"DllName", "qvp_xmlnode.dll"}, {"SaveName", "o.xml"}});
+    run({{"Mode", "Save"},
+         {"Handle", "$a"},
+         {"DllName", "qvp_xmlnode.dll"},
+         {"SaveName", "o.xml"}});
     EXPECT_TRUE(trace.contains("not support. save function."));
     EXPECT_EQ(lastErr(), QVDataExec::kSaveRefused);
     EXPECT_FALSE(plat::fs::exists(game.file("o.xml")));
@@ -185,8 +201,16 @@ TEST_F(DataExec, SetWritesAndNotifiesWithTheChangedPath) {
     tree("$a")->watch(watcher.handle(), true);
     tree("$a")->watch(screen.handle(), true);  // the sender is never told
     run({{"Mode", "Set"}, {"Handle", "$a"}, {"Path", "party/hero/hp"}, {"Data", "$n"}}, 11);
-    run({{"Mode", "Set"}, {"Handle", "$a"}, {"Path", "party/hero[1]"}, {"Data", "Bo"}, {"Update", "2"}});
-    run({{"Mode", "Set"}, {"Handle", "$a"}, {"Path", "party/gold"}, {"Data", "5"}, {"Update", "0"}});
+    run({{"Mode", "Set"},
+         {"Handle", "$a"},
+         {"Path", "party/hero[1]"},
+         {"Data", "Bo"},
+         {"Update", "2"}});
+    run({{"Mode", "Set"},
+         {"Handle", "$a"},
+         {"Path", "party/gold"},
+         {"Data", "5"},
+         {"Update", "0"}});
     run({{"Mode", "Set"}, {"Handle", "$a"}, {"Path", "party/none"}, {"Data", "5"}});
     EXPECT_EQ(valueAt("$a", "party/hero/hp"), "0");
     EXPECT_EQ(valueAt("$a", "party/hero[1]"), "Bo");
@@ -224,8 +248,12 @@ TEST_F(DataExec, CloneAppendsCopiesNamedByTheirNewPlace) {
     load("$a");
     load("$b", "<store><shelf><hero>Old</hero></shelf></store>");
     tree("$b")->watch(watcher.handle(), true);
-    run({{"Mode", "Clone"}, {"Handle", "$b"}, {"Path", "store/shelf"}, {"SrcHandle", "$a"},
-         {"SrcPath", "party/hero"}, {"Target", "All"}});
+    run({{"Mode", "Clone"},
+         {"Handle", "$b"},
+         {"Path", "store/shelf"},
+         {"SrcHandle", "$a"},
+         {"SrcPath", "party/hero"},
+         {"Target", "All"}});
     EXPECT_EQ(valueAt("$b", "store/shelf/hero[2]"), "Ben");
     EXPECT_EQ(valueAt("$b", "store/shelf/hero[1]/hp"), "30");
     ASSERT_EQ(watcher.notices.size(), 2u);
@@ -233,13 +261,20 @@ TEST_F(DataExec, CloneAppendsCopiesNamedByTheirNewPlace) {
     EXPECT_EQ(watcher.notices[0].path, "/store/shelf/hero[1]");
     EXPECT_EQ(watcher.notices[1].path, "/store/shelf/hero[2]");
 
-    run({{"Mode", "Clone"}, {"Handle", "$b"}, {"Path", ""}, {"SrcHandle", "$a"}, {"SrcPath", "party/gold"}});
+    run({{"Mode", "Clone"},
+         {"Handle", "$b"},
+         {"Path", ""},
+         {"SrcHandle", "$a"},
+         {"SrcPath", "party/gold"}});
     EXPECT_TRUE(trace.contains("into root node. error! fullpath=/store"));
     EXPECT_EQ(count("$b", "store/gold"), 0);
 
     // The copies live on in the saved file after their source is gone.
     scope->undefine("$a");
-    run({{"Mode", "Save"}, {"Handle", "$b"}, {"DllName", "qvp_xmlnode.dll"}, {"SaveName", "b.xml"}});
+    run({{"Mode", "Save"},
+         {"Handle", "$b"},
+         {"DllName", "qvp_xmlnode.dll"},
+         {"SaveName", "b.xml"}});
     EXPECT_EQ(lastErr(), 0);
     load("$w", "b.xml");
     EXPECT_EQ(valueAt("$w", "store/shelf/hero[2]/hp"), "12");
@@ -248,7 +283,11 @@ TEST_F(DataExec, CloneAppendsCopiesNamedByTheirNewPlace) {
 TEST_F(DataExec, RemoveDetachesAndTellsOnce) {
     load("$a");
     tree("$a")->watch(watcher.handle(), true);
-    run({{"Mode", "Remove"}, {"Handle", "$a"}, {"Path", "party/hero"}, {"Target", "All"}, {"Update", "3"}});
+    run({{"Mode", "Remove"},
+         {"Handle", "$a"},
+         {"Path", "party/hero"},
+         {"Target", "All"},
+         {"Update", "3"}});
     EXPECT_EQ(count("$a", "party/hero"), 0);
     EXPECT_TRUE(trace.contains("remove all. handle=$a, path=party/hero, count=2"));
     // The second was renumbered when the first went.
@@ -301,7 +340,10 @@ TEST_F(DataExec, RemoveEmptiesTheViewsItWouldLeaveDangling) {
 TEST_F(DataExec, CreateNodeAddsUnderTheParent) {
     load("$a");
     tree("$a")->watch(watcher.handle(), true);
-    run({{"Mode", "CreateNode"}, {"Handle", "$a"}, {"Path", "party/hero[1]"}, {"NodeName", "mp"},
+    run({{"Mode", "CreateNode"},
+         {"Handle", "$a"},
+         {"Path", "party/hero[1]"},
+         {"NodeName", "mp"},
          {"Data", "$n"}});
     EXPECT_EQ(valueAt("$a", "party/hero[1]/mp"), "0");
     ASSERT_EQ(watcher.notices.size(), 1u);
@@ -329,7 +371,10 @@ TEST_F(DataExec, SaveResultReachesTheScript) {
     load("$a");
     run({{"Mode", "Set"}, {"Handle", "$a"}, {"Path", "party/gold"}, {"Data", "7"}});
     ASSERT_TRUE(runVar(*scope, "", "$LastErrNo", "9"));
-    run({{"Mode", "Save"}, {"Handle", "$a"}, {"DllName", "qvp_xmlnode.dll"}, {"SaveName", "$file"}});
+    run({{"Mode", "Save"},
+         {"Handle", "$a"},
+         {"DllName", "qvp_xmlnode.dll"},
+         {"SaveName", "$file"}});
     EXPECT_EQ(lastErr(), 0);
     EXPECT_TRUE(trace.contains("success save. file=" + game.path() + "\\party.xml"));
     load("$b");
@@ -347,7 +392,8 @@ TEST_F(DataExec, SaveResultReachesTheScript) {
     for (const Case& c : {
              Case{"write fails", "$a", "qvp_xmlnode.dll", "taken", 4, "save failed. err=4"},
              Case{"no library", "$a", "none.dll", "x.xml", 1, "dll file not found. path=none.dll"},
-             Case{"empty handle", "$w", "qvp_xmlnode.dll", "x.xml", 1, "node not found. var=$w, path="},
+             Case{"empty handle", "$w", "qvp_xmlnode.dll", "x.xml", 1,
+                  "node not found. var=$w, path="},
          }) {
         ASSERT_TRUE(runVar(*scope, "", "$LastErrNo", "0"));
         run({{"Mode", "Save"}, {"Handle", c.handle}, {"DllName", c.dll}, {"SaveName", c.file}});
@@ -361,9 +407,9 @@ TEST_F(DataExec, NodeLibraryArgs) {
         const char* given;
         std::string expected;
     };
-    for (const Case& c : {Case{"d.xml", "G\\d.xml"}, Case{"$file", "G\\party.xml"},
-                          Case{"C:\\x.xml", "C:\\x.xml"}, Case{"/abs/x.xml", "/abs/x.xml"},
-                          Case{"<r/>", "<r/>"}}) {
+    for (const Case& c :
+         {Case{"d.xml", "G\\d.xml"}, Case{"$file", "G\\party.xml"}, Case{"C:\\x.xml", "C:\\x.xml"},
+          Case{"/abs/x.xml", "/abs/x.xml"}, Case{"<r/>", "<r/>"}}) {
         std::string text = c.given;
         QVDataExec::nodeLibraryArgs({*scope, "G", 0}, text);
         EXPECT_EQ(text, c.expected) << c.given;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/sys/File.h"
 #include "datanode/xml/tests/support/XmlLibrary.h"
+#include "platform/sys/File.h"
 
 namespace {
 
@@ -17,7 +17,9 @@ struct RefusedCase {
 class XmlLoadRefusedTest : public XmlLibraryTest,
                            public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(XmlLoadRefusedTest, GivesNoTree) { EXPECT_EQ(load(GetParam().source), nullptr); }
+TEST_P(XmlLoadRefusedTest, GivesNoTree) {
+    EXPECT_EQ(load(GetParam().source), nullptr);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, XmlLoadRefusedTest,
@@ -32,11 +34,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"missing file", "/no/such/folder/file.xml"}),
     [](const auto& info) {
         std::string name = info.param.what;
-        for (char& c : name) if (c == ' ') c = '_';
+        for (char& c : name)
+            if (c == ' ') c = '_';
         return name;
     });
 
-TEST_F(XmlLibraryTest, NullSourceGivesNoTree) { EXPECT_EQ(getNode(nullptr), nullptr); }
+TEST_F(XmlLibraryTest, NullSourceGivesNoTree) {
+    EXPECT_EQ(getNode(nullptr), nullptr);
+}
 
 TEST_F(XmlLibraryTest, TextBecomesXmlBackedTreeOfElements) {
     RootPtr root = load(

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "datanode/QVDataNode.h"
-#include "platform/sys/File.h"
 #include "datanode/xml/tests/support/XmlLibrary.h"
+#include "platform/sys/File.h"
 
 namespace {
 
@@ -145,7 +145,8 @@ TEST_F(XmlLibraryTest, SaveResults) {
 }
 
 TEST_F(XmlLibraryTest, ShiftJisDocumentIsSavedInItsEncoding) {
-    RootPtr root = loadFile("s.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><表><行>ソ</行></表>");
+    RootPtr root =
+        loadFile("s.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><表><行>ソ</行></表>");
     ASSERT_NE(root, nullptr);
     find(root.get(), "表/行")->setValue("表示");
     std::string path = dir.file("s2.xml");

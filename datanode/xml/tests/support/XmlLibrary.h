@@ -26,7 +26,9 @@ protected:
     RootPtr load(const std::string& source) const { return RootPtr(getNode(source.c_str())); }
     // Writes bytes into the scratch folder and loads that file.
     RootPtr loadFile(const std::string& name, const std::string& bytes) const;
-    int save(QVDataRoot* root, const std::string& path) const { return saveNode(root, path.c_str()); }
+    int save(QVDataRoot* root, const std::string& path) const {
+        return saveNode(root, path.c_str());
+    }
     std::string readBack(const std::string& path) const;
 
     // The first node that path names below root's top node (path starts with
