@@ -113,6 +113,12 @@ public:
     bool callFunction(QVStatement*& s, std::unique_ptr<QVScreenState>& state, int kind);
     void leaveFrame(QVCallFrame& frame);
     void restoreScreenState(const QVScreenState& state);
+    // The system statement; loaded is set when the run is to go on at the
+    // current label (a slot was loaded).
+    bool execSystem(QVStatement& statement, bool& loaded);
+    void loadSlot(int32_t slot, bool fixed, bool& loaded, bool& restart);
+    std::string saveFilePath() const;
+    bool perGameSave() const { return perGameSave_; }
     // Registers a menu item, control or network trigger; the run goes on.
     bool execTrigger(QVStatement& statement);
     // Runs the function linked to name; the holder (and its set) is freed in any case.
@@ -153,6 +159,8 @@ private:
     bool step(QVStatement*& s, bool& pendingJump, std::string& label, bool& buttonsCreated);
     void musicStep(QVStatement& s);
     void indexFunctions();
+    void saveSlot(int32_t slot, QVStatement& s);
+    void readSlotLabels();
     void loadSources(const std::string& folder);
     bool readGameFile(const std::string& folder);
     void readRootValues();
@@ -177,6 +185,7 @@ private:
     std::string author_;
     std::string playerListUrl_;
     int32_t buttonVisual_ = 0;
+    bool perGameSave_ = false;
     uint32_t buttonColors_[2] = {0, 0};
     std::unique_ptr<QVStatement> root_;
     std::unique_ptr<QVStatementHandlers> handlers_;

@@ -105,8 +105,7 @@ void QVGameEngine::readRootValues() {
     limits.anchorY = 478;
 }
 
-// FIXME: the save-slot labels ($LastSaveTime01 to 03) are read from the save
-// file once it is built; the shortcuts wait for a writable profile.
+// FIXME: the shortcuts wait for a writable profile.
 bool QVGameEngine::loadGame(const QVIniFile* definition, const std::string& folder) {
     definition_.setFile(definition);
     loadSources(folder);
@@ -118,8 +117,10 @@ bool QVGameEngine::loadGame(const QVIniFile* definition, const std::string& fold
         parseColor(definition_.getString("ADV", "CurrnetTextColor", "255, 5, 88").c_str());
     buttonColors_[1] =
         parseColor(definition_.getString("ADV", "LeaveTextColor", "222, 222, 222").c_str());
+    perGameSave_ = definition_.getInt("Definition", "SaveFileScrEach", 0) != 0;
     if (!readGameFile(folder)) return false;
     readRootValues();
+    readSlotLabels();
     return true;
 }
 

@@ -47,10 +47,9 @@ void QVStatementHandlers::execData(QVStatement& statement, int) {
     notRunYet(statement);
 }
 
-// FIXME: system statements (save, load, restart, window switches) come later.
-bool QVStatementHandlers::execSystem(QVStatement& statement, bool&) {
-    notRunYet(statement);
-    return false;
+bool QVStatementHandlers::execSystem(QVStatement& statement, bool& loaded) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return !engine || engine->execSystem(statement, loaded);
 }
 
 void QVStatementHandlers::execTrigger(QVStatement& statement) {

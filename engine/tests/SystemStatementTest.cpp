@@ -1,0 +1,140 @@
+// The system statement over compiled scripts: saves and loads of slots, their
+// bounds and failures, restarts and the message window's flag.
+#include <gtest/gtest.h>
+
+#include "engine/QVGameEngine.h"
+#include "engine/QVRestartInfo.h"
+#include "foundation/QVMessages.h"
+#include "platform/sys/File.h"
+#include "support/ScriptScreenFixture.h"
+
+namespace {
+
+class SystemStatementTest : public ScriptScreenTest {
+protected:
+    void SetUp() override {
+        ScriptScreenTest::SetUp();
+        QVRestartInfo::instance() = QVRestartInfo();
+        QVRestartInfo::instance().gameFile = "qvs_msg";
+        createScreen();
+        engine().setWindows(frame->handle(), game->handle(), frame->handle());
+    }
+    void TearDown() override {
+        QVRestartInfo::instance() = QVRestartInfo();
+        ScriptScreenTest::TearDown();
+    }
+    bool debugTextSeen(const std::string& text) {
+        pump();
+        for (const std::string& t : frame->debugTexts)
+            if (t == text) return true;
+        return false;
+    }
+    std::string saveFile() const { return files.file("qvs_usr.dat"); }
+};
+
+TEST_F(SystemStatementTest, AFixedLoadRestoresTheSlotsVariablesWhereItStands) {
+    ASSERT_TRUE(
+        run("@VAR VarMode=DefStrage,$s=1\n"
+            "@VAR VarMode=Def,$plain=1\n"
+            "@LABEL LabelID=saved\n"
+            "@SYS SystemID=SAVE,SystemData1=2\n"
+            "ひとつめ\n"
+            "@VAR VarMode=Set,$s=2\n"
+            "@VAR VarMode=Set,$plain=2\n"
+            "@SYS SystemID=LOAD,SystemData1=2,SystemData2=FIXED\n"
+            "ふたつめ\n"));
+    EXPECT_EQ(shownText(), "ひとつめ");
+    EXPECT_TRUE(plat::fs::isFile(saveFile()));
+    EXPECT_NE(value("$LastSaveTime02"), "NO DATA");
+    EXPECT_EQ(value("$LastErrNo"), "0");
+    clickOn();
+    EXPECT_EQ(shownText(), "ふたつめ");
+    EXPECT_EQ(value("$s"), "1");
+    EXPECT_EQ(value("$plain"), "2");
+}
+
+TEST_F(SystemStatementTest, ALoadGoesOnAtTheSlotsLabel) {
+    ASSERT_TRUE(
+        run("@VAR VarMode=DefStrage,$s=1\n"
+            "@LABEL LabelID=saved\n"
+            "ひとつめ\n"
+            "@SYS SystemID=SAVE,SystemData1=1\n"
+            "@VAR VarMode=Set,$s=2\n"
+            "@SYS SystemID=LOAD,SystemData1=1\n"
+            "とばされる\n"));
+    EXPECT_EQ(shownText(), "ひとつめ");
+    clickOn();
+    EXPECT_EQ(shownText(), "ひとつめ");
+    EXPECT_EQ(value("$s"), "1");
+    EXPECT_TRUE(trace.contains("load success. label set=saved"));
+}
+
+TEST_F(SystemStatementTest, SlotsOutsideZeroToThreeAreRefused) {
+    struct Case {
+        const char* statement;
+        const char* errNo;
+    } cases[] = {
+        {"@SYS SystemID=SAVE,SystemData1=4", "1"},
+        {"@SYS SystemID=SAVE,SystemData1=-1", "1"},
+        {"@SYS SystemID=SAVE,SystemData1=99999999999", "1"},
+        {"@SYS SystemID=LOAD,SystemData1=7", "3"},
+        {"@SYS SystemID=LOAD,SystemData1=-2", "3"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(
+            run(std::string("@VAR VarMode=CommonDefStrage,$c=1\n") + c.statement + "\nあと\n"));
+        EXPECT_EQ(value("$LastErrNo"), c.errNo) << c.statement;
+        EXPECT_EQ(shownText(), "あと");
+        EXPECT_FALSE(plat::fs::exists(saveFile())) << c.statement;
+    }
+}
+
+TEST_F(SystemStatementTest, AFailedSaveIsReportedAndChangesNoLabel) {
+    engine().sources().setFolder(files.file("missing"));
+    ASSERT_TRUE(run("@SYS SystemID=SAVE,SystemData1=1\nあと\n"));
+    EXPECT_EQ(value("$LastErrNo"), "1");
+    EXPECT_EQ(value("$LastSaveTime01"), "");
+    EXPECT_TRUE(trace.contains("failed save. no=1"));
+    EXPECT_TRUE(trace.contains("failed commoninfo save."));
+    EXPECT_TRUE(debugTextSeen("セーブに失敗しました。 No=1"));
+}
+
+TEST_F(SystemStatementTest, LoadingAnEmptyOrMissingSlotSaysWhy) {
+    ASSERT_TRUE(run("@SYS SystemID=LOAD,SystemData1=1\nあと\n"));
+    EXPECT_EQ(value("$LastErrNo"), "3");
+    ASSERT_TRUE(run("@SYS SystemID=SAVE,SystemData1=2\n@SYS SystemID=LOAD,SystemData1=3\nあと\n"));
+    EXPECT_EQ(value("$LastErrNo"), "2");
+}
+
+TEST_F(SystemStatementTest, ASlotOfAnotherGameRestartsWithThatGame) {
+    ASSERT_TRUE(run("@SYS SystemID=SAVE,SystemData1=3\nあと\n"));
+    QVRestartInfo::instance().gameFile = "other";
+    ASSERT_TRUE(run("@SYS SystemID=LOAD,SystemData1=3\nあと\n"));
+    pump();
+    EXPECT_TRUE(frameGot(WM_QV_COMMAND, 99, QVGameEngine::kRestart));
+    EXPECT_EQ(QVRestartInfo::instance().gameFile, "qvs_msg");
+    EXPECT_EQ(QVRestartInfo::instance().pendingSlot, 3);
+}
+
+TEST_F(SystemStatementTest, ReloadNamesTheNextGameFileAndMessageFlagsFollow) {
+    ASSERT_TRUE(
+        run("@SYS SystemID=MSGSHOW\n@SYS SystemID=MSGHIDE\n@SYS "
+            "SystemID=RELOADSRC,SystemData1=next\n"));
+    pump();
+    EXPECT_FALSE(engine().screenState().messageShown);
+    EXPECT_EQ(QVRestartInfo::instance().gameFile, "next");
+    EXPECT_TRUE(frameGot(WM_QV_COMMAND, 99, QVGameEngine::kRestart));
+    EXPECT_FALSE(engine().isStarted());
+}
+
+TEST_F(SystemStatementTest, ThePerGameSwitchNamesTheFileAfterTheGame) {
+    ASSERT_TRUE(run(
+        "@SYS SystemID=SAVEFILEEACH,SystemData1=TRUE\n@SYS SystemID=SAVE,SystemData1=1\nあと\n"));
+    EXPECT_TRUE(plat::fs::isFile(files.file("qvs_msg_usr.dat")));
+    EXPECT_FALSE(plat::fs::exists(saveFile()));
+    ASSERT_TRUE(run(
+        "@SYS SystemID=SAVEFILEEACH,SystemData1=false\n@SYS SystemID=SAVE,SystemData1=1\nあと\n"));
+    EXPECT_TRUE(plat::fs::isFile(saveFile()));
+}
+
+}  // namespace
