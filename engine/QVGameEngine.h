@@ -164,6 +164,8 @@ private:
     void loadSources(const std::string& folder);
     bool readGameFile(const std::string& folder);
     void readRootValues();
+    // False, told to the trace and the script author, when s's callback function is missing.
+    bool hasCallback(QVStatement& s) const;
     bool registerLink(QVStatement& s, const std::string& name);
     void keepOnScreen(const std::array<QVLayerSpec, 3>& requests);
     void popFrame();

@@ -43,15 +43,18 @@ std::string valueText(const QVParamSet& set, size_t i) {
 
 }  // namespace
 
-bool QVGameEngine::registerLink(QVStatement& s, const std::string& name) {
+bool QVGameEngine::hasCallback(QVStatement& s) const {
     std::string callback;
     s.getString(kTriggerCallback, callback);
-    if (!functions_.count(callback)) {
-        traceOut("failed set callback name=%s", callback.c_str());
-        debugPrintKind(QVDebugText::kWarning, 128, "コールバック関数が存在しません。 name=%s",
-                       callback.c_str());
-        return false;
-    }
+    if (functions_.count(callback)) return true;
+    traceOut("failed set callback name=%s", callback.c_str());
+    debugPrintKind(QVDebugText::kWarning, 128, "コールバック関数が存在しません。 name=%s",
+                   callback.c_str());
+    return false;
+}
+
+bool QVGameEngine::registerLink(QVStatement& s, const std::string& name) {
+    if (!hasCallback(s)) return false;
     std::string subName;
     s.getString(kTriggerSubName, subName);
     std::unique_ptr<QVLinkEntry>& entry = triggers_[name];
@@ -78,14 +81,7 @@ bool QVGameEngine::execTrigger(QVStatement& s) {
         return true;
     }
     if (mode != kModeMenu) return true;
-    std::string callback;
-    s.getString(kTriggerCallback, callback);
-    if (!functions_.count(callback)) {
-        traceOut("failed set callback name=%s", callback.c_str());
-        debugPrintKind(QVDebugText::kWarning, 128, "コールバック関数が存在しません。 name=%s",
-                       callback.c_str());
-        return true;
-    }
+    if (!hasCallback(s)) return true;
     // A second item of the same name could never fire: the first one's entry is kept.
     if (triggers_.count(name)) {
         traceOut("menu trigger already set. name=%s", name.c_str());

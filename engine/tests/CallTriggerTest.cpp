@@ -81,6 +81,38 @@ TEST_F(CallTriggerTest, TheArgumentsValueIsTakenInTheCallersScope) {
     EXPECT_EQ(value("$seen"), "outer");
 }
 
+TEST_F(CallTriggerTest, AFunctionThatAsksForItRestoresTheScreenItFound) {
+    picture("a.bmp", 0x0000FF, 40, 40, 0xFF0000);
+    picture("b.bmp", 0x0000FF, 40, 40, 0x00FF00);
+    ASSERT_TRUE(
+        run("@FUNC Mode=Def,Name=show,Option=RESTORE\n"
+            "{\n"
+            "@BMP Bitmap1Show=SHOW,Bitmap1Path=b.bmp,Bitmap1X=0,Bitmap1Y=0\n"
+            "なか\n"
+            "}\n"
+            "@FUNC Mode=Def,Name=keep\n"
+            "{\n"
+            "@BMP Bitmap1Show=SHOW,Bitmap1Path=b.bmp,Bitmap1X=0,Bitmap1Y=0\n"
+            "}\n"
+            "@BMP Bitmap1Show=SHOW,Bitmap1Path=a.bmp,Bitmap1X=10,Bitmap1Y=10\n"
+            "@FUNC Mode=Call,Name=show\n"
+            "あと\n"
+            "@FUNC Mode=Call,Name=keep\n"
+            "おわり\n"));
+    EXPECT_EQ(shownText(), "なか");
+    EXPECT_EQ(game->layer(1).file, "b.bmp");
+    // Inside a function the kept screen state does not change.
+    EXPECT_EQ(engine().screenState().layers[1].file, "a.bmp");
+    clickOn();
+    EXPECT_EQ(shownText(), "あと");
+    EXPECT_EQ(game->layer(1).file, "a.bmp");
+    EXPECT_EQ(game->layer(1).x, 10);
+    clickOn();
+    EXPECT_EQ(shownText(), "おわり");
+    EXPECT_EQ(game->layer(1).file, "b.bmp");
+    EXPECT_EQ(engine().screenState().layers[1].file, "a.bmp");
+}
+
 TEST_F(CallTriggerTest, AMissingFunctionIsPassedOverAndTold) {
     ASSERT_TRUE(run("@FUNC Mode=Call,Name=nope,ArgCount=0\nあと\n"));
     EXPECT_EQ(shownText(), "あと");
