@@ -53,3 +53,23 @@ bool isXmlElementName(const char* name) {
     std::string utf8 = plat::text::toUtf8(name);
     return xmlValidateName(reinterpret_cast<const xmlChar*>(utf8.c_str()), 0) == 0;
 }
+
+bool isCp932Encoding(std::string_view name) {
+    for (const char* alias :
+         {"Shift_JIS", "Shift-JIS", "SJIS", "CP932", "Windows-31J", "MS_Kanji", "x-sjis"}) {
+        if (plat::text::equalsNoCase(name, alias)) return true;
+    }
+    return false;
+}
+
+std::string declaredEncoding(std::string_view bytes) {
+    if (!bytes.starts_with("<?xml")) return {};
+    std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return {};
+    at = declaration.find_first_of("\"'", at);
+    if (at == std::string_view::npos) return {};
+    size_t end = declaration.find(declaration[at], at + 1);
+    if (end == std::string_view::npos) return {};
+    return std::string(declaration.substr(at + 1, end - at - 1));
+}

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 using QVXmlDocRef = std::shared_ptr<xmlDoc>;
 
@@ -23,3 +24,11 @@ std::string xmlElementText(xmlNodePtr element);
 xmlNodePtr xmlFirstTextChild(xmlNodePtr element);
 // Whether a cp932 node name can be written as an element name.
 bool isXmlElementName(const char* name);
+
+// Documents declared in the Shift_JIS family are read and written as cp932
+// through the program's own codec, which knows the vendor characters that a
+// strict Shift_JIS converter refuses.
+bool isCp932Encoding(std::string_view name);
+// The encoding named by the XML declaration at the start of bytes; empty when
+// there is none (or a byte order mark comes first).
+std::string declaredEncoding(std::string_view bytes);

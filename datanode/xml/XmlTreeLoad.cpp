@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,9 +31,22 @@ xmlDocPtr parseSource(const std::string& source) {
     }
     std::string bytes;
     if (!plat::fs::readFile(source, bytes) || bytes.size() > INT32_MAX) return nullptr;
-    // The file's own declaration or byte order mark gives its encoding.
-    return xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                         kParseOptions);
+    std::string encoding = declaredEncoding(bytes);
+    if (!isCp932Encoding(encoding)) {
+        // The file's own declaration or byte order mark gives its encoding.
+        return xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                             kParseOptions);
+    }
+    std::string utf8 = plat::text::toUtf8(bytes);
+    if (utf8.size() > INT32_MAX) return nullptr;
+    xmlDocPtr doc =
+        xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", kParseOptions);
+    // Saving writes the document back in the encoding it declared.
+    if (doc) {
+        xmlFree(const_cast<xmlChar*>(doc->encoding));
+        doc->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>(encoding.c_str()));
+    }
+    return doc;
 }
 
 QVXmlNode* mirror(xmlNodePtr element, const QVXmlDocRef& document) {

@@ -9,6 +9,7 @@
 #include "datanode/xml/XmlTreeLoad.h"
 #include "platform/sys/File.h"
 #include "platform/text/Cp932.h"
+#include "platform/text/Format.h"
 
 namespace {
 
@@ -59,10 +60,15 @@ bool exportTree(xmlDocPtr doc, QVDataNode* top) {
 }
 
 int writeDocument(xmlDocPtr doc, const char* path, bool declaration) {
+    const char* declared =
+        declaration && doc->encoding ? reinterpret_cast<const char*>(doc->encoding) : nullptr;
+    // A cp932 document's body is written as UTF-8 and converted by the
+    // program's codec; its declaration is put in front here.
+    const bool cp932 = declared && isCp932Encoding(declared);
+    const int options = declaration && !cp932 ? 0 : XML_SAVE_NO_DECL;
     xmlBufferPtr buffer = xmlBufferCreate();
     if (!buffer) return kXmlSaveFailed;
-    const char* encoding = declaration ? reinterpret_cast<const char*>(doc->encoding) : nullptr;
-    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, encoding, declaration ? 0 : XML_SAVE_NO_DECL);
+    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, cp932 ? "UTF-8" : declared, options);
     bool written = false;
     if (save) {
         written = xmlSaveDoc(save, doc) >= 0;
@@ -73,6 +79,12 @@ int writeDocument(xmlDocPtr doc, const char* path, bool declaration) {
         bytes.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
                      static_cast<size_t>(xmlBufferLength(buffer)));
     xmlBufferFree(buffer);
+    if (written && cp932) {
+        const char* version = doc->version ? reinterpret_cast<const char*>(doc->version) : "1.0";
+        bytes = plat::format("<?xml version=\"%s\" encoding=\"%s\"%s?>\n", version, declared,
+                             doc->standalone == 1 ? " standalone=\"yes\"" : "") +
+                plat::text::fromUtf8(bytes);
+    }
     if (!written || !plat::fs::writeFileAtomic(path, bytes)) return kXmlSaveFailed;
     return kXmlSaved;
 }

@@ -145,17 +145,24 @@ TEST_F(XmlLibraryTest, SaveResults) {
 }
 
 TEST_F(XmlLibraryTest, ShiftJisDocumentIsSavedInItsEncoding) {
-    RootPtr root =
-        loadFile("s.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><表><行>ソ</行></表>");
+    // Vendor characters ("①", "～") that a strict Shift_JIS converter refuses.
+    RootPtr root = loadFile(
+        "s.xml",
+        "<?xml version=\"1.0\" encoding=\"shift_jis\" standalone=\"yes\"?><表><行>①～</行></表>");
     ASSERT_NE(root, nullptr);
-    find(root.get(), "表/行")->setValue("表示");
+    EXPECT_EQ(valueAt(root.get(), "表/行"), "①～");
+    find(root.get(), "表/行")->setValue("表示②");
     std::string path = dir.file("s2.xml");
     ASSERT_EQ(save(root.get(), path), 0);
-    // cp932 bytes in the file: the program's literal, which is cp932.
-    EXPECT_TRUE(contains(readBack(path), "表示"));
+    // cp932 bytes in the file: the program's literals are cp932.
+    std::string saved = readBack(path);
+    EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"shift_jis\" standalone=\"yes\"?>", 0),
+              0u)
+        << saved;
+    EXPECT_TRUE(contains(saved, "<表><行>表示②</行></表>")) << saved;
     RootPtr again = load(path);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(valueAt(again.get(), "表/行"), "表示");
+    EXPECT_EQ(valueAt(again.get(), "表/行"), "表示②");
 }
 
 // Copies are XML-backed and live on after the tree they came from.
