@@ -12,6 +12,7 @@
 #include "platform/ui/widgets/ListView.h"
 #include "platform/ui/widgets/ScrollBar.h"
 #include "platform/ui/widgets/Static.h"
+#include "platform/ui/widgets/TabControl.h"
 
 namespace plat {
 namespace {
@@ -41,6 +42,7 @@ Window* createControlWindow(std::string_view className) {
     if (upper == "SCROLLBAR") return make<ScrollBar>();
     if (upper == "SYSLISTVIEW32") return make<ListView>();
     if (upper == "SYSHEADER32") return make<Header>();
+    if (upper == "SYSTABCONTROL32") return make<TabControl>();
     ControlFactory factory;
     {
         std::lock_guard<std::mutex> lock(g_mutex);

@@ -62,19 +62,22 @@ bool Dialog::build(HWND owner, const DialogTemplate& t, bool modal) {
 
     const Rect size = mapDialogRect({0, 0, t.cx, t.cy});
     Rect place = mapDialogRect({t.x, t.y, t.x, t.y});
-    if (owner && !(t.style & DS_ABSALIGN)) {
+    // A child template is a page inside its owner, placed in its client area.
+    const bool child = (t.style & WS_CHILD) && owner && !modal;
+    if (owner && !child && !(t.style & DS_ABSALIGN)) {
         const Point o = clientToScreen(owner, {0, 0});
         place = place.offset(o.x, o.y);
     }
-    if ((t.style & DS_CENTER) && owner) {
+    if ((t.style & DS_CENTER) && owner && !child) {
         const Rect c = getClientRect(owner);
         const Point o = clientToScreen(owner, {0, 0});
         place.left = o.x + (c.width() - size.width()) / 2;
         place.top = o.y + (c.height() - size.height()) / 2;
     }
     WindowParams p;
-    // Shown only once initialised; children are never dialogs' own frames.
-    p.style = (t.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
+    // Shown only once initialised; a page has no frame of its own.
+    p.style = child ? (t.style & ~(WS_VISIBLE | WS_POPUP | WS_CAPTION)) | WS_CHILD
+                    : (t.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
     p.exStyle = t.exStyle | WS_EX_CONTROLPARENT;
     p.text = t.title;
     p.rect = {place.left, place.top, place.left + size.width(), place.top + size.height()};

@@ -78,6 +78,20 @@ void StylePainter::drawHeaderItem(DeviceContext& dc, const Rect& r, bool pressed
         drawEdge(dc, r, Edge::Raised);
 }
 
+void StylePainter::drawTab(DeviceContext& dc, const Rect& r, bool selected) {
+    const ColorRef face = color(COLOR_BTNFACE), hi = color(COLOR_BTNHIGHLIGHT);
+    const ColorRef shadow = color(COLOR_BTNSHADOW), dark = color(COLOR_3DDKSHADOW);
+    dc.fillSolidRect(r, face);
+    // Rounded top corners: the corner pixels stay the face colour.
+    hLine(dc, r.left + 2, r.right - 2, r.top, hi);
+    dc.setPixelV(r.left + 1, r.top + 1, hi);
+    vLine(dc, r.left, r.top + 2, r.bottom, hi);
+    dc.setPixelV(r.right - 2, r.top + 1, dark);
+    vLine(dc, r.right - 1, r.top + 2, r.bottom, dark);
+    vLine(dc, r.right - 2, r.top + 2, r.bottom, shadow);
+    if (selected) hLine(dc, r.left + 1, r.right - 2, r.bottom, face);
+}
+
 void StylePainter::drawCheckBox(DeviceContext& dc, const Rect& box, uint32_t state, bool pushed,
                                 bool enabled) {
     const Rect inner = drawEdge(dc, box, Edge::Sunken);

@@ -44,6 +44,9 @@ public:
                                  bool enabled);
     // A header item's face: raised, or flat in the shadow colour while held.
     static void drawHeaderItem(DeviceContext& dc, const Rect& r, bool pressed);
+    // A tab: raised on its top and sides, open at the bottom; the selected
+    // tab also clears the display frame's top line below it.
+    static void drawTab(DeviceContext& dc, const Rect& r, bool selected);
     // Dotted focus rectangle.
     static void drawFocusRect(DeviceContext& dc, const Rect& r);
     // Text with '&' mnemonics (unless DT_NOPREFIX); disabled text is embossed.
