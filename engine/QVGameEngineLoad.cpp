@@ -124,9 +124,8 @@ bool QVGameEngine::loadGame(const QVIniFile* definition, const std::string& fold
     return true;
 }
 
-// FIXME: the debugger's thread and the music manager are started here, and a
-// pending save slot resumed, once the engine has them; a game with script
-// text runs without its debugger.
+// FIXME: the debugger's thread and the music manager are started here once
+// the engine has them; a game with script text runs without its debugger.
 bool QVGameEngine::start(plat::HWND mainFrame, plat::HWND gameWnd, plat::HWND netWnd) {
     if (!root_) return false;
     setWindows(mainFrame, gameWnd, debugWnd_);
@@ -135,6 +134,18 @@ bool QVGameEngine::start(plat::HWND mainFrame, plat::HWND gameWnd, plat::HWND ne
     QVGameWnd::messageLimits().anchorX = 2;
     QVGameWnd::messageLimits().anchorY = 478;
     current_ = root_->getFirstChild();
+    QVRestartInfo& restart = QVRestartInfo::instance();
+    if (restart.pendingSlot > 0) {
+        bool loaded = false;
+        bool again = false;
+        loadSlot(restart.pendingSlot, restart.fixed != 0, loaded, again);
+        if (loaded && current_) {
+            traceOut("[%s][%d]", current_->getTag(), QVStatement::getLine(current_));
+            std::string label = currentLabel_;
+            jumpToLabel(label, current_);
+        }
+        restart.pendingSlot = 0;
+    }
     currentType_ = current_ ? current_->getTypeId() : 0;
     started_ = 1;
     if (gameWnd_) {

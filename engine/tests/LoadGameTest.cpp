@@ -5,6 +5,7 @@
 #include "engine/QVGameDefinition.h"
 #include "engine/QVGameEngine.h"
 #include "engine/QVRestartInfo.h"
+#include "engine/QVSaveFile.h"
 #include "foundation/QVIniFile.h"
 #include "platform/sys/File.h"
 #include "script/QVCompiledFile.h"
@@ -121,6 +122,41 @@ TEST_F(LoadGameTest, ARestartLoadsTheFileItNamesAndTheStartRunsFromTheFirstState
     pump();
     pump();
     EXPECT_EQ(shownText(), "べつのゲーム");
+}
+
+TEST_F(LoadGameTest, APendingSlotResumesAtItsLabelWithItsVariables) {
+    writeGame("qvs_msg",
+              "@VAR VarMode=DefStrage,$s=0\nはじめ\n@LABEL LabelID=second\n@VAR "
+              "VarMode=Set,$t=$s\nつづき\n",
+              "", {});
+    writeDefinition("[Definition]\n");
+    // A slot as a save at "second" with $s = 5 wrote it.
+    QVVarTable scope(nullptr, nullptr);
+    ASSERT_TRUE(scope.define(11, "$s", "5", nullptr, nullptr));
+    QVSaveFile::VarMap vars;
+    scope.collectStored(vars, QVVarEntry::kStorageSlot);
+    QVSlotTime time{1, 0};
+    QVSlotInfo info;
+    info.gameName = "qvs_msg";
+    info.label = "second";
+    QVSaveFile file(files.file("qvs_usr.dat"), QVSaveFile::buildKey(QVGameDefinition(&ini)));
+    ASSERT_TRUE(file.saveLoadSlot(true, 1, time, info, vars));
+
+    QVRestartInfo::instance().pendingSlot = 1;
+    createScreen();
+    ASSERT_TRUE(engine().loadGame(&ini, files.path()));
+    EXPECT_NE(value("$LastSaveTime01"), "NO DATA");
+    EXPECT_EQ(value("$LastSaveTime02"), "NO DATA");
+    // The script's own definitions come first; the slot's values land in them.
+    engine().globalScope().define(11, "$s", "0", nullptr, nullptr);
+    engine().globalScope().define(1, "$t", "", nullptr, nullptr);
+    ASSERT_TRUE(engine().start(frame->handle(), game->handle(), 0));
+    pump();
+    pump();
+    EXPECT_EQ(shownText(), "つづき");
+    EXPECT_EQ(value("$t"), "5");
+    EXPECT_EQ(engine().currentLabel(), "second");
+    EXPECT_EQ(QVRestartInfo::instance().pendingSlot, 0);
 }
 
 TEST_F(LoadGameTest, ALineCountOfFourOrOutOfRangeKeepsFourLines) {
