@@ -127,7 +127,11 @@ bool QVSkinButton::create(plat::HWND parent, const plat::Rect* rect, int id, QVS
     if (!Window::create(params)) return false;
 
     font_ = plat::Font::create(style->height, style->weight, style->faceName);
-    if (!surface_.create({stateRect_.right, stateRect_.bottom}, 24)) return false;
+    if (!surface_.create({stateRect_.right, stateRect_.bottom}, 24)) {
+        // A face too narrow for three states leaves no button behind.
+        destroyWindow();
+        return false;
+    }
     drawCaption();
     if (region) {
         hasRegion_ = true;
