@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,11 +115,14 @@ protected:
         p.style = plat::WS_POPUP | plat::WS_VISIBLE;
         p.rect = {0, 0, 640, 480};
         ASSERT_TRUE(owner.create(p));
-        ASSERT_TRUE(runVar(scope, "Def", "$r", "0"));
+        vars = std::make_unique<QVVarTable>(nullptr, nullptr);
+        ASSERT_TRUE(runVar(*vars, "Def", "$r", "0"));
     }
     void TearDown() override {
         plat::ModalLoop::setIdleHook(nullptr);
         plat::ModalLoop::setAnswerHook(nullptr);
+        set.reset();
+        vars.reset();
         owner.destroyWindow();
         plat::Ui::shutdown();
     }
@@ -126,8 +130,8 @@ protected:
     // The set a control statement builds: the result variable, then the bound names.
     void bind(const std::vector<std::string>& names) {
         set = std::make_unique<QVParamSet>();
-        set->append(makeParamValue(scope, "$r"));
-        for (const std::string& n : names) set->append(makeParamValue(scope, n));
+        set->append(makeParamValue(*vars, "$r"));
+        for (const std::string& n : names) set->append(makeParamValue(*vars, n));
     }
 
     // Runs the template over the set; step sees the open dialog's bound
@@ -143,12 +147,12 @@ protected:
             children.erase(children.begin(), children.begin() + 2);
             step(dialog, children);
         });
-        return QVScriptDialog::runFromResource(owner.handle(), resources, kDialogName, &scope,
+        return QVScriptDialog::runFromResource(owner.handle(), resources, kDialogName, vars.get(),
                                                set.get());
     }
 
     std::string value(const std::string& name) const {
-        const QVVarEntry* e = scope.find(name);
+        const QVVarEntry* e = vars->find(name);
         return e ? e->valueText() : "undefined";
     }
 
@@ -157,17 +161,17 @@ protected:
     }
 
     TraceCapture trace;
-    QVVarTable scope{nullptr, nullptr};
+    std::unique_ptr<QVVarTable> vars;
     plat::Window owner;
     MapResources resources;
     std::unique_ptr<QVParamSet> set;
 };
 
 TEST_F(ScriptDialog, OpensWithTheVariablesInTheBoundControlsInWindowOrder) {
-    ASSERT_TRUE(runVar(scope, "Def", "$n", "42"));
-    ASSERT_TRUE(runVar(scope, "Def", "$t", "hello"));
-    ASSERT_TRUE(runVar(scope, "List", "$l", "b;a;b;c"));
-    ASSERT_TRUE(runVar(scope, "List", "$m", "q;x;y;z"));
+    ASSERT_TRUE(runVar(*vars, "Def", "$n", "42"));
+    ASSERT_TRUE(runVar(*vars, "Def", "$t", "hello"));
+    ASSERT_TRUE(runVar(*vars, "List", "$l", "b;a;b;c"));
+    ASSERT_TRUE(runVar(*vars, "List", "$m", "q;x;y;z"));
     bind({"$n", "$t", "$l", "$m", "$t"});
     const plat::DialogTemplate t = form({
         // The usual static id takes no value, even ahead of the bound controls.
@@ -200,11 +204,11 @@ TEST_F(ScriptDialog, OpensWithTheVariablesInTheBoundControlsInWindowOrder) {
 }
 
 TEST_F(ScriptDialog, OkWritesTheEditedControlsBackAndSetsTheResult) {
-    ASSERT_TRUE(runVar(scope, "Def", "$n", "42"));
-    ASSERT_TRUE(runVar(scope, "Def", "$t", "old"));
-    ASSERT_TRUE(runVar(scope, "Def", "$check", "none"));
-    ASSERT_TRUE(runVar(scope, "List", "$l", "b;a;b;c"));
-    ASSERT_TRUE(runVar(scope, "List", "$m", "x;x;y;z"));
+    ASSERT_TRUE(runVar(*vars, "Def", "$n", "42"));
+    ASSERT_TRUE(runVar(*vars, "Def", "$t", "old"));
+    ASSERT_TRUE(runVar(*vars, "Def", "$check", "none"));
+    ASSERT_TRUE(runVar(*vars, "List", "$l", "b;a;b;c"));
+    ASSERT_TRUE(runVar(*vars, "List", "$m", "x;x;y;z"));
     bind({"$n", "$t", "$l", "$check", "$m"});
     const plat::DialogTemplate t = form({
         item("EDIT", plat::ES_AUTOHSCROLL | plat::WS_TABSTOP, 100, "", 0),
@@ -230,8 +234,8 @@ TEST_F(ScriptDialog, OkWritesTheEditedControlsBackAndSetsTheResult) {
     EXPECT_EQ(value("$n"), "7");
     EXPECT_EQ(value("$t"), "new text");
     EXPECT_EQ(value("$check"), "1");
-    EXPECT_EQ(itemsOf(scope, "$l"), (std::vector<std::string>{"c", "a", "b", "c"}));
-    EXPECT_EQ(itemsOf(scope, "$m"), (std::vector<std::string>{"z", "x", "y", "z"}));
+    EXPECT_EQ(itemsOf(*vars, "$l"), (std::vector<std::string>{"c", "a", "b", "c"}));
+    EXPECT_EQ(itemsOf(*vars, "$m"), (std::vector<std::string>{"z", "x", "y", "z"}));
 }
 
 TEST_F(ScriptDialog, CancelAndClosingLeaveEveryVariableAlone) {
@@ -239,8 +243,8 @@ TEST_F(ScriptDialog, CancelAndClosingLeaveEveryVariableAlone) {
         SCOPED_TRACE(close ? "close" : "cancel");
         TearDown();
         SetUp();
-        ASSERT_TRUE(runVar(scope, "Def", "$n", "42"));
-        ASSERT_TRUE(runVar(scope, "List", "$l", "b;a;b;c"));
+        ASSERT_TRUE(runVar(*vars, "Def", "$n", "42"));
+        ASSERT_TRUE(runVar(*vars, "List", "$l", "b;a;b;c"));
         bind({"$n", "$l"});
         const plat::DialogTemplate t = form({
             item("EDIT", plat::ES_AUTOHSCROLL, 100, "", 0),
@@ -257,12 +261,12 @@ TEST_F(ScriptDialog, CancelAndClosingLeaveEveryVariableAlone) {
         EXPECT_EQ(r, plat::IDCANCEL);
         EXPECT_EQ(value("$r"), "0");
         EXPECT_EQ(value("$n"), "42");
-        EXPECT_EQ(itemsOf(scope, "$l"), (std::vector<std::string>{"b", "a", "b", "c"}));
+        EXPECT_EQ(itemsOf(*vars, "$l"), (std::vector<std::string>{"b", "a", "b", "c"}));
     }
 }
 
 TEST_F(ScriptDialog, ANumberVariableRefusesTextThatIsNoNumber) {
-    ASSERT_TRUE(runVar(scope, "Def", "$n", "42"));
+    ASSERT_TRUE(runVar(*vars, "Def", "$n", "42"));
     bind({"$n"});
     const int32_t r = run(form({item("EDIT", plat::ES_AUTOHSCROLL, 100, "", 0)}),
                           [&](HWND dialog, const std::vector<HWND>& c) {
@@ -292,10 +296,12 @@ TEST_F(ScriptDialog, ButtonsGiveTheirCheckStateOnlyWhenTheirStyleHasTheCheckBit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
-        ASSERT_TRUE(runVar(scope, "Def", "$b", "none") || scope.setString("$b", "none"));
+        // Reset each time, so that no case can pass on the one before it.
+        runVar(*vars, "Def", "$b", "none");
+        ASSERT_TRUE(vars->setString("$b", "none"));
         // An empty text keeps the template's caption.
         set = std::make_unique<QVParamSet>();
-        set->append(makeParamValue(scope, "$r"));
+        set->append(makeParamValue(*vars, "$r"));
         set->append(std::make_unique<QVParamString>("$b", ""));
         const int32_t r = run(form({item("BUTTON", c.style, 100, "Caption", 0)}),
                               [&](HWND dialog, const std::vector<HWND>& controls) {
@@ -332,14 +338,16 @@ TEST_F(ScriptDialog, ListChoicesFollowTheControlStyle) {
          "a",
          "a"},
         {"nomatch", "COMBOBOX", plat::CBS_DROPDOWN, "q;x;y", {"x", "y"}, "x", "x", "x"},
+        // Without the type bits the box shows item 0 as its text and gives that text back.
+        {"nobits", "COMBOBOX", 0, "B;a;b", {"a", "b"}, "<none>", "B", "B"},
         {"listcase", "LISTBOX", 0, "Y;x;y", {"x", "y"}, "y", "", "y"},
         // An empty list offers nothing and stores the empty text.
         {"emptylist", "LISTBOX", 0, "only", {}, "<none>", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        scope.undefine("$l");
-        ASSERT_TRUE(runVar(scope, "List", "$l", c.items));
+        vars->undefine("$l");
+        ASSERT_TRUE(runVar(*vars, "List", "$l", c.items));
         bind({"$l"});
         const bool combo = std::string(c.cls) == "COMBOBOX";
         const int32_t r = run(form({item(c.cls, c.style, 100, "", 0)}),
@@ -352,21 +360,21 @@ TEST_F(ScriptDialog, ListChoicesFollowTheControlStyle) {
                                   press(dialog, plat::IDOK);
                               });
         EXPECT_EQ(r, plat::IDOK);
-        ASSERT_FALSE(itemsOf(scope, "$l").empty());
-        EXPECT_EQ(itemsOf(scope, "$l")[0], c.storedChoice);
+        ASSERT_FALSE(itemsOf(*vars, "$l").empty());
+        EXPECT_EQ(itemsOf(*vars, "$l")[0], c.storedChoice);
     }
 }
 
 TEST_F(ScriptDialog, ValuesOfOtherKindsAndMissingVariablesAreSkipped) {
-    ASSERT_TRUE(runVar(scope, "Def", "$t", "kept"));
+    ASSERT_TRUE(runVar(*vars, "Def", "$t", "kept"));
     set = std::make_unique<QVParamSet>();
-    set->append(makeParamValue(scope, "$r"));
+    set->append(makeParamValue(*vars, "$r"));
     // An empty slot and a null value keep their positions but bind nothing.
     set->append(nullptr);
     set->append(std::make_unique<QVParamNull>("$t"));
     // A variable gone since the set was built only traces.
     set->append(std::make_unique<QVParamInt>("$gone", 5));
-    set->append(makeParamValue(scope, "$t"));
+    set->append(makeParamValue(*vars, "$t"));
     const plat::DialogTemplate t = form({
         item("EDIT", 0, 100, "first", 0),
         item("EDIT", 0, 101, "second", 0),
@@ -388,18 +396,43 @@ TEST_F(ScriptDialog, ValuesOfOtherKindsAndMissingVariablesAreSkipped) {
     EXPECT_TRUE(trace.contains("var not define"));
 }
 
+TEST_F(ScriptDialog, AnAnswerHookRunsTheOkHandling) {
+    for (const int32_t answer : {plat::IDOK, plat::IDCANCEL}) {
+        SCOPED_TRACE(answer);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(runVar(*vars, "Def", "$n", "42"));
+        ASSERT_TRUE(runVar(*vars, "List", "$l", "B;a;b"));
+        bind({"$n", "$l"});
+        plat::ModalLoop::setAnswerHook(
+            [&](const plat::ModalRequest&) -> std::optional<int32_t> { return answer; });
+        const plat::DialogTemplate t = form({
+            item("EDIT", 0, 100, "", 0),
+            item("COMBOBOX", plat::CBS_DROPDOWNLIST, 101, "", 0),
+        });
+        QVScriptDialog dialog(vars.get(), set.get(), t);
+        EXPECT_EQ(dialog.doModal(owner.handle()), answer);
+        const bool ok = answer == plat::IDOK;
+        EXPECT_EQ(value("$r"), ok ? "1" : "0");
+        EXPECT_EQ(value("$n"), "42");
+        // OK stores the selected entry's own spelling of the choice.
+        EXPECT_EQ(itemsOf(*vars, "$l")[0], ok ? "b" : "B");
+    }
+}
+
 TEST_F(ScriptDialog, AMissingOrBrokenTemplateRunsNothing) {
     bind({});
     bool opened = false;
     plat::ModalLoop::setIdleHook([&](HWND) { opened = true; });
     EXPECT_EQ(
-        QVScriptDialog::runFromResource(owner.handle(), resources, "NOSUCH", &scope, set.get()),
+        QVScriptDialog::runFromResource(owner.handle(), resources, "NOSUCH", vars.get(), set.get()),
         -1);
     EXPECT_TRUE(trace.contains("dialog template not found. name=NOSUCH"));
     const std::string whole = form({item("EDIT", 0, 100, "", 0)}).serialize();
     resources.dialogs["CUT"] = whole.substr(0, whole.size() / 2);
-    EXPECT_EQ(QVScriptDialog::runFromResource(owner.handle(), resources, "CUT", &scope, set.get()),
-              -1);
+    EXPECT_EQ(
+        QVScriptDialog::runFromResource(owner.handle(), resources, "CUT", vars.get(), set.get()),
+        -1);
     EXPECT_FALSE(opened);
     EXPECT_EQ(value("$r"), "0");
 }
