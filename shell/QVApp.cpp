@@ -14,6 +14,7 @@
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/widgets/MessageBox.h"
+#include "shell/QVAboutDlg.h"
 #include "shell/QVCmdLine.h"
 #include "shell/QVMainFrame.h"
 
@@ -136,11 +137,8 @@ int QVApp::exitInstance() {
 }
 
 void QVApp::onAppAbout() {
-    // FIXME: the About dialog's template (resource 100) is not among the
-    // program's resources yet; until it is, a message box shows the same
-    // two texts, the game's title and its author.
     QVGameEngine* engine = QVGameEngine::instance();
-    const std::string text = engine ? engine->title() + "\n" + engine->author() : std::string();
-    plat::MessageBox::show(frame_ ? frame_->handle() : 0, text, kMessageCaption,
-                           plat::MB_OK | plat::MB_ICONINFORMATION);
+    QVAboutDlg dialog(engine ? engine->title() : std::string(),
+                      engine ? engine->author() : std::string());
+    dialog.run(frame_ ? frame_->handle() : 0);
 }
