@@ -118,8 +118,8 @@ bool QVSkinButton::create(plat::HWND parent, const plat::Rect* rect, int id, QVS
     normalTextColour_ = style->normalTextColour;
 
     plat::WindowParams params;
-    params.style = style->style ? style->style
-                                : plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_CLIPSIBLINGS;
+    params.style =
+        style->style ? style->style : plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_CLIPSIBLINGS;
     params.rect = {rect->left, rect->top, rect->left + stateRect_.right,
                    rect->top + stateRect_.bottom};
     params.parent = parent;
@@ -203,7 +203,9 @@ void QVSkinButton::onPaint(plat::PaintContext& pc) {
     dc.bitBlt(0, 0, stateRect_.right, stateRect_.bottom, &src, 0, 0, plat::SRCCOPY);
 }
 
-bool QVSkinButton::onEraseBackground(plat::PaintContext&) { return true; }
+bool QVSkinButton::onEraseBackground(plat::PaintContext&) {
+    return true;
+}
 
 void QVSkinButton::notify(int code) {
     for (plat::HWND w : listeners_) plat::postMessage(w, WM_QV_NOTIFY, id(), code);

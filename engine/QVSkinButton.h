@@ -28,7 +28,8 @@ public:
     bool create(plat::HWND parent, const plat::Rect* rect, int id, QVSkinStyle* style);
     // A button that deletes itself when its window is destroyed; null when it
     // could not be created.
-    static QVSkinButton* createButton(plat::HWND parent, const plat::Rect* rect, int id, QVSkinStyle* style);
+    static QVSkinButton* createButton(plat::HWND parent, const plat::Rect* rect, int id,
+                                      QVSkinStyle* style);
 
     // Adds every window of the list but this one to the listeners.
     void setGroup(const std::vector<plat::HWND>& windows);

@@ -22,7 +22,8 @@ public:
     std::vector<Notice> notices;
 
 protected:
-    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp, bool& handled) override {
+    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
+                            bool& handled) override {
         if (msg == WM_QV_NOTIFY) {
             notices.emplace_back(wp, lp);
             handled = true;
@@ -105,9 +106,15 @@ TEST_F(SkinButtonTest, MouseInputMovesTheStatesAndPostsEachChangeToTheListeners)
         listener.notices.clear();
         screen.notices.clear();
         switch (s.act) {
-            case Move: plat::headless::mouseMove(b->handle(), s.p); break;
-            case Down: plat::headless::mouseDown(b->handle(), s.p); break;
-            case Up: plat::headless::mouseUp(b->handle(), s.p); break;
+            case Move:
+                plat::headless::mouseMove(b->handle(), s.p);
+                break;
+            case Down:
+                plat::headless::mouseDown(b->handle(), s.p);
+                break;
+            case Up:
+                plat::headless::mouseUp(b->handle(), s.p);
+                break;
         }
         pump();
         pump();
@@ -151,9 +158,10 @@ TEST_F(SkinButtonTest, WithoutAFaceTheButtonDrawsThreeFramedStates) {
         int s;
         plat::ColorRef fill, topLeft, bottomRight;
     };
-    for (const Third& t : {Third{0, plat::rgb(246, 240, 138), plat::rgb(250, 168, 88), plat::rgb(254, 114, 38)},
-                           Third{1, plat::rgb(246, 240, 138), plat::rgb(254, 114, 38), plat::rgb(250, 168, 88)},
-                           Third{2, plat::rgb(132, 62, 46), plat::rgb(74, 55, 43), plat::rgb(74, 55, 43)}}) {
+    for (const Third& t :
+         {Third{0, plat::rgb(246, 240, 138), plat::rgb(250, 168, 88), plat::rgb(254, 114, 38)},
+          Third{1, plat::rgb(246, 240, 138), plat::rgb(254, 114, 38), plat::rgb(250, 168, 88)},
+          Third{2, plat::rgb(132, 62, 46), plat::rgb(74, 55, 43), plat::rgb(74, 55, 43)}}) {
         const int x0 = 300 * t.s;
         EXPECT_EQ(face->getPixelColor(x0 + 150, 16), t.fill) << t.s;
         // Two frames deep on each side, then the fill.

@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "datanode/QVDataRoot.h"
+#include "datanode/tests/support/NodeBuild.h"
+#include "engine/QVEngineEvent.h"
+#include "engine/QVSelExec.h"
+#include "engine/QVSkinButton.h"
+#include "engine/QVVarTable.h"
+#include "foundation/QVDib.h"
+#include "foundation/QVMessages.h"
+#include "platform/text/Format.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/WindowApi.h"
+#include "script/QVGameParamSel.h"
+#include "support/VarScript.h"
+#include "support/VarTrace.h"
+
+namespace {
+
+// The game screen: keeps the WM_QV_COMMAND codes it gets.
+class ScreenWindow : public plat::Window {
+public:
+    std::vector<plat::WPARAM> commands;
+
+protected:
+    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM, bool& handled) override {
+        if (msg == WM_QV_COMMAND) {
+            commands.push_back(wp);
+            handled = true;
+        }
+        return 0;
+    }
+};
+
+class FakeSite : public QVSelSite {
+public:
+    QVVarTable* scope() override { return &global; }
+    plat::HWND gameWindow() override { return screen.handle(); }
+    const QVDib* screenPicture() override { return &picture; }
+    std::vector<plat::HWND> controlWindows() override { return controls; }
+    std::string fontName() override { return "ＭＳ ゴシック"; }
+    int buttonVisual() override { return visual; }
+    plat::ColorRef buttonColour(int i) override {
+        return i == 0 ? plat::rgb(1, 2, 3) : plat::rgb(4, 5, 6);
+    }
+    bool loadPicture(QVDib& target, const std::string& name) override {
+        auto it = pictures.find(name);
+        if (it == pictures.end()) return false;
+        if (!target.create({it->second.cx, it->second.cy}, 24)) return false;
+        const plat::Rect all{0, 0, it->second.cx, it->second.cy};
+        target.fillRect(&all, plat::rgb(90, 90, 90));
+        return true;
+    }
+    bool jumpToLabel(std::string& label) override {
+        jumps.push_back(label);
+        return labels.count(label) != 0;
+    }
+    void playSystemSound(int index) override { sounds.push_back(index); }
+    void variablesChanged() override { ++refreshes; }
+
+    QVVarTable global{nullptr, nullptr};
+    ScreenWindow screen;
+    QVDib picture;
+    std::vector<plat::HWND> controls;
+    int visual = 0;
+    std::map<std::string, plat::Size> pictures;
+    std::set<std::string> labels;
+    std::vector<std::string> jumps;
+    std::vector<int> sounds;
+    int refreshes = 0;
+};
+
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+class SelExecTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(plat::Ui::init(plat::BackendKind::Headless));
+        plat::WindowParams p;
+        p.style = plat::WS_POPUP | plat::WS_VISIBLE;
+        p.rect = {0, 0, 640, 480};
+        ASSERT_TRUE(site.screen.create(p));
+        ASSERT_TRUE(site.picture.create({640, 480}, 24));
+    }
+    void TearDown() override {
+        sel.closeButtons();
+        site.screen.destroyWindow();
+        plat::Ui::shutdown();
+    }
+
+    QVGameParamSel& statement(const Params& params) {
+        auto s = std::make_unique<QVGameParamSel>();
+        for (const auto& [name, text] : params)
+            EXPECT_TRUE(s->setTextByName(name.c_str(), text.c_str())) << name;
+        statements.push_back(std::move(s));
+        return *statements.back();
+    }
+    // count plain choices with captions "C1".. and jump ids "L1"..
+    static Params plain(int count, Params extra = {}) {
+        Params p{{"SelCount", plat::format("%d", count)}};
+        for (int i = 1; i <= count; ++i) {
+            p.emplace_back(plat::format("Sel%02dCaption", i), plat::format("C%d", i));
+            p.emplace_back(plat::format("Sel%02dJumpID", i), plat::format("L%d", i));
+        }
+        p.insert(p.end(), extra.begin(), extra.end());
+        return p;
+    }
+    QVEngineEvent choice(int index, intptr_t spare = 0) {
+        QVEngineEvent e;
+        e.code = QVEngineEvent::kSelect;
+        e.index = index;
+        e.spare = spare;
+        return e;
+    }
+    std::vector<plat::Rect> rects() const {
+        std::vector<plat::Rect> out;
+        for (plat::HWND b : sel.buttons()) out.push_back(plat::getWindowRect(b));
+        return out;
+    }
+    std::vector<uint32_t> ids() const {
+        std::vector<uint32_t> out;
+        for (plat::HWND b : sel.buttons()) out.push_back(plat::getDlgCtrlId(b));
+        return out;
+    }
+    int32_t number(const std::string& name) const {
+        const QVVarEntry* e = site.global.find(name);
+        return e ? e->number : -9999;
+    }
+
+    TraceCapture trace;
+    FakeSite site;
+    QVSelExec sel{site};
+    std::vector<std::unique_ptr<QVGameParamSel>> statements;
+};
+
+TEST_F(SelExecTest, ButtonsStackDownFromTheCornerUnlessAChoiceGivesItsPlace) {
+    struct Case {
+        const char* name;
+        Params extra;
+        std::vector<plat::Rect> expected;
+    };
+    const std::vector<Case> cases = {
+        {"default places", {}, {{32, 32, 332, 64}, {32, 80, 332, 112}, {32, 128, 332, 160}}},
+        // A given place is the place of the later choices too; -1 keeps the current one.
+        {"given x and y",
+         {{"Sel02PointX", "100"}, {"Sel02PointY", "200"}},
+         {{32, 32, 332, 64}, {100, 200, 400, 232}, {100, 248, 400, 280}}},
+        {"minus one keeps",
+         {{"Sel01PointX", "-1"}, {"Sel02PointY", "-1"}},
+         {{32, 32, 332, 64}, {32, 80, 332, 112}, {32, 128, 332, 160}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(sel.execute(statement(plain(3, c.extra)))) << c.name;
+        EXPECT_EQ(rects(), c.expected) << c.name;
+        EXPECT_EQ(ids(), (std::vector<uint32_t>{1101, 1102, 1103})) << c.name;
+        ASSERT_EQ(sel.items().size(), 3u) << c.name;
+        EXPECT_EQ(sel.items()[2].link, "L3") << c.name;
+    }
+    // A new selection closed the buttons of the one before.
+    EXPECT_EQ(plat::getChildren(site.screen.handle()).size(), 3u);
+}
+
+TEST_F(SelExecTest, ButtonsAppearOnlyWhenTheRunStopsAndTheScreenIsRedrawn) {
+    site.global.define(0, "$who", "Aki", nullptr, nullptr);
+    ASSERT_TRUE(sel.execute(statement(plain(2, {{"Sel02Caption", "$who"}}))));
+    EXPECT_TRUE(trace.contains("selcount=2,action=0"));
+    EXPECT_TRUE(trace.contains("button created."));
+    for (plat::HWND b : sel.buttons()) EXPECT_FALSE(plat::isWindowVisible(b));
+    auto* second = static_cast<QVSkinButton*>(plat::windowFromHandle(sel.buttons()[1]));
+    EXPECT_EQ(second->caption(), "Aki");
+    plat::Ui::pump();
+    EXPECT_EQ(site.screen.commands, std::vector<plat::WPARAM>{4});
+    sel.showButtons();
+    for (plat::HWND b : sel.buttons()) EXPECT_TRUE(plat::isWindowVisible(b));
+}
+
+TEST_F(SelExecTest, ACountOutsideTwoTo36MakesNoButtonsAndLetsTheRunGoOn) {
+    for (int count : {0, 1, 37}) {
+        EXPECT_FALSE(sel.execute(statement(plain(count)))) << count;
+        EXPECT_TRUE(sel.buttons().empty()) << count;
+        EXPECT_EQ(sel.count(), 0) << count;
+    }
+    EXPECT_EQ(trace.count("invalid selcount"), 3u);
+    EXPECT_TRUE(plat::getChildren(site.screen.handle()).empty());
+}
+
+TEST_F(SelExecTest, AButtonThatCannotBeMadeKeepsLaterIdsOnTheirOwnChoices) {
+    // Too narrow to hold three states.
+    site.pictures["thin.bmp"] = {2, 20};
+    site.labels = {"L1", "L2", "L3"};
+    ASSERT_TRUE(sel.execute(statement(plain(3, {{"Sel02Bitmap", "thin.bmp"}}))));
+    EXPECT_EQ(ids(), (std::vector<uint32_t>{1101, 1103}));
+    // The failed button's place is taken by the next one.
+    EXPECT_EQ(rects()[1], (plat::Rect{32, 80, 332, 112}));
+    // The game screen turns id 1103 into index 2.
+    EXPECT_TRUE(sel.onSelection(&*statements.back(), choice(2)));
+    EXPECT_EQ(site.jumps, std::vector<std::string>{"L3"});
+}
+
+TEST_F(SelExecTest, ChoosingJumpsToTheLabelRecordsTheChoiceAndClosesTheButtons) {
+    site.labels = {"L2"};
+    QVGameParamSel& s = statement(plain(3));
+    ASSERT_TRUE(sel.execute(s));
+    std::vector<plat::HWND> buttons = sel.buttons();
+    plat::Ui::pump();
+    site.screen.commands.clear();
+    EXPECT_TRUE(sel.onSelection(&s, choice(1)));
+    EXPECT_EQ(site.jumps, std::vector<std::string>{"L2"});
+    EXPECT_EQ(number("$LastSelection"), 2);
+    EXPECT_EQ(site.sounds, std::vector<int>{0});
+    EXPECT_EQ(site.refreshes, 1);
+    for (plat::HWND b : buttons) EXPECT_FALSE(plat::isWindow(b));
+    EXPECT_TRUE(sel.buttons().empty());
+    EXPECT_EQ(sel.count(), 0);
+    // Sent, so the screen is redrawn before the run goes on.
+    EXPECT_EQ(site.screen.commands, std::vector<plat::WPARAM>{4});
+}
+
+TEST_F(SelExecTest, AMissingLabelStillTakesTheChoiceAndTellsTheAuthor) {
+    QVGameParamSel& s = statement(plain(2));
+    ASSERT_TRUE(sel.execute(s));
+    EXPECT_TRUE(sel.onSelection(&s, choice(0)));
+    EXPECT_TRUE(
+        trace.contains(plat::format("[%d], linkid nothing. linkid=L1", QVStatement::getLine(&s))));
+    EXPECT_EQ(number("$LastSelection"), 1);
+    EXPECT_TRUE(sel.buttons().empty());
+}
+
+TEST_F(SelExecTest, ADisabledChoiceIsRefusedAndTheButtonsStay) {
+    QVGameParamSel& s = statement(plain(2, {{"Sel02Disenable", "1"}}));
+    ASSERT_TRUE(sel.execute(s));
+    EXPECT_FALSE(sel.onSelection(&s, choice(1)));
+    EXPECT_TRUE(trace.contains("disenable button. select no=1"));
+    EXPECT_EQ(sel.buttons().size(), 2u);
+    EXPECT_TRUE(site.jumps.empty());
+    EXPECT_EQ(number("$LastSelection"), 1);
+}
+
+TEST_F(SelExecTest, ClosingWithoutAChoiceOrWithABadIndexChoosesNothing) {
+    for (QVEngineEvent e : {choice(0, 1), choice(-1), choice(5)}) {
+        QVGameParamSel& s = statement(plain(2));
+        ASSERT_TRUE(sel.execute(s));
+        EXPECT_TRUE(sel.onSelection(&s, e));
+        EXPECT_TRUE(sel.buttons().empty());
+    }
+    EXPECT_TRUE(site.jumps.empty());
+    EXPECT_TRUE(site.sounds.empty());
+    EXPECT_TRUE(trace.contains("invalid select no=-1"));
+    EXPECT_TRUE(trace.contains("invalid select no=5"));
+}
+
+TEST_F(SelExecTest, TheEngineStatementMustBeASelection) {
+    EXPECT_FALSE(sel.onSelection(nullptr, choice(0)));
+    EXPECT_TRUE(trace.contains("varItem nothing. finalize."));
+    QVGameParamSel& s = statement(plain(2));
+    ASSERT_TRUE(sel.execute(s));
+    struct NotSel : QVGameParamSel {
+        int getTypeId() const override { return 1; }
+    } message;
+    EXPECT_FALSE(sel.onSelection(&message, choice(0)));
+    EXPECT_TRUE(trace.contains("internal error. setJumpIndex."));
+    EXPECT_EQ(sel.buttons().size(), 2u);
+}
+
+TEST_F(SelExecTest, StoringGivesTheChoiceValueOrItsNumber) {
+    ASSERT_TRUE(runVar(site.global, "Def", "$v", "0"));
+    struct Case {
+        int index;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{0, 50}, Case{1, 2}}) {
+        QVGameParamSel& s =
+            statement(plain(2, {{"SelAction", "Var"}, {"SelSetVar", "$v"}, {"Sel01Var", "50"}}));
+        ASSERT_TRUE(sel.execute(s));
+        EXPECT_TRUE(sel.items()[0].link.empty());
+        EXPECT_TRUE(sel.onSelection(&s, choice(c.index)));
+        EXPECT_EQ(number("$v"), c.expected) << c.index;
+        EXPECT_EQ(number("$LastSelection"), c.index + 1);
+    }
+    EXPECT_TRUE(site.jumps.empty());
+}
+
+TEST_F(SelExecTest, TheScreenFaceIsCutBehindEachButtonWhenButtonsAreVisual) {
+    site.visual = 1;
+    const plat::Rect spot{32, 80, 332, 112};
+    site.picture.fillRect(&spot, plat::rgb(10, 20, 30));
+    ASSERT_TRUE(sel.execute(statement(plain(2))));
+    auto* second = static_cast<QVSkinButton*>(plat::windowFromHandle(sel.buttons()[1]));
+    ASSERT_EQ(second->image()->getWidth(), 900);
+    for (int x : {5, 305, 605})
+        EXPECT_EQ(second->image()->getPixelColor(x, 3), plat::rgb(10, 20, 30));
+}
+
+// A node list: list{item=a{cap=..;go=..;v=..} x n}
+class SelNodeTest : public SelExecTest {
+protected:
+    void makeList(int n) {
+        ASSERT_TRUE(runVar(site.global, "DataHandle", "$src", ""));
+        auto* root = new QVDataRoot;
+        auto* list = new QVDataNode("list");
+        root->addChild(list);
+        for (int i = 0; i < n; ++i) {
+            QVDataNode* item = nodetest::add(list, "item");
+            nodetest::add(item, "cap", plat::format("cap%d", i).c_str());
+            nodetest::add(item, "go", plat::format("G%d", i).c_str());
+            nodetest::add(item, "v", plat::format("val%d", i).c_str());
+        }
+        ASSERT_TRUE(site.global.setNodeRoot("$src", root));
+    }
+    static Params nodes(const std::string& count, const std::string& init, Params extra = {}) {
+        Params p{{"SelVarType", "Node"},
+                 {"SelCount", count},
+                 {"SrcNode", "$src"},
+                 {"CtrlVar", "$i"},
+                 {"CtrlInit", init},
+                 {"SelCaption", "list/item[$i]/cap"},
+                 {"SelJumpID", "list/item[$i]/go"}};
+        p.insert(p.end(), extra.begin(), extra.end());
+        return p;
+    }
+};
+
+TEST_F(SelNodeTest, ChoicesRunFromTheFirstIndexForAtMostTheCount) {
+    makeList(10);
+    ASSERT_TRUE(sel.execute(statement(nodes("5", "3"))));
+    EXPECT_TRUE(trace.contains("sel maxcount=5, action=0"));
+    ASSERT_EQ(sel.items().size(), 5u);
+    EXPECT_EQ(sel.count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(sel.items()[static_cast<size_t>(i)].value, 3 + i);
+        EXPECT_EQ(sel.items()[static_cast<size_t>(i)].link, plat::format("G%d", 3 + i));
+    }
+    EXPECT_EQ(ids(), (std::vector<uint32_t>{1101, 1102, 1103, 1104, 1105}));
+    auto* first = static_cast<QVSkinButton*>(plat::windowFromHandle(sel.buttons()[0]));
+    EXPECT_EQ(first->caption(), "cap3");
+    EXPECT_EQ(rects()[4], (plat::Rect{32, 224, 332, 256}));
+}
+
+TEST_F(SelNodeTest, FewerNodesThanTheCountMakeFewerChoices) {
+    makeList(4);
+    ASSERT_TRUE(sel.execute(statement(nodes("5", "1"))));
+    EXPECT_EQ(sel.items().size(), 3u);
+    EXPECT_EQ(sel.items().back().value, 3);
+}
+
+TEST_F(SelNodeTest, TheNextPathStepsThroughTheListAndMinusOneEndsIt) {
+    makeList(6);
+    // item[0] -> 2 -> 5 -> end; the steps live beside the items.
+    QVDataRoot* srcRoot = nullptr;
+    QVDataNode* srcTop = nullptr;
+    ASSERT_TRUE(site.global.findNode("$src", "", srcRoot, srcTop));
+    for (const char* v : {"2", "9", "5", "9", "9", "-1"}) nodetest::add(srcTop, "n", v);
+    ASSERT_TRUE(sel.execute(statement(nodes("6", "0", {{"CtrlNext", "list/n[$i]"}}))));
+    std::vector<int32_t> values;
+    for (const QVSelItem& item : sel.items()) values.push_back(item.value);
+    EXPECT_EQ(values, (std::vector<int32_t>{0, 2, 5}));
+    EXPECT_EQ(sel.count(), 3);
+}
+
+TEST_F(SelNodeTest, NothingLeftAfterTheFirstIndexLetsTheRunGoOn) {
+    makeList(3);
+    for (const char* init : {"3", "7"}) {
+        EXPECT_FALSE(sel.execute(statement(nodes("5", init)))) << init;
+        EXPECT_TRUE(sel.buttons().empty()) << init;
+    }
+    EXPECT_FALSE(sel.execute(statement(nodes("40", "0"))));
+    EXPECT_TRUE(trace.contains("invalid selcount=40"));
+}
+
+TEST_F(SelNodeTest, StoringGivesTheChosenNodesValue) {
+    makeList(4);
+    ASSERT_TRUE(runVar(site.global, "Def", "$v", "none"));
+    QVGameParamSel& s = statement(nodes(
+        "3", "1", {{"SelAction", "Var"}, {"SelSetVar", "$v"}, {"SelVar", "list/item[$i]/v"}}));
+    ASSERT_TRUE(sel.execute(s));
+    EXPECT_TRUE(sel.onSelection(&s, choice(1)));
+    const QVVarEntry* v = site.global.find("$v");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->valueText(), "val2");
+    EXPECT_EQ(number("$LastSelection"), 2);
+}
+
+}  // namespace
