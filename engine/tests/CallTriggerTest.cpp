@@ -207,6 +207,26 @@ TEST_F(CallTriggerTest, ATriggerThatEndsATimedWaitGoesOnAfterTheWait) {
     EXPECT_EQ(shownText(), "あと");
 }
 
+TEST_F(CallTriggerTest, ATimedWaitInterruptedByATriggerKeepsItsTimer) {
+    define("$got", "none");
+    engine().setWaitUnit(1000);
+    ASSERT_TRUE(
+        run("@FUNC Mode=Def,Name=note\n{\n@VAR VarMode=Set,$got=noted\n}\n"
+            "@TRIGGER MODE=LINKCCP,NAME=1204,CALLBACK=note\n"
+            "@WAIT Wait=5\n"
+            "あと\n"));
+    advance(2000);
+    notify(1204, {});
+    EXPECT_EQ(value("$got"), "noted");
+    EXPECT_TRUE(trace.contains("already wait."));
+    EXPECT_EQ(engine().currentType(), 10);
+    EXPECT_FALSE(game->messageWindow().isVisible());
+    advance(3000);
+    pump();
+    EXPECT_EQ(shownText(), "あと");
+    EXPECT_EQ(engine().currentWait(), nullptr);
+}
+
 TEST_F(CallTriggerTest, AnEndlessWaitIsEndedOnlyBySignal) {
     ASSERT_TRUE(run("@WAIT Wait=-1\nあと\n"));
     EXPECT_EQ(engine().currentType(), 10);
