@@ -8,6 +8,7 @@
 #include "platform/ui/widgets/Header.h"
 #include "platform/ui/widgets/ImageList.h"
 #include "platform/ui/widgets/ListView.h"
+#include "platform/ui/widgets/TreeView.h"
 #include "support/ReferenceImage.h"
 #include "support/WidgetFixture.h"
 
@@ -29,6 +30,9 @@ DialogTemplate listGallery() {
         dialogItem("SysListView32", WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER, 11,
                    "", {150, 5, 295, 95}),
         dialogItem("SysHeader32", HDS_BUTTONS, 12, "", {5, 100, 295, 112}),
+        dialogItem("SysTreeView32",
+                   WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                   13, "", {5, 117, 145, 195}),
     };
     return t;
 }
@@ -102,6 +106,25 @@ protected:
             sendMessage(h, HDM_INSERTITEMA, static_cast<WPARAM>(i++),
                         reinterpret_cast<LPARAM>(&it));
         }
+        const HWND tree = item(13);
+        auto add = [&](TreeItem parent, const char* text) {
+            TvInsertStruct in;
+            in.hParent = parent;
+            in.item.mask = TVIF_TEXT;
+            in.item.pszText = const_cast<char*>(text);
+            return static_cast<TreeItem>(
+                sendMessage(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&in)));
+        };
+        const TreeItem root = add(TVI_ROOT, "data");
+        const TreeItem cards = add(root, "cards");
+        add(cards, "card [1]");
+        const TreeItem last = add(cards, "card [2]");
+        add(last, "rank [5]");
+        add(root, "players");
+        add(TVI_ROOT, "list");
+        sendMessage(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(root));
+        sendMessage(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(cards));
+        sendMessage(tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(last));
         return true;
     }
     LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override {
@@ -128,7 +151,7 @@ protected:
     }
 };
 
-TEST_F(WidgetListGalleryTest, ListViewsAndHeaderLookAsTheirReference) {
+TEST_F(WidgetListGalleryTest, ListViewsHeaderAndTreeLookAsTheirReference) {
     ListGalleryDialog d;
     bool shot = false;
     ModalLoop::setIdleHook([&](HWND dialog) {

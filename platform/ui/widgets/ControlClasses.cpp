@@ -13,6 +13,7 @@
 #include "platform/ui/widgets/ScrollBar.h"
 #include "platform/ui/widgets/Static.h"
 #include "platform/ui/widgets/TabControl.h"
+#include "platform/ui/widgets/TreeView.h"
 
 namespace plat {
 namespace {
@@ -43,6 +44,7 @@ Window* createControlWindow(std::string_view className) {
     if (upper == "SYSLISTVIEW32") return make<ListView>();
     if (upper == "SYSHEADER32") return make<Header>();
     if (upper == "SYSTABCONTROL32") return make<TabControl>();
+    if (upper == "SYSTREEVIEW32") return make<TreeView>();
     ControlFactory factory;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
