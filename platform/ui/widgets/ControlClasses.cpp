@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/text/Cp932.h"
+#include "platform/ui/widgets/AddressField.h"
 #include "platform/ui/widgets/Button.h"
 #include "platform/ui/widgets/ComboBox.h"
 #include "platform/ui/widgets/Edit.h"
@@ -45,6 +46,7 @@ Window* createControlWindow(std::string_view className) {
     if (upper == "SYSHEADER32") return make<Header>();
     if (upper == "SYSTABCONTROL32") return make<TabControl>();
     if (upper == "SYSTREEVIEW32") return make<TreeView>();
+    if (upper == "SYSIPADDRESS32") return make<AddressField>();
     ControlFactory factory;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
