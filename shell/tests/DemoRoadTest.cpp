@@ -1,0 +1,113 @@
+// The demo game walked headless along its main road: its own definition,
+// script and pictures, compiled by the engine, played in the main frame.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/QVGameEngine.h"
+#include "engine/QVGameWnd.h"
+#include "platform/backend/headless/Headless.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/widgets/MenuBar.h"
+#include "shell/QVAppProfile.h"
+#include "shell/QVMainFrame.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DemoRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::string(QV_TEST_BINARY_DIR) + "/demo_road/";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const char* name : {"quavel.ini", "qvs_msg.txt"}) {
+            fs::copy_file(std::string(QV_DEMO_DIR) + "/" + name, folder + name);
+        }
+        const std::string draw = std::string(QV_DEMO_PICTURES) + " '" + folder + "'";
+        ASSERT_EQ(std::system(draw.c_str()), 0);
+        ASSERT_TRUE(plat::Ui::init(plat::BackendKind::Headless));
+        QVGameEngine::createInstance();
+    }
+    void TearDown() override {
+        frame.reset();
+        QVGameEngine::destroyInstance();
+        plat::Ui::shutdown();
+        if (!HasFailure()) fs::remove_all(folder);
+    }
+
+    void pump() {
+        while (plat::Ui::pump() > 0) {
+        }
+    }
+    void advance(uint32_t ms) {
+        plat::Clock::advance(ms);
+        pump();
+    }
+    // Lets transitions and the reveal of the page run to their ends.
+    void settle() {
+        QVGameWnd& game = frame->gameWindow();
+        for (int i = 0; i < 2000 && (game.transitionRunning() || game.waitTimerRunning() ||
+                                     !game.messageWindow().isRevealDone());
+             ++i) {
+            advance(QVGameWnd::kEffectMs);
+        }
+    }
+    void click() {
+        plat::headless::click(frame->gameWindow().handle(), {320, 100});
+        pump();
+        settle();
+    }
+    std::string line(int i) { return frame->gameWindow().messageWindow().lineText(i); }
+    // A pixel of the game screen as presented, 0xRRGGBB.
+    uint32_t screen(int x, int y) {
+        const plat::Surface* s = plat::headless::presented(frame->handle());
+        return s ? s->pixel(x, y + plat::MenuBar::kBandHeight) & 0xFFFFFF : 0xDEADBEEF;
+    }
+
+    std::string folder;
+    QVAppProfile profile;
+    std::unique_ptr<QVMainFrame> frame;
+};
+
+TEST_F(DemoRoadTest, PagesPicturesAndTheJumpBack) {
+    profile.load(folder + "quavel.ini");
+    QVGenSettings settings;
+    settings.appName = profile.getString("Definition", "APName", "");
+    std::string error;
+    ASSERT_TRUE(QVGameEngine::generateGameFile(folder, "qvs_msg.txt", settings, &profile.file(),
+                                               error, false))
+        << error;
+    ASSERT_TRUE(QVGameEngine::instance()->loadGame(&profile.file(), folder));
+    frame = std::make_unique<QVMainFrame>();
+    ASSERT_TRUE(frame->createFrame());
+    frame->showWindow(plat::SW_SHOW);
+    EXPECT_EQ(frame->text(), "quavel demo");
+    pump();
+    settle();
+
+    EXPECT_EQ(line(0), "Welcome to the Quavel demo.");
+    EXPECT_EQ(screen(500, 90), 0xFFE678u) << "the meadow's sun";
+    click();
+    EXPECT_EQ(line(0), "Hello. I am the figure of this demo.");
+    EXPECT_EQ(line(3), "the next one.");
+    EXPECT_EQ(screen(320, 330), 0x3C6EC8u) << "the figure over the meadow";
+    click();
+    EXPECT_EQ(line(0), "This is the second page.");
+    click();
+    EXPECT_EQ(line(0), "And a third, started early.");
+    click();
+    EXPECT_EQ(line(0), "Night falls over the sea.");
+    EXPECT_EQ(screen(150, 100), 0xF0F0C8u) << "the moon";
+    click();
+    EXPECT_EQ(line(0), "The road goes back to the evening.");
+    click();
+    EXPECT_EQ(line(0), "Hello. I am the figure of this demo.");
+}
+
+}  // namespace
