@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/QVListComboCtrl.h"
+#include "engine/QVListEditCtrl.h"
+#include "platform/backend/headless/Headless.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/WindowApi.h"
+#include "platform/ui/widgets/ListView.h"
+#include "platform/ui/widgets/ListViewDefs.h"
+
+namespace {
+
+// The list's owner: keeps the end-of-edit reports (none for a cancelled edit's text).
+class Owner : public plat::Window {
+public:
+    struct Report {
+        int item, subItem;
+        std::optional<std::string> text;
+        uint32_t editorId;
+    };
+    std::vector<Report> reports;
+
+protected:
+    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM, plat::LPARAM lp, bool& handled) override {
+        if (msg != plat::WM_NOTIFY) return 0;
+        const auto* info = reinterpret_cast<const plat::NmLvDispInfo*>(lp);
+        if (info->hdr.code != plat::LVN_ENDLABELEDITA) return 0;
+        reports.push_back(
+            {info->item.iItem, info->item.iSubItem,
+             info->item.pszText ? std::optional<std::string>(info->item.pszText) : std::nullopt,
+             static_cast<uint32_t>(info->hdr.idFrom)});
+        handled = true;
+        return 0;
+    }
+};
+
+const char* const kChoices[] = {"Alpha", "Beta", "Ｇａｍｍａ"};
+
+bool fill(int index, std::string& out, void*) {
+    if (index < 0 || index >= 3) return false;
+    out = kChoices[index];
+    return true;
+}
+
+class CellEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(plat::Ui::init(plat::BackendKind::Headless));
+        plat::WindowParams p;
+        p.style = plat::WS_POPUP | plat::WS_VISIBLE;
+        p.rect = {0, 0, 400, 300};
+        ASSERT_TRUE(owner.create(p));
+        plat::WindowParams lp;
+        lp.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::LVS_REPORT;
+        lp.rect = {10, 10, 160, 160};
+        lp.parent = owner.handle();
+        lp.id = 7;
+        ASSERT_TRUE(list.create(lp));
+        const int widths[] = {60, 80, 70};
+        for (int c = 0; c < 3; ++c) {
+            plat::LvColumn col;
+            col.mask = plat::LVCF_WIDTH;
+            col.cx = widths[c];
+            list.sendMessage(plat::LVM_INSERTCOLUMNA, static_cast<plat::WPARAM>(c),
+                             reinterpret_cast<plat::LPARAM>(&col));
+        }
+        for (int i = 0; i < 2; ++i) {
+            std::string t = "r" + std::to_string(i);
+            plat::LvItem it;
+            it.mask = plat::LVIF_TEXT;
+            it.iItem = i;
+            it.pszText = t.data();
+            list.sendMessage(plat::LVM_INSERTITEMA, 0, reinterpret_cast<plat::LPARAM>(&it));
+            for (int s = 1; s < 3; ++s) {
+                std::string st = t + "." + std::to_string(s);
+                plat::LvItem sub;
+                sub.iSubItem = s;
+                sub.pszText = st.data();
+                list.sendMessage(plat::LVM_SETITEMTEXTA, static_cast<plat::WPARAM>(i),
+                                 reinterpret_cast<plat::LPARAM>(&sub));
+            }
+        }
+        pump();
+    }
+    void TearDown() override {
+        list.destroyWindow();
+        owner.destroyWindow();
+        plat::Ui::shutdown();
+    }
+    void pump() {
+        for (int i = 0; i < 3; ++i) plat::Ui::pump();
+    }
+    plat::HWND editor(uint32_t id) const { return plat::getDlgItem(list.handle(), id); }
+
+    Owner owner;
+    plat::ListView list;
+};
+
+TEST_F(CellEditTest, TheEditBoxReportsWhatWasTypedAndEscapeChangesNothing) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        uint32_t endKey;  // 0: the focus goes elsewhere
+        std::optional<std::string> reported;
+    };
+    const std::vector<Case> cases = {
+        {"enter", "new", plat::VK_RETURN, "new"},
+        {"focus leaves", "other", 0, "other"},
+        {"escape after typing", "typed", plat::VK_ESCAPE, std::nullopt},
+        {"escape untouched", "", plat::VK_ESCAPE, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        owner.reports.clear();
+        QVListEditCtrl* edit = QVListEditCtrl::create(list.handle(), 1, 2, "");
+        ASSERT_NE(edit, nullptr) << c.name;
+        const plat::HWND h = edit->handle();
+        EXPECT_EQ(edit->initialText(), "r1.2") << c.name;
+        EXPECT_EQ(plat::getFocus(), h) << c.name;
+        if (*c.typed) plat::headless::typeText(h, c.typed);
+        pump();
+        if (c.endKey)
+            plat::headless::key(h, c.endKey);
+        else
+            plat::setFocus(list.handle());
+        pump();
+        ASSERT_EQ(owner.reports.size(), 1u) << c.name;
+        EXPECT_EQ(owner.reports[0].item, 1) << c.name;
+        EXPECT_EQ(owner.reports[0].subItem, 2) << c.name;
+        EXPECT_EQ(owner.reports[0].editorId, QVListEditCtrl::kId) << c.name;
+        EXPECT_EQ(owner.reports[0].text, c.reported) << c.name;
+        EXPECT_FALSE(plat::isWindow(h)) << c.name;
+        EXPECT_EQ(plat::getFocus(), list.handle()) << c.name;
+    }
+}
+
+TEST_F(CellEditTest, TheEditBoxCoversItsSubItem) {
+    QVListEditCtrl* edit = QVListEditCtrl::create(list.handle(), 0, 1, "given");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "given");
+    const plat::Rect r = plat::getWindowRect(edit->handle());
+    plat::Rect bounds;
+    bounds.left = plat::LVIR_BOUNDS;
+    list.sendMessage(plat::LVM_GETITEMRECT, 0, reinterpret_cast<plat::LPARAM>(&bounds));
+    EXPECT_EQ(r.left, bounds.left + 60);
+    EXPECT_EQ(r.right, bounds.left + 140);
+    EXPECT_EQ(r.top, bounds.top);
+    EXPECT_EQ(r.bottom, bounds.bottom);
+    EXPECT_EQ(edit->style(), QVListEditCtrl::kStyle);
+}
+
+TEST_F(CellEditTest, ASubItemPartlyLeftOfTheViewIsScrolledToTheLeftEdge) {
+    list.sendMessage(plat::LVM_SCROLL, 40, 0);
+    ASSERT_GT(list.scrollX(), 0);
+    const int scrolled = list.scrollX();
+    ASSERT_LT(scrolled, 60);
+    // Column 0 now starts left of the view.
+    QVListEditCtrl* edit = QVListEditCtrl::create(list.handle(), 0, 0, "x");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(list.scrollX(), 0);
+    const plat::Rect r = plat::getWindowRect(edit->handle());
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right, 60);
+}
+
+TEST_F(CellEditTest, TheComboStartsOnTheCellsChoiceOrOnNone) {
+    struct Case {
+        const char* initial;
+        int selected;
+        std::optional<std::string> reported;
+    };
+    const std::vector<Case> cases = {
+        {"beta", 1, "Beta"},
+        {"Ｇａｍｍａ", 2, "Ｇａｍｍａ"},
+        // Nothing matches: leaving must not store the first choice.
+        {"Delta", -1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        owner.reports.clear();
+        QVListComboCtrl* combo =
+            QVListComboCtrl::create(list.handle(), 0, 1, c.initial, fill, nullptr);
+        ASSERT_NE(combo, nullptr) << c.initial;
+        const plat::HWND h = combo->handle();
+        EXPECT_EQ(combo->sendMessage(plat::CB_GETCOUNT), 3) << c.initial;
+        EXPECT_EQ(combo->curSel(), c.selected) << c.initial;
+        pump();
+        plat::setFocus(list.handle());
+        pump();
+        ASSERT_EQ(owner.reports.size(), 1u) << c.initial;
+        EXPECT_EQ(owner.reports[0].text, c.reported) << c.initial;
+        EXPECT_EQ(owner.reports[0].editorId, QVListComboCtrl::kId) << c.initial;
+        EXPECT_FALSE(plat::isWindow(h)) << c.initial;
+    }
+}
+
+TEST_F(CellEditTest, TheComboCoversItsCellAndReportsAChoiceMadeByKey) {
+    QVListComboCtrl* combo = QVListComboCtrl::create(list.handle(), 1, 0, "Alpha", fill, nullptr);
+    ASSERT_NE(combo, nullptr);
+    plat::Rect bounds;
+    bounds.left = plat::LVIR_BOUNDS;
+    list.sendMessage(plat::LVM_GETITEMRECT, 1, reinterpret_cast<plat::LPARAM>(&bounds));
+    const plat::Rect r = plat::getWindowRect(combo->handle());
+    EXPECT_EQ(r.top, bounds.top);
+    EXPECT_EQ(r.width(), 60);
+    // Choosing another choice by key reports it.
+    plat::headless::key(combo->handle(), plat::VK_DOWN);
+    pump();
+    plat::setFocus(list.handle());
+    pump();
+    ASSERT_EQ(owner.reports.size(), 1u);
+    EXPECT_EQ(owner.reports[0].text, std::optional<std::string>("Beta"));
+}
+
+}  // namespace
