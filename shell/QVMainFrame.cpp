@@ -149,6 +149,7 @@ void QVMainFrame::onSetFocus(plat::HWND lost) {
 }
 
 void QVMainFrame::onActivate(uint32_t state, plat::HWND other, bool minimized) {
+    plat::Window::onActivate(state, other, minimized);
     if (!modeless_) return;
     const plat::WPARAM wp = (state & 0xFFFF) | (minimized ? 0x10000u : 0u);
     sendMessage(modeless_, plat::WM_ACTIVATE, wp, static_cast<plat::LPARAM>(other));

@@ -123,6 +123,55 @@ TEST_F(MainFrameTest, ModelessWindowIsTakenOnceAndForgottenOnlyByItself) {
     EXPECT_EQ(frame->modelessWindow(), b);
 }
 
+// A popup control's window that keeps the activation changes it is told of.
+class ActivationRecorder : public plat::Window {
+public:
+    uint32_t state = 99;
+    plat::HWND other = 1;
+    bool minimized = false;
+    int calls = 0;
+
+protected:
+    void onActivate(uint32_t s, plat::HWND o, bool m) override {
+        state = s;
+        other = o;
+        minimized = m;
+        ++calls;
+    }
+};
+
+TEST_F(MainFrameTest, ActivationIsPassedToTheModelessWindow) {
+    loadScript("Text.\n", "t");
+    frame = std::make_unique<QVMainFrame>();
+    ASSERT_TRUE(frame->createFrame());
+    ActivationRecorder popup;
+    plat::WindowParams params;
+    params.style = plat::WS_POPUP;
+    params.rect = {0, 0, 10, 10};
+    ASSERT_TRUE(popup.create(params));
+    const struct {
+        plat::WPARAM wp;
+        plat::LPARAM lp;
+        uint32_t state;
+        bool minimized;
+    } cases[] = {
+        {plat::WA_ACTIVE, 0, plat::WA_ACTIVE, false},
+        {plat::WA_INACTIVE | 0x10000, 77, plat::WA_INACTIVE, true},
+        {plat::WA_CLICKACTIVE, 5, plat::WA_CLICKACTIVE, false},
+    };
+    // Nothing is passed on before the window is registered.
+    frame->sendMessage(plat::WM_ACTIVATE, plat::WA_ACTIVE, 0);
+    EXPECT_EQ(popup.calls, 0);
+    frame->registerModeless(1, popup.handle());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wp);
+        frame->sendMessage(plat::WM_ACTIVATE, c.wp, c.lp);
+        EXPECT_EQ(popup.state, c.state);
+        EXPECT_EQ(popup.minimized, c.minimized);
+        EXPECT_EQ(popup.other, static_cast<plat::HWND>(c.lp));
+    }
+}
+
 TEST_F(MainFrameTest, EndCommandClosesTheFrameAndEndsTheLoop) {
     loadScript("Text.\n", "t");
     frame = std::make_unique<QVMainFrame>();
