@@ -6,6 +6,7 @@
 
 #include "engine/QVListComboCtrl.h"
 #include "engine/QVListEditCtrl.h"
+#include "engine/QVListListCtrl.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/VirtualKeys.h"
@@ -44,6 +45,13 @@ const char* const kChoices[] = {"Alpha", "Beta", "Ｇａｍｍａ"};
 bool fill(int index, std::string& out, void*) {
     if (index < 0 || index >= 3) return false;
     out = kChoices[index];
+    return true;
+}
+
+bool fillFour(int index, std::string& out, void* context) {
+    ++*static_cast<int*>(context);
+    if (index < 0 || index >= 4) return false;
+    out = std::string(1, static_cast<char>('A' + index));
     return true;
 }
 
@@ -213,6 +221,36 @@ TEST_F(CellEditTest, TheComboCoversItsCellAndReportsAChoiceMadeByKey) {
     pump();
     ASSERT_EQ(owner.reports.size(), 1u);
     EXPECT_EQ(owner.reports[0].text, std::optional<std::string>("Beta"));
+}
+
+TEST_F(CellEditTest, TheListBoxReportsTheChosenTextsJoinedOrNothing) {
+    struct Case {
+        std::vector<int> chosen;
+        std::optional<std::string> reported;
+    };
+    const std::vector<Case> cases = {
+        {{1, 3}, "B;D"},
+        {{2}, "C"},
+        {{}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        owner.reports.clear();
+        int asked = 0;
+        QVListListCtrl* box = QVListListCtrl::create(list.handle(), 0, 2, "old", fillFour, &asked);
+        ASSERT_NE(box, nullptr);
+        const plat::HWND h = box->handle();
+        // Asked until it said there was no more.
+        EXPECT_EQ(asked, 5);
+        EXPECT_EQ(box->sendMessage(plat::LB_GETCOUNT), 4);
+        EXPECT_EQ(box->sendMessage(plat::LB_GETSELCOUNT), 0);
+        for (int i : c.chosen) box->sendMessage(plat::LB_SETSEL, 1, i);
+        plat::setFocus(list.handle());
+        pump();
+        ASSERT_EQ(owner.reports.size(), 1u);
+        EXPECT_EQ(owner.reports[0].text, c.reported);
+        EXPECT_EQ(owner.reports[0].subItem, 2);
+        EXPECT_FALSE(plat::isWindow(h));
+    }
 }
 
 }  // namespace
