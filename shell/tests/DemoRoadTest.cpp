@@ -13,38 +13,24 @@
 #include "platform/sys/Clock.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/widgets/MenuBar.h"
-#include "shell/QVAppProfile.h"
 #include "shell/QVMainFrame.h"
+#include "support/FrameTest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class DemoRoadTest : public ::testing::Test {
+class DemoRoadTest : public FrameTest {
 protected:
     void SetUp() override {
-        folder = std::string(QV_TEST_BINARY_DIR) + "/demo_road/";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        FrameTest::SetUp();
         for (const char* name : {"quavel.ini", "qvs_msg.txt"}) {
             fs::copy_file(std::string(QV_DEMO_DIR) + "/" + name, folder + name);
         }
         const std::string draw = std::string(QV_DEMO_PICTURES) + " '" + folder + "'";
         ASSERT_EQ(std::system(draw.c_str()), 0);
-        ASSERT_TRUE(plat::Ui::init(plat::BackendKind::Headless));
-        QVGameEngine::createInstance();
-    }
-    void TearDown() override {
-        frame.reset();
-        QVGameEngine::destroyInstance();
-        plat::Ui::shutdown();
-        if (!HasFailure()) fs::remove_all(folder);
     }
 
-    void pump() {
-        while (plat::Ui::pump() > 0) {
-        }
-    }
     void advance(uint32_t ms) {
         plat::Clock::advance(ms);
         pump();
@@ -69,21 +55,10 @@ protected:
         const plat::Surface* s = plat::headless::presented(frame->handle());
         return s ? s->pixel(x, y + plat::MenuBar::kBandHeight) & 0xFFFFFF : 0xDEADBEEF;
     }
-
-    std::string folder;
-    QVAppProfile profile;
-    std::unique_ptr<QVMainFrame> frame;
 };
 
 TEST_F(DemoRoadTest, PagesPicturesAndTheJumpBack) {
-    profile.load(folder + "quavel.ini");
-    QVGenSettings settings;
-    settings.appName = profile.getString("Definition", "APName", "");
-    std::string error;
-    ASSERT_TRUE(QVGameEngine::generateGameFile(folder, "qvs_msg.txt", settings, &profile.file(),
-                                               error, false))
-        << error;
-    ASSERT_TRUE(QVGameEngine::instance()->loadGame(&profile.file(), folder));
+    generateAndLoad();
     frame = std::make_unique<QVMainFrame>();
     ASSERT_TRUE(frame->createFrame());
     frame->showWindow(plat::SW_SHOW);

@@ -13,51 +13,21 @@
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/MenuBar.h"
 #include "script/QVStatement.h"
-#include "shell/QVAppProfile.h"
 #include "shell/QVMainFrame.h"
 #include "shell/QVMainMenu.h"
+#include "support/FrameTest.h"
 
 namespace {
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public FrameTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(plat::Ui::init(plat::BackendKind::Headless));
-        QVGameEngine::createInstance();
-    }
-    void TearDown() override {
-        frame.reset();
-        QVGameEngine::destroyInstance();
-        plat::Ui::shutdown();
-        if (!folder.empty() && !HasFailure()) std::filesystem::remove_all(folder);
-    }
-
-    // Generates text as the game of a scratch folder, with title as the
-    // game's name, and loads it into the engine.
+    // Makes text the game, named title, and loads it.
     void loadScript(const std::string& text, const char* title) {
-        folder = std::string(QV_TEST_BINARY_DIR) + "/frame_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-        std::filesystem::create_directories(folder);
         std::ofstream(folder + "qvs_msg.txt", std::ios::binary) << text;
-        std::ofstream(folder + "quavel.ini", std::ios::binary) << "[Definition]\n";
-        profile.load(folder + "quavel.ini");
-        QVGenSettings settings;
-        settings.appName = title;
-        std::string error;
-        ASSERT_TRUE(QVGameEngine::generateGameFile(folder, "qvs_msg.txt", settings, &profile.file(),
-                                                   error, false))
-            << error;
-        ASSERT_TRUE(QVGameEngine::instance()->loadGame(&profile.file(), folder));
+        std::ofstream(folder + "quavel.ini", std::ios::binary)
+            << "[Definition]\nAPName=" << title << "\n";
+        generateAndLoad();
     }
-
-    void pump() {
-        while (plat::Ui::pump() > 0) {
-        }
-    }
-
-    std::string folder;
-    QVAppProfile profile;
-    std::unique_ptr<QVMainFrame> frame;
 };
 
 TEST_F(MainFrameTest, PlacementCentresTheFixedClientInTheWorkArea) {
