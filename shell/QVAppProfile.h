@@ -4,23 +4,30 @@
 // as game authors write them in any case.
 #include <string>
 
+#include "engine/QVGameDefinition.h"
 #include "foundation/QVIniFile.h"
 
 class QVAppProfile {
 public:
+    QVAppProfile() : reader_(&ini_) {}
+    QVAppProfile(const QVAppProfile&) = delete;
+    QVAppProfile& operator=(const QVAppProfile&) = delete;
+
     // A missing or empty file leaves every setting at its default.
     void load(const std::string& path);
     const std::string& path() const { return path_; }
 
     // section without brackets.
-    std::string getString(const char* section, const char* key, const char* def) const;
-    // The leading decimal number of the value, as profile reads take it.
-    int getInt(const char* section, const char* key, int def) const;
+    std::string getString(const char* section, const char* key, const char* def) const {
+        return reader_.getString(section, key, def);
+    }
+    int getInt(const char* section, const char* key, int def) const {
+        return reader_.getInt(section, key, def);
+    }
     const QVIniFile& file() const { return ini_; }
 
 private:
-    bool find(const char* section, const char* key, std::string& out) const;
-
     std::string path_;
     QVIniFile ini_;
+    QVGameDefinition reader_;
 };
