@@ -174,6 +174,9 @@ TEST_F(WidgetListViewTest, ItemsKeepSubItemTextsAndDataAsRowsComeAndGo) {
     EXPECT_EQ(l->sendMessage(LVM_DELETEITEM, 1), 1);
     EXPECT_EQ(text(l, 1, 1), "r1.1");
     EXPECT_EQ(l->sendMessage(LVM_DELETEITEM, 3), 0);
+    ASSERT_EQ(l->sendMessage(LVM_DELETECOLUMN, 1), 1);
+    EXPECT_EQ(text(l, 1, 1), "r1.2") << "the columns after it keep their sub-items";
+    EXPECT_EQ(l->columnCount(), 2);
     LvItem sub;
     sub.mask = LVIF_TEXT;
     sub.iSubItem = 1;

@@ -17,7 +17,9 @@ const std::string kEmpty;
 // Text sits this far inside an item's edges.
 constexpr int kTextInset = 6;
 
-uint32_t justify(int format) {
+}  // namespace
+
+uint32_t Header::textAlignment(int format) {
     switch (format & HDF_JUSTIFYMASK) {
         case HDF_RIGHT:
             return DT_RIGHT;
@@ -27,8 +29,6 @@ uint32_t justify(int format) {
             return DT_LEFT;
     }
 }
-
-}  // namespace
 
 int Header::width(int index) const {
     return index >= 0 && index < count() ? items_[static_cast<size_t>(index)].width : 0;
@@ -236,8 +236,9 @@ void Header::paintItem(DeviceContext& dc, int index, const Rect& r) {
     if (t.isEmpty()) return;
     dc.setBkMode(TRANSPARENT);
     dc.setTextColor(StylePainter::color(COLOR_BTNTEXT));
-    dc.drawText(item.text, t,
-                justify(item.format) | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    dc.drawText(
+        item.text, t,
+        textAlignment(item.format) | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
 }
 
 void Header::onPaint(PaintContext& pc) {

@@ -32,6 +32,8 @@ public:
     // The height that shows one line of text in the control's font.
     int preferredHeight() const;
     HdHitTestInfo hitTest(Point p) const;
+    // The draw-text alignment of an item format's justification.
+    static uint32_t textAlignment(int format);
     // The item whose divider is being dragged, or -1.
     int trackingItem() const { return tracking_; }
 

@@ -26,15 +26,24 @@ ColorRef sys(int index) {
     return StylePainter::color(index);
 }
 
-uint32_t justify(int format) {
-    switch (format & HDF_JUSTIFYMASK) {
-        case HDF_RIGHT:
-            return DT_RIGHT;
-        case HDF_CENTER:
-            return DT_CENTER;
-        default:
-            return DT_LEFT;
+// The header item that shows a column as the record describes it.
+HdItem headerItem(const LvColumn& in) {
+    HdItem it;
+    it.fmt = HDF_STRING | ((in.mask & LVCF_FMT) ? in.fmt & HDF_JUSTIFYMASK : HDF_LEFT);
+    if (in.mask & LVCF_FMT) it.mask |= HDI_FORMAT;
+    if (in.mask & LVCF_WIDTH) {
+        it.mask |= HDI_WIDTH;
+        it.cxy = in.cx;
     }
+    if ((in.mask & LVCF_TEXT) && in.pszText) {
+        it.mask |= HDI_TEXT;
+        it.pszText = in.pszText;
+    }
+    if (in.mask & LVCF_ORDER) {
+        it.mask |= HDI_ORDER;
+        it.iOrder = in.iOrder;
+    }
+    return it;
 }
 
 bool shown(HWND h) {
@@ -301,21 +310,9 @@ LRESULT ListView::notifyItem(uint32_t code, int item, int subItem, Point p, uint
 // ---- columns
 
 int ListView::insertColumn(int index, const LvColumn& in) {
-    HdItem it;
-    it.mask = HDI_FORMAT;
-    it.fmt = HDF_STRING | (in.mask & LVCF_FMT ? in.fmt & HDF_JUSTIFYMASK : HDF_LEFT);
-    if (in.mask & LVCF_WIDTH) {
-        it.mask |= HDI_WIDTH;
-        it.cxy = in.cx;
-    }
-    if ((in.mask & LVCF_TEXT) && in.pszText) {
-        it.mask |= HDI_TEXT;
-        it.pszText = in.pszText;
-    }
-    if (in.mask & LVCF_ORDER) {
-        it.mask |= HDI_ORDER;
-        it.iOrder = in.iOrder;
-    }
+    HdItem it = headerItem(in);
+    // A new column is left-aligned unless told otherwise.
+    it.mask |= HDI_FORMAT;
     const LRESULT r = plat::sendMessage(header_, HDM_INSERTITEMA, static_cast<WPARAM>(index),
                                         reinterpret_cast<LPARAM>(&it));
     if (r >= 0) {
@@ -346,23 +343,7 @@ bool ListView::getColumn(int index, LvColumn& out) const {
 }
 
 bool ListView::setColumn(int index, const LvColumn& in) {
-    HdItem it;
-    if (in.mask & LVCF_WIDTH) {
-        it.mask |= HDI_WIDTH;
-        it.cxy = in.cx;
-    }
-    if (in.mask & LVCF_FMT) {
-        it.mask |= HDI_FORMAT;
-        it.fmt = HDF_STRING | (in.fmt & HDF_JUSTIFYMASK);
-    }
-    if ((in.mask & LVCF_TEXT) && in.pszText) {
-        it.mask |= HDI_TEXT;
-        it.pszText = in.pszText;
-    }
-    if (in.mask & LVCF_ORDER) {
-        it.mask |= HDI_ORDER;
-        it.iOrder = in.iOrder;
-    }
+    HdItem it = headerItem(in);
     const bool ok = plat::sendMessage(header_, HDM_SETITEMA, static_cast<WPARAM>(index),
                                       reinterpret_cast<LPARAM>(&it)) != 0;
     if (ok) {
@@ -585,8 +566,15 @@ LRESULT ListView::windowProc(UINT msg, WPARAM wp, LPARAM lp) {
             return lp ? insertColumn(index, *reinterpret_cast<const LvColumn*>(lp)) : -1;
         case LVM_DELETECOLUMN: {
             const bool ok = plat::sendMessage(header_, HDM_DELETEITEM, wp) != 0;
-            if (ok) invalidate();
-            return ok;
+            if (!ok) return 0;
+            // The columns after it keep showing their own sub-items.
+            for (int i = 0; i < count(); ++i)
+                if (ListViewRows::Row* row = rows_.row(i);
+                    row && index < static_cast<int>(row->texts.size()))
+                    row->texts.erase(row->texts.begin() + index);
+            updateScrollBars();
+            invalidate();
+            return 1;
         }
         case LVM_GETCOLUMNWIDTH: {
             const Header* h = headerOf(header_);
@@ -788,7 +776,7 @@ void ListView::paintCell(DeviceContext& dc, int item, int column, const Rect& ce
     if (t.isEmpty()) return;
     dc.setBkMode(TRANSPARENT);
     dc.setTextColor(text);
-    const uint32_t align = column == 0 ? DT_LEFT : justify(h ? h->format(column) : 0);
+    const uint32_t align = column == 0 ? DT_LEFT : Header::textAlignment(h ? h->format(column) : 0);
     dc.drawText(itemText(item, column), t,
                 align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
 }
