@@ -142,15 +142,8 @@ struct NmListView {
     intptr_t lParam = 0;
 };
 
-struct NmItemActivate {
-    NmHdr hdr;
-    int32_t iItem = -1;
-    int32_t iSubItem = 0;
-    uint32_t uNewState = 0;
-    uint32_t uOldState = 0;
-    uint32_t uChanged = 0;
-    Point ptAction;
-    intptr_t lParam = 0;
+// A click's record: the list-view record and the modifier keys held.
+struct NmItemActivate : NmListView {
     uint32_t uKeyFlags = 0;
 };
 
