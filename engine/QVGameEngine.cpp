@@ -76,7 +76,8 @@ void debugPrintKind(int kind, int maxLength, const char* format, ...) {
 
 QVGameEngine::QVGameEngine()
     : handlers_(std::make_unique<QVStatementHandlers>()),
-      global_(std::make_unique<QVVarTable>(nullptr, nullptr)) {}
+      global_(std::make_unique<QVVarTable>(nullptr, nullptr)),
+      music_(std::make_unique<QVGameMusic>()) {}
 
 QVGameEngine::~QVGameEngine() {
     while (!stack_.empty()) {
@@ -303,8 +304,6 @@ bool QVGameEngine::step(QVStatement*& s, bool& pendingJump, std::string& label,
     }
 }
 
-// FIXME: the music manager plays the keyword once it is built; the screen
-// state already keeps the background music that a save slot records.
 void QVGameEngine::musicStep(QVStatement& s) {
     int kind = 0;
     int operation = 0;
@@ -312,6 +311,7 @@ void QVGameEngine::musicStep(QVStatement& s) {
     if (!s.getInt(kMusicKind, kind) || !s.getInt(kMusicOperation, operation) ||
         !s.getString(kMusicKeyword, keyword))
         return;
+    music_->keywordMusic(keyword.c_str(), operation, kind);
     if (kind == 1 && QVStatement::isOutsideFunction(&s))
         screen_.music = operation == 1 ? keyword : std::string();
 }
@@ -322,7 +322,7 @@ QVVarTable* QVGameEngine::currentScope() {
 
 bool QVGameEngine::finish(int code) {
     started_ = 0;
-    // FIXME: the music manager is shut down here once it is built.
+    music_->shutdown();
     postCommand(mainFrame_, 99, code);
     return true;
 }

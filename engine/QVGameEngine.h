@@ -13,6 +13,7 @@
 #include "engine/QVEngineEvent.h"
 #include "engine/QVGameDefinition.h"
 #include "engine/QVGameGenerator.h"
+#include "engine/QVGameMusic.h"
 #include "engine/QVGameSources.h"
 #include "engine/QVLinkEntry.h"
 #include "engine/QVScreenState.h"
@@ -147,6 +148,12 @@ public:
     bool isRunning() const { return running_; }
     plat::HWND debugWindow() const { return debugWnd_; }
     plat::HWND gameWindowHandle() const { return gameWnd_; }
+    QVGameMusic& music() { return *music_; }
+    // Where qvs_music.ini and the "Music" folder lie (the program's folder by
+    // default); takes effect before the game starts.
+    void setProgramFolder(const std::string& folder) {
+        music_ = std::make_unique<QVGameMusic>(folder);
+    }
 
 private:
     QVGameEngine();
@@ -221,4 +228,5 @@ private:
     // events wait here until the run that is under way has stopped.
     bool running_ = false;
     std::deque<QVEngineEvent> deferred_;
+    std::unique_ptr<QVGameMusic> music_;
 };

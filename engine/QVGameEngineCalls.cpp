@@ -102,9 +102,8 @@ void QVGameEngine::leaveFrame(QVCallFrame& frame) {
     frame.savedScreen.reset();
 }
 
-// FIXME: the engine holds no music manager yet; the background music of a
-// restored state is kept in the screen state but not played again.
 void QVGameEngine::restoreScreenState(const QVScreenState& state) {
     if (QVGameWnd* wnd = gameWindow()) wnd->setLayers(state.layers);
+    if (!state.music.empty()) music_->keywordMusic(state.music.c_str(), 1, 1);
     postCommand(gameWnd_, 99, state.messageShown ? 11 : 12);
 }

@@ -124,8 +124,8 @@ bool QVGameEngine::loadGame(const QVIniFile* definition, const std::string& fold
     return true;
 }
 
-// FIXME: the debugger's thread and the music manager are started here once
-// the engine has them; a game with script text runs without its debugger.
+// FIXME: the debugger's thread is started here once the engine has it; a game
+// with script text runs without its debugger.
 bool QVGameEngine::start(plat::HWND mainFrame, plat::HWND gameWnd, plat::HWND netWnd) {
     if (!root_) return false;
     setWindows(mainFrame, gameWnd, debugWnd_);
@@ -133,6 +133,9 @@ bool QVGameEngine::start(plat::HWND mainFrame, plat::HWND gameWnd, plat::HWND ne
     // Until the game is loaded the box would sit above the screen.
     QVGameWnd::messageLimits().anchorX = 2;
     QVGameWnd::messageLimits().anchorY = 478;
+    std::string error;
+    if (!music_->init(mainFrame_, error))
+        traceOut("music error occured. error:%s", error.c_str());
     current_ = root_->getFirstChild();
     QVRestartInfo& restart = QVRestartInfo::instance();
     if (restart.pendingSlot > 0) {
