@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/QVCallFrame.h"
+#include "engine/QVDataExec.h"
 #include "engine/QVEngineEvent.h"
 #include "engine/QVGameDefinition.h"
 #include "engine/QVGameGenerator.h"
@@ -149,6 +150,7 @@ public:
     plat::HWND debugWindow() const { return debugWnd_; }
     plat::HWND gameWindowHandle() const { return gameWnd_; }
     QVGameMusic& music() { return *music_; }
+    QVDataExec& dataExec() { return dataExec_; }
     // Where qvs_music.ini and the "Music" folder lie (the program's folder by
     // default); takes effect before the game starts.
     void setProgramFolder(const std::string& folder) {
@@ -229,4 +231,7 @@ private:
     bool running_ = false;
     std::deque<QVEngineEvent> deferred_;
     std::unique_ptr<QVGameMusic> music_;
+    // Its libraries run the code of the trees in the scopes; the destructor
+    // empties the scopes first.
+    QVDataExec dataExec_;
 };

@@ -42,9 +42,12 @@ bool QVStatementHandlers::execCustom(QVStatement& statement) {
     return false;
 }
 
-// FIXME: data-node statements come with the data statement's execution.
-void QVStatementHandlers::execData(QVStatement& statement, int) {
-    notRunYet(statement);
+void QVStatementHandlers::execData(QVStatement& statement, int line) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    QVVarTable* scope = engine ? engine->currentScope() : nullptr;
+    if (!scope) return;
+    engine->dataExec().execData({*scope, engine->sources().folder(), engine->gameWindowHandle()},
+                                statement, line);
 }
 
 bool QVStatementHandlers::execSystem(QVStatement& statement, bool& loaded) {
