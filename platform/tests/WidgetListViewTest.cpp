@@ -454,6 +454,25 @@ TEST_F(WidgetListViewTest, MovingAPressedRowBeginsADragOnceWithAnImageOfTheRow) 
     EXPECT_EQ(image->pixel(0, 3, 3), getSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF)
         << "the image shows the selected row";
     EXPECT_EQ(l->sendMessage(LVM_CREATEDRAGIMAGE, 9, 0), 0);
+
+    // The drag of that image, as a list that moves rows drives it.
+    const Point hot{p.x - origin.x, p.y - origin.y};
+    EXPECT_FALSE(ImageList::beginDrag(image.get(), 1, hot)) << "the image list has one image";
+    ASSERT_TRUE(ImageList::beginDrag(image.get(), 0, hot));
+    EXPECT_FALSE(ImageList::beginDrag(image.get(), 0, hot)) << "one drag at a time";
+    ASSERT_TRUE(ImageList::dragEnter(l->handle(), p));
+    ImageList::dragMove({p.x, p.y + 30});
+    const ImageList::DragState& d = ImageList::dragState();
+    EXPECT_EQ(d.window, l->handle());
+    EXPECT_TRUE(d.shown);
+    EXPECT_EQ(d.at, (Point{origin.x, origin.y + 30})) << "the hotspot stays under the mouse";
+    ImageList::dragShowNolock(false);
+    EXPECT_FALSE(ImageList::dragState().shown);
+    EXPECT_FALSE(ImageList::dragLeave(host->handle()));
+    EXPECT_TRUE(ImageList::dragLeave(l->handle()));
+    ImageList::endDrag();
+    EXPECT_EQ(ImageList::dragState().list, nullptr);
+    EXPECT_FALSE(ImageList::dragMove(p));
 }
 
 // A list that takes its own custom-draw notices and paints the empty view.

@@ -5,6 +5,9 @@ namespace {
 
 constexpr ColorRef kIconKey = rgb(255, 0, 255);
 
+// Dragging happens on the user-interface thread only.
+ImageList::DragState g_drag;
+
 }  // namespace
 
 ImageList::ImageList(int cx, int cy) : cx_(cx > 0 ? cx : 1), cy_(cy > 0 ? cy : 1) {}
@@ -53,6 +56,46 @@ bool ImageList::draw(DeviceContext& dc, int index, Point p) const {
             if (c != kInvalidColor) dc.setPixelV(p.x + x, p.y + y, c);
         }
     return true;
+}
+
+bool ImageList::beginDrag(const ImageList* list, int index, Point hotspot) {
+    if (!list || index < 0 || index >= list->count() || g_drag.list) return false;
+    g_drag = {list, index, hotspot, 0, {}, false};
+    return true;
+}
+
+bool ImageList::dragEnter(HWND window, Point p) {
+    if (!g_drag.list) return false;
+    g_drag.window = window;
+    g_drag.shown = true;
+    return dragMove(p);
+}
+
+bool ImageList::dragMove(Point p) {
+    if (!g_drag.list) return false;
+    g_drag.at = {p.x - g_drag.hotspot.x, p.y - g_drag.hotspot.y};
+    return true;
+}
+
+bool ImageList::dragShowNolock(bool show) {
+    if (!g_drag.list) return false;
+    g_drag.shown = show;
+    return true;
+}
+
+bool ImageList::dragLeave(HWND window) {
+    if (!g_drag.list || window != g_drag.window) return false;
+    g_drag.window = 0;
+    g_drag.shown = false;
+    return true;
+}
+
+void ImageList::endDrag() {
+    g_drag = {};
+}
+
+const ImageList::DragState& ImageList::dragState() {
+    return g_drag;
 }
 
 }  // namespace plat

@@ -8,6 +8,7 @@
 #include "platform/Api.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/ui/Types.h"
 #include "platform/ui/widgets/StylePainter.h"
 
 namespace plat {
@@ -30,6 +31,28 @@ public:
     bool draw(DeviceContext& dc, int index, Point p) const;
     // The colour of an image's pixel, kInvalidColor where it is transparent.
     ColorRef pixel(int index, int x, int y) const;
+
+    // The one drag image of the process, as the desktop's image-list drag
+    // calls keep it: begun with an image and its hotspot, entered over a
+    // window, moved to client points of that window, shown or hidden, left
+    // and ended.
+    // FIXME: the image is not yet drawn over the windows; the state is kept
+    // so that dragging code runs and can be tested.
+    struct DragState {
+        const ImageList* list = nullptr;
+        int index = -1;
+        Point hotspot;
+        HWND window = 0;
+        Point at;  // the image's top-left in the window's client area
+        bool shown = false;
+    };
+    static bool beginDrag(const ImageList* list, int index, Point hotspot);
+    static bool dragEnter(HWND window, Point p);
+    static bool dragMove(Point p);
+    static bool dragShowNolock(bool show);
+    static bool dragLeave(HWND window);
+    static void endDrag();
+    static const DragState& dragState();
 
 private:
     struct Image {
