@@ -1,8 +1,9 @@
-// The list controls in one dialog, compared pixel for pixel with a reference
+// The list controls and the address field in one dialog, compared pixel for pixel with a reference
 // screenshot made by this renderer.
 #include <gtest/gtest.h>
 
 #include "platform/ui/ModalLoop.h"
+#include "platform/ui/widgets/AddressField.h"
 #include "platform/ui/widgets/Dialog.h"
 #include "platform/ui/widgets/DrawItem.h"
 #include "platform/ui/widgets/Header.h"
@@ -33,6 +34,7 @@ DialogTemplate listGallery() {
         dialogItem("SysTreeView32",
                    WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
                    13, "", {5, 117, 145, 195}),
+        dialogItem("SysIPAddress32", WS_BORDER, 14, "", {150, 117, 230, 130}),
     };
     return t;
 }
@@ -125,6 +127,8 @@ protected:
         sendMessage(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(root));
         sendMessage(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(cards));
         sendMessage(tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(last));
+        sendMessage(item(14), IPM_SETADDRESS, 0,
+                    static_cast<LPARAM>(makeIpAddress(192, 168, 10, 255)));
         return true;
     }
     LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override {
@@ -151,7 +155,7 @@ protected:
     }
 };
 
-TEST_F(WidgetListGalleryTest, ListViewsHeaderAndTreeLookAsTheirReference) {
+TEST_F(WidgetListGalleryTest, ListViewsHeaderTreeAndAddressLookAsTheirReference) {
     ListGalleryDialog d;
     bool shot = false;
     ModalLoop::setIdleHook([&](HWND dialog) {
