@@ -256,6 +256,24 @@ TEST_F(WidgetListViewTest, ClicksSelectOneRowAndNotifyTheChangeAndTheClick) {
     }
 }
 
+TEST_F(WidgetListViewTest, AClickOnAColumnHeaderIsAColumnClickUnlessTheHeaderIsNoButton) {
+    for (const bool sortHeader : {true, false}) {
+        seen.clear();
+        ListView* l = report(2, LVS_SINGLESEL | (sortHeader ? 0u : LVS_NOSORTHEADER));
+        Rect r;
+        sendMessage(l->header(), HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+        click(l->header(), {r.left + 10, r.top + 4});
+        std::vector<ListNotice> clicks;
+        for (const ListNotice& n : seen)
+            if (n.code == LVN_COLUMNCLICK) clicks.push_back(n);
+        ASSERT_EQ(clicks.size(), sortHeader ? 1u : 0u);
+        if (sortHeader) {
+            EXPECT_EQ(clicks[0].item, -1);
+            EXPECT_EQ(clicks[0].subItem, 1);
+        }
+    }
+}
+
 TEST_F(WidgetListViewTest, TheParentMayRefuseAStateChange) {
     ListView* l = report(3);
     click(l->handle(), cell(l, 0, 0));
