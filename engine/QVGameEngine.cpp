@@ -323,6 +323,7 @@ QVVarTable* QVGameEngine::currentScope() {
 bool QVGameEngine::finish(int code) {
     started_ = 0;
     music_->shutdown();
+    ctrlHost_.destroyAllControls();
     postCommand(mainFrame_, 99, code);
     return true;
 }

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "engine/QVCallFrame.h"
+#include "engine/QVCtrlHost.h"
 #include "engine/QVDataExec.h"
 #include "engine/QVEngineEvent.h"
 #include "engine/QVGameDefinition.h"
+#include "engine/QVGameEngineSite.h"
 #include "engine/QVGameGenerator.h"
 #include "engine/QVGameMusic.h"
 #include "engine/QVGameSources.h"
@@ -151,6 +153,8 @@ public:
     plat::HWND gameWindowHandle() const { return gameWnd_; }
     QVGameMusic& music() { return *music_; }
     QVDataExec& dataExec() { return dataExec_; }
+    QVCtrlHost& ctrlHost() { return ctrlHost_; }
+    plat::HWND netWindowHandle() const { return netWnd_; }
     // Where qvs_music.ini and the "Music" folder lie (the program's folder by
     // default); takes effect before the game starts.
     void setProgramFolder(const std::string& folder) {
@@ -234,4 +238,7 @@ private:
     // Its libraries run the code of the trees in the scopes; the destructor
     // empties the scopes first.
     QVDataExec dataExec_;
+    // The host's controls close before the site goes.
+    QVGameEngineSite ctrlSite_;
+    QVCtrlHost ctrlHost_{ctrlSite_};
 };

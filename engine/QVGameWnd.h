@@ -47,11 +47,13 @@ public:
     void startTransition();
     void postEngineEvent(int32_t index, int32_t code, int32_t param);
     void setKeyTarget(plat::HWND target) { keyTarget_ = target; }
+    plat::HWND keyTarget() const { return keyTarget_; }
 
     QVMsgWnd& messageWindow() { return msgWnd_; }
     QVDib& screenPicture() { return screen_; }
     QVDib& backBuffer() { return back_; }
     const QVGameLayer& layer(int i) const { return layers_[static_cast<size_t>(i)]; }
+    QVEffectDib& backgroundLayer() { return layers_[0].picture; }
     bool transitionRunning() const { return effectTimer_ != 0; }
     bool waitTimerRunning() const { return waitTimer_ != 0; }
     size_t cachedPictures() const { return cache_.size(); }

@@ -36,10 +36,9 @@ bool QVStatementHandlers::execPicture(QVStatement& statement) {
     return engine && engine->execPicture(statement);
 }
 
-// FIXME: the control host (plug-in controls) comes later.
 bool QVStatementHandlers::execCustom(QVStatement& statement) {
-    notRunYet(statement);
-    return false;
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine && engine->ctrlHost().execCustom(statement);
 }
 
 void QVStatementHandlers::execData(QVStatement& statement, int line) {

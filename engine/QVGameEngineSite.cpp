@@ -1,0 +1,97 @@
+#include "engine/QVGameEngineSite.h"
+
+#include "engine/QVDebugText.h"
+#include "engine/QVGameEngine.h"
+#include "engine/QVGameWnd.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/WindowApi.h"
+
+QVGameWnd* QVGameEngineSite::screen() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    if (!engine || !engine->gameWindowHandle()) return nullptr;
+    return dynamic_cast<QVGameWnd*>(plat::windowFromHandle(engine->gameWindowHandle()));
+}
+
+plat::HWND QVGameEngineSite::gameWindow() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine ? engine->gameWindowHandle() : 0;
+}
+
+std::string QVGameEngineSite::gameFolder() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    if (!engine) return {};
+    std::string folder = engine->sources().folder();
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    return folder;
+}
+
+QVDib* QVGameEngineSite::screenPicture() {
+    QVGameWnd* wnd = screen();
+    return wnd ? &wnd->screenPicture() : nullptr;
+}
+
+QVEffectDib* QVGameEngineSite::backgroundLayer() {
+    QVGameWnd* wnd = screen();
+    return wnd ? &wnd->backgroundLayer() : nullptr;
+}
+
+plat::HWND QVGameEngineSite::netWindow() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine ? engine->netWindowHandle() : 0;
+}
+
+plat::HWND QVGameEngineSite::debugWindow() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine ? engine->debugWindow() : 0;
+}
+
+plat::Rect QVGameEngineSite::messageRect() {
+    return QVGameWnd::messageRect();
+}
+
+bool QVGameEngineSite::lendMessageWindow(plat::HWND parent, const plat::Rect& rect,
+                                         QVDib* screenBehind) {
+    QVGameWnd* wnd = screen();
+    if (!wnd) return false;
+    QVMsgWnd& box = wnd->messageWindow();
+    bool visible = box.handle() && plat::isWindowVisible(box.handle());
+    QVMsgStyle& style = QVGameWnd::messageStyle();
+    if (style.screen) style.screen = screenBehind;
+    box.destroyWindow();
+    return box.create(parent, rect, QVGameWnd::kMessageId, style,
+                      plat::WS_CHILD | plat::WS_CLIPSIBLINGS | (visible ? uint32_t{plat::WS_VISIBLE} : 0u));
+}
+
+bool QVGameEngineSite::returnMessageWindow() {
+    QVGameWnd* wnd = screen();
+    if (!wnd) return false;
+    QVMsgWnd& box = wnd->messageWindow();
+    bool visible = box.handle() && plat::isWindowVisible(box.handle());
+    QVMsgStyle& style = QVGameWnd::messageStyle();
+    if (style.screen) style.screen = &wnd->screenPicture();
+    box.destroyWindow();
+    return box.create(wnd->handle(), QVGameWnd::messageRect(), QVGameWnd::kMessageId, style,
+                      plat::WS_CHILD | plat::WS_CLIPSIBLINGS | (visible ? uint32_t{plat::WS_VISIBLE} : 0u));
+}
+
+plat::HWND QVGameEngineSite::keyTarget() {
+    QVGameWnd* wnd = screen();
+    return wnd ? wnd->keyTarget() : 0;
+}
+
+void QVGameEngineSite::setKeyTarget(plat::HWND target) {
+    if (QVGameWnd* wnd = screen()) wnd->setKeyTarget(target);
+}
+
+void QVGameEngineSite::setAwaitedControl(int32_t id) {
+    if (QVGameEngine* engine = QVGameEngine::instance()) engine->setAwaitedControl(id);
+}
+
+QVVarTable* QVGameEngineSite::currentScope() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine ? engine->currentScope() : nullptr;
+}
+
+void QVGameEngineSite::debugWarning(int maxLength, const std::string& text) {
+    debugPrintKind(QVDebugText::kWarning, maxLength, "%s", text.c_str());
+}

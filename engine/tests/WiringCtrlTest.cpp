@@ -1,0 +1,97 @@
+// Control statements of a compiled script go to the control host: the run
+// waits for a control's event, the message window is lent to a control over
+// it and comes back, and the end of the game closes every control.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/QVGameEngine.h"
+#include "engine/QVGameWnd.h"
+#include "foundation/QVParamSet.h"
+#include "foundation/QVParamValue.h"
+#include "pluginbase/QVCustomCtrl.h"
+#include "platform/ui/WindowApi.h"
+#include "support/ScriptScreenFixture.h"
+
+namespace {
+
+class WiringCtrlTest : public ScriptScreenTest {
+protected:
+    void SetUp() override {
+        ScriptScreenTest::SetUp();
+        createScreen();
+        // the test plug-ins are built into the program's folder
+        engine().sources().setFolder(std::string(QV_TEST_BINARY_DIR) + "/game");
+    }
+    plat::HWND windowOf(int32_t id) {
+        QVCustomCtrl* c = engine().ctrlHost().findControl(id);
+        return c ? c->handle() : 0;
+    }
+};
+
+TEST_F(WiringCtrlTest, TheRunWaitsForTheControlsEventAndTakesItsValues) {
+    ASSERT_TRUE(
+        run("@VAR VarMode=Def,$Result=0\n"
+            "@CUSTOM Action=Startup,DLLName=qvp_testctrl.so,X=0,Y=0,CX=8,CY=8,ResID=1201,"
+            "Varlist=wait\n"
+            "あと\n"));
+    ASSERT_NE(windowOf(1201), 0u);
+    EXPECT_EQ(plat::getParent(windowOf(1201)), game->handle());
+    EXPECT_EQ(engine().awaitedControl(), 1201);
+    EXPECT_NE(shownText(), "あと");
+    EXPECT_EQ(value("$Result"), "0");
+
+    auto set = std::make_unique<QVParamSet>();
+    set->append(std::make_unique<QVParamString>("", "event"));
+    engine().ctrlHost().findControl(1201)->setData(set.release());
+    pump();
+    pump();
+    EXPECT_EQ(shownText(), "あと");
+    EXPECT_EQ(value("$Result"), "42");
+}
+
+TEST_F(WiringCtrlTest, TheMessageWindowIsLentToAControlOverItAndComesBack) {
+    ASSERT_TRUE(
+        run("いち\n"
+            "@CUSTOM Action=Startup,DLLName=qvp_testlend.so,X=0,Y=300,CX=640,CY=180,ResID=1220,"
+            "Varlist=x\n"
+            "に\n"
+            "@CUSTOM Action=Finaly,ResID=1220\n"
+            "さん\n"));
+    QVMsgWnd& box = game->messageWindow();
+    const plat::Rect home = QVGameWnd::messageRect();
+    EXPECT_EQ(plat::getParent(box.handle()), game->handle());
+    clickOn();
+    EXPECT_EQ(shownText(), "に");
+    const plat::HWND lender = windowOf(1220);
+    ASSERT_NE(lender, 0u);
+    EXPECT_EQ(plat::getParent(box.handle()), lender);
+    EXPECT_EQ(box.rect(), (plat::Rect{home.left, home.top - 300, home.right, home.bottom - 300}));
+    EXPECT_TRUE(box.isVisible());
+    clickOn();
+    EXPECT_EQ(shownText(), "さん");
+    EXPECT_EQ(windowOf(1220), 0u);
+    EXPECT_EQ(plat::getParent(box.handle()), game->handle());
+    EXPECT_EQ(box.rect(), home);
+    EXPECT_TRUE(box.isVisible());
+}
+
+TEST_F(WiringCtrlTest, TheEndOfTheGameClosesEveryControl) {
+    ASSERT_TRUE(
+        run("@CUSTOM Action=Startup,DLLName=qvp_testctrl.so,X=0,Y=0,CX=8,CY=8,ResID=1201,"
+            "Varlist=x\n"
+            "@CUSTOM Action=Startup,DLLName=qvp_testctrl.so,X=8,Y=0,CX=8,CY=8,ResID=1202,"
+            "Varlist=x\n"
+            "おわり\n"));
+    const plat::HWND first = windowOf(1201);
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(windowOf(1202), 0u);
+    EXPECT_EQ(engine().ctrlHost().controlCount(), 2u);
+    clickOn();
+    EXPECT_FALSE(engine().isStarted());
+    EXPECT_EQ(engine().ctrlHost().controlCount(), 0u);
+    EXPECT_FALSE(plat::isWindow(first));
+}
+
+}  // namespace
