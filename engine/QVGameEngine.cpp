@@ -245,8 +245,7 @@ int QVGameEngine::run(const QVEngineEvent& event) {
         currentType_ = s->getTypeId();
         if (stop) break;
     }
-    // FIXME: selection buttons are shown here once the selection creates them.
-    (void)buttonsCreated;
+    if (buttonsCreated) selExec_.showButtons();
     return kStopped;
 }
 
@@ -323,6 +322,7 @@ QVVarTable* QVGameEngine::currentScope() {
 bool QVGameEngine::finish(int code) {
     started_ = 0;
     music_->shutdown();
+    selExec_.closeButtons();
     ctrlHost_.destroyAllControls();
     postCommand(mainFrame_, 99, code);
     return true;

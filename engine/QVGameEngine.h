@@ -20,6 +20,7 @@
 #include "engine/QVGameSources.h"
 #include "engine/QVLinkEntry.h"
 #include "engine/QVScreenState.h"
+#include "engine/QVSelExec.h"
 #include "engine/QVStatementHandlers.h"
 #include "engine/QVVarTable.h"
 #include "platform/ui/Types.h"
@@ -76,6 +77,7 @@ public:
     const std::string& playerListUrl() const { return playerListUrl_; }
     int32_t waitUnit() const { return waitUnit_; }
     int32_t buttonVisual() const { return buttonVisual_; }
+    uint32_t buttonColour(int index) const { return buttonColors_[index == 0 ? 0 : 1]; }
 
     bool dispatch(const QVEngineEvent& event);
     int run(const QVEngineEvent& event);
@@ -91,6 +93,7 @@ public:
 
     void indexLabels(QVStatement* block, bool force);
     bool jumpToLabel(std::string& label, QVStatement*& current);
+    bool jumpToCurrentLabel(std::string& label) { return jumpToLabel(label, current_); }
 
     // Pre-checks of one event; false refuses it.
     bool checkWaitEvent(const QVEngineEvent& event);
@@ -154,6 +157,7 @@ public:
     QVGameMusic& music() { return *music_; }
     QVDataExec& dataExec() { return dataExec_; }
     QVCtrlHost& ctrlHost() { return ctrlHost_; }
+    QVSelExec& selExec() { return selExec_; }
     plat::HWND netWindowHandle() const { return netWnd_; }
     // Where qvs_music.ini and the "Music" folder lie (the program's folder by
     // default); takes effect before the game starts.
@@ -241,4 +245,6 @@ private:
     // The host's controls close before the site goes.
     QVGameEngineSite ctrlSite_;
     QVCtrlHost ctrlHost_{ctrlSite_};
+    QVGameEngineSelSite selSite_;
+    QVSelExec selExec_{selSite_};
 };

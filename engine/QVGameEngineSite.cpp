@@ -3,6 +3,7 @@
 #include "engine/QVDebugText.h"
 #include "engine/QVGameEngine.h"
 #include "engine/QVGameWnd.h"
+#include "pluginbase/QVCustomCtrl.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/WindowApi.h"
 
@@ -94,4 +95,55 @@ QVVarTable* QVGameEngineSite::currentScope() {
 
 void QVGameEngineSite::debugWarning(int maxLength, const std::string& text) {
     debugPrintKind(QVDebugText::kWarning, maxLength, "%s", text.c_str());
+}
+
+QVVarTable* QVGameEngineSelSite::scope() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine ? engine->currentScope() : nullptr;
+}
+
+plat::HWND QVGameEngineSelSite::gameWindow() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine ? engine->gameWindowHandle() : 0;
+}
+
+const QVDib* QVGameEngineSelSite::screenPicture() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    QVGameWnd* wnd = engine ? dynamic_cast<QVGameWnd*>(plat::windowFromHandle(engine->gameWindowHandle()))
+                            : nullptr;
+    return wnd ? &wnd->screenPicture() : nullptr;
+}
+
+std::vector<plat::HWND> QVGameEngineSelSite::controlWindows() {
+    std::vector<plat::HWND> out;
+    QVGameEngine* engine = QVGameEngine::instance();
+    if (!engine) return out;
+    for (int32_t id = QVCtrlHost::kFirstId; id <= QVCtrlHost::kLastId; ++id)
+        if (QVCustomCtrl* c = engine->ctrlHost().findControl(id)) out.push_back(c->handle());
+    return out;
+}
+
+// FIXME: the application's font name setting comes with the start-up.
+std::string QVGameEngineSelSite::fontName() {
+    return {};
+}
+
+int QVGameEngineSelSite::buttonVisual() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine ? engine->buttonVisual() : 0;
+}
+
+plat::ColorRef QVGameEngineSelSite::buttonColour(int index) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine ? engine->buttonColour(index) : 0;
+}
+
+bool QVGameEngineSelSite::loadPicture(QVDib& target, const std::string& name) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine && engine->loadPicture(target, name);
+}
+
+bool QVGameEngineSelSite::jumpToLabel(std::string& label) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine && engine->jumpToCurrentLabel(label);
 }

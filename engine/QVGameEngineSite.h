@@ -2,6 +2,7 @@
 // The running game as the control host sees it: the engine's game screen,
 // its folder, pictures and message window, and the current scope.
 #include "engine/QVCtrlHostSite.h"
+#include "engine/QVSelSite.h"
 
 class QVGameWnd;
 
@@ -24,4 +25,22 @@ public:
 
 private:
     static QVGameWnd* screen();
+};
+
+// The running game as a selection sees it.
+class QVGameEngineSelSite : public QVSelSite {
+public:
+    QVVarTable* scope() override;
+    plat::HWND gameWindow() override;
+    const QVDib* screenPicture() override;
+    std::vector<plat::HWND> controlWindows() override;
+    std::string fontName() override;
+    int buttonVisual() override;
+    plat::ColorRef buttonColour(int index) override;
+    bool loadPicture(QVDib& target, const std::string& name) override;
+    bool jumpToLabel(std::string& label) override;
+    // FIXME: the system sounds and the variable window come with the
+    // main frame.
+    void playSystemSound(int) override {}
+    void variablesChanged() override {}
 };

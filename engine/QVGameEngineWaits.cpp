@@ -65,10 +65,9 @@ bool QVGameEngine::checkWaitEvent(const QVEngineEvent& event) {
     return false;
 }
 
-// FIXME: the selection's item step (enabled items, the chosen value, the
-// link label) comes with the selection's execution.
-bool QVGameEngine::onSelection(const QVEngineEvent&) {
-    return true;
+bool QVGameEngine::onSelection(const QVEngineEvent& event) {
+    if (currentType_ != kTypeSelect) return true;
+    return selExec_.onSelection(current_, event);
 }
 
 bool QVGameEngine::checkCtrlEvent(const QVEngineEvent& event) {

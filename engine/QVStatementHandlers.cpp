@@ -26,9 +26,8 @@ void QVStatementHandlers::execVarStatement(QVVarTable& scope, QVStatement& state
     scope.execVarStatement(statement);
 }
 
-// FIXME: selection buttons and items are built with the selection's execution.
 void QVStatementHandlers::execSelect(QVStatement& statement) {
-    notRunYet(statement);
+    if (QVGameEngine* engine = QVGameEngine::instance()) engine->selExec().execute(statement);
 }
 
 bool QVStatementHandlers::execPicture(QVStatement& statement) {

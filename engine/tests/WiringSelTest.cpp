@@ -1,0 +1,40 @@
+// A selection of a compiled script shows its buttons on the game screen;
+// clicking one jumps to its label, records the choice and closes them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/QVGameEngine.h"
+#include "platform/backend/headless/Headless.h"
+#include "platform/ui/WindowApi.h"
+#include "support/ScriptScreenFixture.h"
+
+namespace {
+
+class WiringSelTest : public ScriptScreenTest {};
+
+TEST_F(WiringSelTest, AClickedButtonJumpsToItsLabelAndTheButtonsClose) {
+    ASSERT_TRUE(
+        run("@SEL SelCount=2,Sel01Caption=a,Sel02Caption=b,Sel01JumpID=l1,Sel02JumpID=l2\n"
+            "@LABEL LabelID=l1\n"
+            "いち\n"
+            "@LABEL LabelID=l2\n"
+            "に\n"));
+    EXPECT_EQ(engine().currentType(), 4);
+    const std::vector<plat::HWND> buttons = engine().selExec().buttons();
+    ASSERT_EQ(buttons.size(), 2u);
+    for (plat::HWND b : buttons) {
+        EXPECT_EQ(plat::getParent(b), game->handle());
+        EXPECT_TRUE(plat::isWindowVisible(b));
+    }
+    EXPECT_EQ(plat::getDlgCtrlId(buttons[1]), 1102);
+    plat::headless::click(buttons[1], {10, 10});
+    pump();
+    pump();
+    EXPECT_EQ(shownText(), "に");
+    EXPECT_EQ(value("$LastSelection"), "2");
+    EXPECT_TRUE(engine().selExec().buttons().empty());
+    EXPECT_FALSE(plat::isWindow(buttons[0]));
+}
+
+}  // namespace
