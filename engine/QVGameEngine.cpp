@@ -257,7 +257,9 @@ bool QVGameEngine::step(QVStatement*& s, bool& pendingJump, std::string& label,
         case kTypePicture:
             return handlers_->execPicture(*s);
         case kTypeSelect:
-            handlers_->execSelect(*s);
+            // A selection that could make no buttons has been reported; waiting
+            // for a choice nobody can make would stop the game for good.
+            if (!handlers_->execSelect(*s)) return false;
             buttonsCreated = true;
             return true;
         case kTypeLabel:

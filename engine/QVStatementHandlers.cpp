@@ -26,8 +26,9 @@ void QVStatementHandlers::execVarStatement(QVVarTable& scope, QVStatement& state
     scope.execVarStatement(statement);
 }
 
-void QVStatementHandlers::execSelect(QVStatement& statement) {
-    if (QVGameEngine* engine = QVGameEngine::instance()) engine->selExec().execute(statement);
+bool QVStatementHandlers::execSelect(QVStatement& statement) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine && engine->selExec().execute(statement);
 }
 
 bool QVStatementHandlers::execPicture(QVStatement& statement) {

@@ -16,7 +16,7 @@ public:
     virtual bool testCondition(QVVarTable& scope, QVStatement& condition);
     virtual void execVarStatement(QVVarTable& scope, QVStatement& statement);
     // Creates the selection's buttons; the run stops at a selection in any case.
-    virtual void execSelect(QVStatement& statement);
+    virtual bool execSelect(QVStatement& statement);
     // True when a transition started.
     virtual bool execPicture(QVStatement& statement);
     virtual bool execCustom(QVStatement& statement);

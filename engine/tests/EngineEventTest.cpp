@@ -88,6 +88,27 @@ TEST_F(EngineEventTest, SelectionWaitsForItsButtonsOnly) {
     EXPECT_EQ(currentText(), "chosen");
 }
 
+// A selection that made no buttons (a bad count, a node list too short) has
+// reported it; the run goes on instead of waiting for a choice nobody can make.
+TEST_F(EngineEventTest, ASelectionWithoutButtonsLetsTheRunGoOn) {
+    auto root = tree.root();
+    tree.plain(root.get(), 4, "@SELECT");
+    tree.message(root.get(), "after");
+    auto h = std::make_unique<FixtureHandlers>();
+    int asked = 0;
+    h->select = [&](QVStatement&) {
+        ++asked;
+        return false;
+    };
+    engine().setHandlers(std::move(h));
+    engine().setScript(std::move(root));
+    ASSERT_TRUE(engine().start());
+    pump();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(engine().currentType(), 1);
+    EXPECT_EQ(currentText(), "after");
+}
+
 // A window notified synchronously from inside a statement's step dispatches
 // again; that event runs only after the run under way has stopped.
 TEST_F(EngineEventTest, ADispatchDuringARunIsDeferredUntilItStops) {

@@ -112,29 +112,8 @@ bool FixtureHandlers::execPicture(QVStatement& s) { return picture ? picture(s) 
 
 bool FixtureHandlers::execCustom(QVStatement& s) { return custom ? custom(s) : false; }
 
-TraceLog::TraceLog() { QVTraceManager::instance().open(dir_.file("trace.log").c_str(), "test", 0); }
+bool FixtureHandlers::execSelect(QVStatement& s) { return select ? select(s) : true; }
 
-TraceLog::~TraceLog() { QVTraceManager::instance().close(); }
-
-std::vector<std::string> TraceLog::lines() const {
-    std::string bytes;
-    plat::fs::readFile(dir_.file("trace.log"), bytes);
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t nl; (nl = bytes.find('\n', start)) != std::string::npos; start = nl + 1) {
-        std::string line = bytes.substr(start, nl - start);
-        if (line.size() >= 30) out.push_back(line.substr(30));
-    }
-    return out;
-}
-
-bool TraceLog::contains(const std::string& line) const { return count(line) > 0; }
-
-size_t TraceLog::count(const std::string& line) const {
-    size_t n = 0;
-    for (const std::string& l : lines()) n += l == line;
-    return n;
-}
 
 plat::LRESULT RecordingFrame::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp, bool& handled) {
     if (msg < 0x400) return 0;

@@ -14,6 +14,7 @@
 #include "platform/tests/support/ScratchDir.h"
 #include "platform/ui/Window.h"
 #include "script/QVStatement.h"
+#include "VarTrace.h"
 
 // The structure statements and any plain statement with a type and a tag.
 class FixtureStatement : public QVStatement {
@@ -61,23 +62,16 @@ public:
     void execVarStatement(QVVarTable& scope, QVStatement& statement) override;
     bool execPicture(QVStatement& statement) override;
     bool execCustom(QVStatement& statement) override;
+    // Answers that buttons were made unless select says otherwise.
+    bool execSelect(QVStatement& statement) override;
 
     std::function<bool(QVStatement&)> picture;
     std::function<bool(QVStatement&)> custom;
+    std::function<bool(QVStatement&)> select;
 };
 
 // Reads the trace log since the capture began, without time stamps.
-class TraceLog {
-public:
-    TraceLog();
-    ~TraceLog();
-    std::vector<std::string> lines() const;
-    bool contains(const std::string& line) const;
-    size_t count(const std::string& line) const;
-
-private:
-    ScratchDir dir_;
-};
+using TraceLog = TraceCapture;
 
 // A top-level window that records the system's messages it receives.
 class RecordingFrame : public plat::Window {
