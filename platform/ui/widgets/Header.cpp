@@ -226,6 +226,7 @@ void Header::paintItem(DeviceContext& dc, int index, const Rect& r) {
         dis.hDC = &dc;
         dis.rcItem = r;
         dis.itemData = static_cast<uintptr_t>(item.data);
+        if (drawOwnerItem(dis)) return;
         if (HWND p = parent())
             plat::sendMessage(p, WM_DRAWITEM, id(), reinterpret_cast<LPARAM>(&dis));
         return;

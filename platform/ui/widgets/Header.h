@@ -10,6 +10,7 @@
 
 #include "platform/Api.h"
 #include "platform/ui/widgets/Control.h"
+#include "platform/ui/widgets/DrawItem.h"
 #include "platform/ui/widgets/HeaderDefs.h"
 
 namespace plat {
@@ -47,6 +48,9 @@ protected:
     void onMouseMove(uint32_t keys, Point p) override;
     void onLButtonUp(uint32_t keys, Point p) override;
     void onCaptureChanged(HWND gaining) override;
+    // An owner-drawn item drawn by the control itself, as a derived header
+    // draws what its parent would; false sends WM_DRAWITEM to the parent.
+    virtual bool drawOwnerItem(DrawItemStruct&) { return false; }
 
 private:
     struct Item {

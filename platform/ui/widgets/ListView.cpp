@@ -424,7 +424,7 @@ void ListView::layout() {
 
 int ListView::onCreate(const WindowParams& params) {
     rows_.setOwnerData((params.style & LVS_OWNERDATA) != 0);
-    auto* h = new Header();
+    Header* h = newHeader();
     h->setAutoDelete(true);
     const uint32_t hs =
         WS_CHILD | ((params.style & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS) |
@@ -751,6 +751,10 @@ bool ListView::showsSelection() const {
 }
 
 void ListView::onPaintEmpty(DeviceContext&, const Rect&) {}
+
+Header* ListView::newHeader() {
+    return new Header();
+}
 
 LRESULT ListView::customDraw(NmLvCustomDraw& cd, uint32_t stage) {
     cd.nmcd.dwDrawStage = stage;

@@ -70,6 +70,8 @@ protected:
     void onFontChanged() override;
     // Paints what an empty list shows in area (the rows' area); nothing here.
     virtual void onPaintEmpty(DeviceContext& dc, const Rect& area);
+    // The header object the list creates as its child with id 0.
+    virtual Header* newHeader();
 
     // Vertical by whole rows, dy in pixels; horizontal by dx pixels.
     void scrollBy(int dx, int dy);
