@@ -13,6 +13,8 @@
 #include "platform/ui/widgets/Control.h"
 #include "platform/ui/widgets/ImageList.h"
 #include "platform/ui/widgets/ListViewDefs.h"
+#include "platform/ui/widgets/StylePainter.h"
+#include "platform/gfx/SysColor.h"
 
 namespace {
 
@@ -128,9 +130,56 @@ protected:
         return {r.left + 5, (r.top + r.bottom) / 2};
     }
 
+    // How many presented pixels of rect (list client coordinates) have colour.
+    int countColour(const plat::Rect& r, plat::ColorRef colour) const {
+        const plat::Surface* s = plat::headless::presented(owner.handle());
+        if (!s) return -1;
+        const uint32_t want = plat::colorToSurfacePixel(colour);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += (s->pixel(10 + x, 10 + y) & 0xFFFFFF) == want;
+        return n;
+    }
+
     Owner owner;
     QVDragListCtrl list;
 };
+
+TEST_F(DragListTest, AnEmptyListShowsItsTextBelowTheHeader) {
+    makeList(0, 0);
+    const plat::Rect area = list.itemArea();
+    const plat::ColorRef text = plat::StylePainter::color(plat::COLOR_WINDOWTEXT);
+    EXPECT_EQ(countColour({area.left, area.top, area.right, area.top + 10}, text), 0);
+    EXPECT_GT(countColour({area.left, area.top + 10, area.right, area.top + 40}, text), 0);
+    fillRows(1);
+    // With a row the text is gone: below the row nothing is drawn in the text colour.
+    plat::Rect row;
+    ASSERT_TRUE(list.itemRect(0, plat::LVIR_BOUNDS, row));
+    EXPECT_EQ(countColour({area.left, row.bottom + 1, area.right, area.top + 40}, text), 0);
+}
+
+// The current cell of the focused row is drawn as a raised face; other cells
+// and other rows are not.
+TEST_F(DragListTest, TheCurrentCellOfTheFocusedRowIsDrawnAsAFace) {
+    makeList();
+    plat::headless::click(list.handle(), cell(2, 0));
+    pump();
+    plat::headless::key(list.handle(), plat::VK_RIGHT);
+    pump();
+    ASSERT_EQ(list.currentColumn(), 1);
+    const plat::ColorRef face = plat::StylePainter::color(plat::COLOR_BTNFACE);
+    auto inside = [&](int item, int subItem) {
+        plat::Rect r;
+        EXPECT_TRUE(list.subItemRect(item, subItem, plat::LVIR_BOUNDS, r));
+        return plat::Rect{r.left + 2, r.top + 1, r.right - 2, r.bottom - 1};
+    };
+    const plat::Rect current = inside(2, 1);
+    const int area = (current.right - current.left) * (current.bottom - current.top);
+    EXPECT_GT(countColour(current, face), area / 2);
+    EXPECT_LT(countColour(inside(2, 2), face), area / 2);
+    EXPECT_LT(countColour(inside(3, 1), face), area / 2);
+}
 
 TEST_F(DragListTest, MovingARowLeavesItJustBeforeTheRowItWasDroppedOn) {
     struct Case {
