@@ -309,6 +309,59 @@ TEST_F(DragListTest, LeftAndRightMoveTheCurrentCellWithinTheColumns) {
               2);
 }
 
+// Dragging past the bottom scrolls down a row, past the top back up; the
+// drop lands on the row under the pointer then.
+TEST_F(DragListTest, DraggingPastTheEdgesScrollsTheList) {
+    makeList(0, 30);
+    ASSERT_LT(list.countPerPage(), 30);
+    const plat::Point from = cell(0, 0);
+    plat::headless::mouseDown(list.handle(), from);
+    pump();
+    plat::headless::mouseMove(list.handle(), {from.x, from.y + 2 * plat::ListView::kDragDistance});
+    pump();
+    ASSERT_TRUE(list.dragging());
+    const plat::Rect area = list.itemArea();
+    plat::headless::mouseMove(list.handle(), {from.x, area.bottom + 5});
+    pump();
+    plat::headless::mouseMove(list.handle(), {from.x, area.bottom + 6});
+    pump();
+    EXPECT_EQ(list.topIndex(), 2);
+    plat::headless::mouseMove(list.handle(), {from.x, area.top - 3});
+    pump();
+    EXPECT_EQ(list.topIndex(), 1);
+    EXPECT_TRUE(list.dragging());
+    const plat::Point to = cell(3, 0);
+    plat::headless::mouseMove(list.handle(), to);
+    plat::headless::mouseUp(list.handle(), to);
+    pump();
+    EXPECT_FALSE(list.dragging());
+    EXPECT_EQ(list.itemText(2, 0), "r0");
+    EXPECT_EQ(list.itemText(3, 0), "r3");
+}
+
+// Moving the current cell onto a column past the right edge scrolls it to the
+// left edge.
+TEST_F(DragListTest, TheCurrentColumnIsScrolledIntoView) {
+    makeList();
+    plat::setWindowPos(list.handle(), 0, 10, 10, 120, 200, plat::SWP_NOZORDER);
+    pump();
+    plat::headless::click(list.handle(), cell(1, 0));
+    pump();
+    EXPECT_EQ(list.scrollX(), 0);
+    plat::headless::key(list.handle(), plat::VK_RIGHT);
+    pump();
+    EXPECT_EQ(list.scrollX(), 70);  // 70..140 reaches past the right edge
+    plat::headless::key(list.handle(), plat::VK_RIGHT);
+    pump();
+    EXPECT_EQ(list.currentColumn(), 2);
+    plat::Rect r;
+    // As far as the list scrolls: the column ends at the right edge.
+    ASSERT_TRUE(list.subItemRect(1, 2, plat::LVIR_BOUNDS, r));
+    EXPECT_GE(r.left, 0);
+    EXPECT_LE(r.right, list.clientRect().right);
+    EXPECT_GT(list.scrollX(), 70);
+}
+
 TEST_F(DragListTest, ColumnOrderFollowsTheHeadersOrder) {
     makeList();
     int reorder[kColumns] = {2, 0, 1};
