@@ -45,8 +45,8 @@ void QVDragListCtrl::ensureColumnVisible(int column) {
     if (position < 0) return;
     int offset = 0;
     for (int i = 0; i < position; ++i)
-        offset += static_cast<int>(plat::sendMessage(handle(), LVM_GETCOLUMNWIDTH,
-                                                     static_cast<WPARAM>(columnAtOrder(i))));
+        offset += static_cast<int>(
+            plat::sendMessage(handle(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(columnAtOrder(i))));
     const int width = static_cast<int>(
         plat::sendMessage(handle(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column)));
     Rect bounds;
@@ -146,8 +146,8 @@ void QVDragListCtrl::onKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) {
         return;
     }
     const int last = headerCount() - 1;
-    const int next = vk == VK_LEFT ? std::max(currentColumn_ - 1, -1)
-                                   : std::min(currentColumn_ + 1, last);
+    const int next =
+        vk == VK_LEFT ? std::max(currentColumn_ - 1, -1) : std::min(currentColumn_ + 1, last);
     if (next == currentColumn_) return;
     currentColumn_ = next;
     ensureColumnVisible(columnAtOrder(currentColumn_));
@@ -196,9 +196,9 @@ void QVDragListCtrl::beginDrag(const NmListView& nm) {
     if (style() & LVS_OWNERDATA) return;
     if (nm.iItem < 0 || nm.iItem >= count()) return;
     Point origin;
-    dragImage_.reset(reinterpret_cast<ImageList*>(plat::sendMessage(
-        handle(), LVM_CREATEDRAGIMAGE, static_cast<WPARAM>(nm.iItem),
-        reinterpret_cast<LPARAM>(&origin))));
+    dragImage_.reset(reinterpret_cast<ImageList*>(
+        plat::sendMessage(handle(), LVM_CREATEDRAGIMAGE, static_cast<WPARAM>(nm.iItem),
+                          reinterpret_cast<LPARAM>(&origin))));
     dragging_ = true;
     dragItem_ = nm.iItem;
     if (dragImage_) {
@@ -216,8 +216,10 @@ void QVDragListCtrl::onMouseMove(uint32_t keys, Point p) {
     }
     if (dragImage_) ImageList::dragMove(p);
     const Rect area = itemArea();
-    if (p.y < area.top) scrollDuringDrag(true);
-    else if (p.y >= area.bottom) scrollDuringDrag(false);
+    if (p.y < area.top)
+        scrollDuringDrag(true);
+    else if (p.y >= area.bottom)
+        scrollDuringDrag(false);
 }
 
 void QVDragListCtrl::scrollDuringDrag(bool up) {

@@ -29,7 +29,8 @@ void QVListHeaderCtrl::drawItemText(plat::DeviceContext& dc, const plat::Rect& r
     if (text.empty() || rect.right - rect.left <= 0) return;
     std::shared_ptr<plat::Font> font;
     if (plat::HWND p = parent())
-        font = plat::fontFromHandle(static_cast<plat::HFONT>(plat::sendMessage(p, plat::WM_GETFONT)));
+        font =
+            plat::fontFromHandle(static_cast<plat::HFONT>(plat::sendMessage(p, plat::WM_GETFONT)));
     std::shared_ptr<plat::Font> old;
     if (font) old = dc.selectFont(font);
     const int oldMode = dc.setBkMode(plat::TRANSPARENT);

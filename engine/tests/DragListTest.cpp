@@ -7,6 +7,7 @@
 #include "engine/QVDragListCtrl.h"
 #include "engine/QVListEditCtrl.h"
 #include "platform/backend/headless/Headless.h"
+#include "platform/gfx/SysColor.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/widgets/ImageList.h"
 #include "platform/ui/widgets/ListViewDefs.h"
 #include "platform/ui/widgets/StylePainter.h"
-#include "platform/gfx/SysColor.h"
 
 namespace {
 
@@ -188,12 +188,9 @@ TEST_F(DragListTest, MovingARowLeavesItJustBeforeTheRowItWasDroppedOn) {
         std::vector<int> after;
     };
     const std::vector<Case> cases = {
-        {2, 5, true, {0, 1, 3, 4, 2, 5}},
-        {5, 2, true, {0, 1, 5, 2, 3, 4}},
-        {0, 1, true, {0, 1, 2, 3, 4, 5}},
-        {1, 0, true, {1, 0, 2, 3, 4, 5}},
-        {3, 3, false, {0, 1, 2, 3, 4, 5}},
-        {-1, 2, false, {0, 1, 2, 3, 4, 5}},
+        {2, 5, true, {0, 1, 3, 4, 2, 5}},   {5, 2, true, {0, 1, 5, 2, 3, 4}},
+        {0, 1, true, {0, 1, 2, 3, 4, 5}},   {1, 0, true, {1, 0, 2, 3, 4, 5}},
+        {3, 3, false, {0, 1, 2, 3, 4, 5}},  {-1, 2, false, {0, 1, 2, 3, 4, 5}},
         {2, -1, false, {0, 1, 2, 3, 4, 5}},
     };
     makeList();

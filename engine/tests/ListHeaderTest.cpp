@@ -99,8 +99,8 @@ TEST_F(ListHeaderTest, OwnerDrawnItemsAreWhiteOnBlackAndTheRestIsBlack) {
     struct Case {
         const char* name;
         int x0, x1;
-        bool black;   // every pixel but the text's is black
-        int white;    // -1: no white at all, 1: some white text
+        bool black;  // every pixel but the text's is black
+        int white;   // -1: no white at all, 1: some white text
     };
     const std::vector<Case> cases = {
         {"text left", 0, 80, true, 1},
@@ -114,8 +114,10 @@ TEST_F(ListHeaderTest, OwnerDrawnItemsAreWhiteOnBlackAndTheRestIsBlack) {
         EXPECT_EQ(countOf(top, kBlack), static_cast<int>(top.size())) << c.name;
         EXPECT_EQ(countOf(line, kBlack) + countOf(line, kWhite), static_cast<int>(line.size()))
             << c.name;
-        if (c.white < 0) EXPECT_EQ(countOf(line, kWhite), 0) << c.name;
-        else EXPECT_GT(countOf(line, kWhite), 0) << c.name;
+        if (c.white < 0)
+            EXPECT_EQ(countOf(line, kWhite), 0) << c.name;
+        else
+            EXPECT_GT(countOf(line, kWhite), 0) << c.name;
     }
     // Alignment: the left item's text starts in its left half, the right one's
     // ends in its right half.
