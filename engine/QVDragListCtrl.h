@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "engine/QVListComboCtrl.h"
+#include "foundation/QVMessages.h"
 #include "platform/ui/widgets/ImageList.h"
 #include "platform/ui/widgets/ListView.h"
 
-// Posted to the parent after an edit changed a cell: wParam item, lParam sub-item.
-constexpr uint32_t WM_QV_LABELEDITED = 0x472;
+// WM_QV_LABELEDITED is posted to the parent after an edit changed a cell:
+// wParam item, lParam sub-item.
 
 struct QVCellEditorDef {
     int kind = 0;  // 1 edit box, 2 combo box, 3 list box
