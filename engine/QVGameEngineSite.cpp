@@ -18,6 +18,13 @@ plat::HWND QVGameEngineSite::gameWindow() {
     return engine ? engine->gameWindowHandle() : 0;
 }
 
+// Made when first asked for, owned by the game screen and started in the
+// game folder, as the desktop's chooser starts in the current folder.
+QVFileChooser* QVGameEngineSite::fileChooser() {
+    if (!chooser_) chooser_ = std::make_unique<QVWidgetFileChooser>(gameWindow(), gameFolder());
+    return chooser_.get();
+}
+
 std::string QVGameEngineSite::gameFolder() {
     QVGameEngine* engine = QVGameEngine::instance();
     if (!engine) return {};

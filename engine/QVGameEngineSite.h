@@ -1,8 +1,11 @@
 #pragma once
 // The running game as the control host sees it: the engine's game screen,
 // its folder, pictures and message window, and the current scope.
+#include <memory>
+
 #include "engine/QVCtrlHostSite.h"
 #include "engine/QVSelSite.h"
+#include "engine/QVWidgetFileChooser.h"
 
 class QVGameWnd;
 
@@ -22,9 +25,11 @@ public:
     void setAwaitedControl(int32_t id) override;
     QVVarTable* currentScope() override;
     void debugWarning(int maxLength, const std::string& text) override;
+    QVFileChooser* fileChooser() override;
 
 private:
     static QVGameWnd* screen();
+    std::unique_ptr<QVWidgetFileChooser> chooser_;
 };
 
 // The running game as a selection sees it.
