@@ -13,6 +13,7 @@
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/ListView.h"
 #include "platform/ui/widgets/ListViewDefs.h"
+#include "support/ListRows.h"
 
 namespace {
 
@@ -70,29 +71,8 @@ protected:
         lp.id = 7;
         ASSERT_TRUE(list.create(lp));
         const int widths[] = {60, 80, 70};
-        for (int c = 0; c < 3; ++c) {
-            plat::LvColumn col;
-            col.mask = plat::LVCF_WIDTH;
-            col.cx = widths[c];
-            list.sendMessage(plat::LVM_INSERTCOLUMNA, static_cast<plat::WPARAM>(c),
-                             reinterpret_cast<plat::LPARAM>(&col));
-        }
-        for (int i = 0; i < 2; ++i) {
-            std::string t = "r" + std::to_string(i);
-            plat::LvItem it;
-            it.mask = plat::LVIF_TEXT;
-            it.iItem = i;
-            it.pszText = t.data();
-            list.sendMessage(plat::LVM_INSERTITEMA, 0, reinterpret_cast<plat::LPARAM>(&it));
-            for (int s = 1; s < 3; ++s) {
-                std::string st = t + "." + std::to_string(s);
-                plat::LvItem sub;
-                sub.iSubItem = s;
-                sub.pszText = st.data();
-                list.sendMessage(plat::LVM_SETITEMTEXTA, static_cast<plat::WPARAM>(i),
-                                 reinterpret_cast<plat::LPARAM>(&sub));
-            }
-        }
+        insertListColumns(list, widths, 3);
+        insertListRows(list, 2, 3);
         pump();
     }
     void TearDown() override {

@@ -15,6 +15,7 @@
 #include "platform/ui/widgets/ImageList.h"
 #include "platform/ui/widgets/ListViewDefs.h"
 #include "platform/ui/widgets/StylePainter.h"
+#include "support/ListRows.h"
 
 namespace {
 
@@ -64,13 +65,8 @@ protected:
         lp.parent = owner.handle();
         lp.id = 7;
         ASSERT_TRUE(list.create(lp));
-        for (int c = 0; c < kColumns; ++c) {
-            plat::LvColumn col;
-            col.mask = plat::LVCF_WIDTH;
-            col.cx = 70;
-            list.sendMessage(plat::LVM_INSERTCOLUMNA, static_cast<plat::WPARAM>(c),
-                             reinterpret_cast<plat::LPARAM>(&col));
-        }
+        const int widths[kColumns] = {70, 70, 70};
+        insertListColumns(list, widths, kColumns);
         if (extraStyle & plat::LVS_OWNERDATA)
             list.sendMessage(plat::LVM_SETITEMCOUNT, static_cast<plat::WPARAM>(rows), 0);
         else
@@ -79,23 +75,7 @@ protected:
     }
     void fillRows(int rows) {
         list.sendMessage(plat::LVM_DELETEALLITEMS);
-        for (int i = 0; i < rows; ++i) {
-            std::string t = "r" + std::to_string(i);
-            plat::LvItem it;
-            it.mask = plat::LVIF_TEXT | plat::LVIF_PARAM;
-            it.iItem = i;
-            it.pszText = t.data();
-            it.lParam = 100 + i;
-            list.sendMessage(plat::LVM_INSERTITEMA, 0, reinterpret_cast<plat::LPARAM>(&it));
-            for (int s = 1; s < kColumns; ++s) {
-                std::string st = t + "." + std::to_string(s);
-                plat::LvItem sub;
-                sub.iSubItem = s;
-                sub.pszText = st.data();
-                list.sendMessage(plat::LVM_SETITEMTEXTA, static_cast<plat::WPARAM>(i),
-                                 reinterpret_cast<plat::LPARAM>(&sub));
-            }
-        }
+        insertListRows(list, rows, kColumns, 100);
         pump();
     }
     void pump() {
