@@ -189,7 +189,13 @@ int QVGameEngine::run(const QVEngineEvent& event) {
         traceOut("event not for this wait. code=%d, type=%d", event.code, currentType_);
         return kRefused;
     }
-    if (!checkWaitEvent(event) || !onSelection(event) || !checkCtrlEvent(event)) return kRefused;
+    if (!checkWaitEvent(event)) return kRefused;
+    const QVSelExec::Outcome choice = onSelection(event);
+    if (choice == QVSelExec::Outcome::kRefused || !checkCtrlEvent(event)) return kRefused;
+    if (choice == QVSelExec::Outcome::kLabelMissing) {
+        finish(kEndProgram);
+        return kFinished;
+    }
 
     std::string label;
     bool fromCallback = onNetworkEvent(event, label);

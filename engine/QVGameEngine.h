@@ -97,7 +97,7 @@ public:
 
     // Pre-checks of one event; false refuses it.
     bool checkWaitEvent(const QVEngineEvent& event);
-    bool onSelection(const QVEngineEvent& event);
+    QVSelExec::Outcome onSelection(const QVEngineEvent& event);
     bool checkCtrlEvent(const QVEngineEvent& event);
     bool onNetworkEvent(const QVEngineEvent& event, std::string& label);
     // False for an event that does not end the wait the run stopped at.

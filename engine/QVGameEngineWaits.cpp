@@ -65,8 +65,8 @@ bool QVGameEngine::checkWaitEvent(const QVEngineEvent& event) {
     return false;
 }
 
-bool QVGameEngine::onSelection(const QVEngineEvent& event) {
-    if (currentType_ != kTypeSelect) return true;
+QVSelExec::Outcome QVGameEngine::onSelection(const QVEngineEvent& event) {
+    if (currentType_ != kTypeSelect) return QVSelExec::Outcome::kTaken;
     return selExec_.onSelection(current_, event);
 }
 

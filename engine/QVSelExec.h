@@ -36,8 +36,11 @@ public:
     // Shows the buttons made; the run loop calls it when the run stops.
     void showButtons();
     // The pre-check of every event while a selection waits; current is the
-    // engine's current statement. False refuses the event.
-    bool onSelection(QVStatement* current, const QVEngineEvent& event);
+    // engine's current statement.
+    enum class Outcome { kRefused, kTaken, kLabelMissing };
+    // kLabelMissing: the choice was taken but its label is not in the
+    // script; the run ends there, as a jump to a missing label does.
+    Outcome onSelection(QVStatement* current, const QVEngineEvent& event);
     // Closes the buttons (sent, so that they are gone on return) and
     // forgets the choices.
     void closeButtons();

@@ -69,30 +69,33 @@ void QVSelExec::storeChoice(QVStatement& statement, int index) {
         storeNumber(*scope, target, index + 1);
 }
 
-bool QVSelExec::onSelection(QVStatement* current, const QVEngineEvent& event) {
+QVSelExec::Outcome QVSelExec::onSelection(QVStatement* current, const QVEngineEvent& event) {
     if (!current) {
         traceOut("varItem nothing. finalize.");
-        return false;
+        return Outcome::kRefused;
     }
     if (current->getTypeId() != Sel::kType) {
         traceOut("internal error. setJumpIndex.");
-        return false;
+        return Outcome::kRefused;
     }
     const int index = event.index;
     const bool valid = index >= 0 && static_cast<size_t>(index) < items_.size();
     if (valid && !items_[static_cast<size_t>(index)].enabled) {
         traceOut("disenable button. select no=%d", index);
-        return false;
+        return Outcome::kRefused;
     }
     if (!valid) traceOut("invalid select no=%d", index);
 
+    Outcome outcome = Outcome::kTaken;
     if (event.spare == 0 && valid) {
         if (action_ == 0) {
             std::string link = items_[static_cast<size_t>(index)].link;
             const std::string asWritten = link;
-            // A missing label leaves the run after the selection, with a text
-            // for the author, rather than ending the game.
+            // A choice without a link goes on after the selection; one whose
+            // label is missing ends the game, as a jump to it would, rather
+            // than play on into a branch nobody chose.
             if (!site_.jumpToLabel(link) && !asWritten.empty()) {
+                outcome = Outcome::kLabelMissing;
                 traceOut("[%d], linkid nothing. linkid=%s", QVStatement::getLine(current),
                          asWritten.c_str());
                 debugPrint(kDebugTextLength, "リンク先ラベルがみつかりませんでした。 ラベル=%s",
@@ -109,5 +112,5 @@ bool QVSelExec::onSelection(QVStatement* current, const QVEngineEvent& event) {
         closeButtons();
         plat::sendMessage(site_.gameWindow(), WM_QV_COMMAND, 4, 0);
     }
-    return true;
+    return outcome;
 }

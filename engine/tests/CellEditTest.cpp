@@ -194,6 +194,10 @@ TEST_F(CellEditTest, TheComboCoversItsCellAndReportsAChoiceMadeByKey) {
     const plat::Rect r = plat::getWindowRect(combo->handle());
     EXPECT_EQ(r.top, bounds.top);
     EXPECT_EQ(r.width(), 60);
+    // With its list dropped it reaches six rows and a margin below its top.
+    plat::Rect dropped;
+    combo->sendMessage(plat::CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<plat::LPARAM>(&dropped));
+    EXPECT_EQ(dropped.height(), 6 * bounds.height() + 10);
     // Choosing another choice by key reports it.
     plat::headless::key(combo->handle(), plat::VK_DOWN);
     pump();
@@ -219,6 +223,10 @@ TEST_F(CellEditTest, TheListBoxReportsTheChosenTextsJoinedOrNothing) {
         QVListListCtrl* box = QVListListCtrl::create(list.handle(), 0, 2, "old", fillFour, &asked);
         ASSERT_NE(box, nullptr);
         const plat::HWND h = box->handle();
+        plat::Rect bounds;
+        bounds.left = plat::LVIR_BOUNDS;
+        list.sendMessage(plat::LVM_GETITEMRECT, 0, reinterpret_cast<plat::LPARAM>(&bounds));
+        EXPECT_EQ(plat::getWindowRect(h).height(), 6 * bounds.height());
         // Asked until it said there was no more.
         EXPECT_EQ(asked, 5);
         EXPECT_EQ(box->sendMessage(plat::LB_GETCOUNT), 4);

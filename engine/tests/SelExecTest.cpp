@@ -200,7 +200,7 @@ TEST_F(SelExecTest, AButtonThatCannotBeMadeKeepsLaterIdsOnTheirOwnChoices) {
     // The failed button's place is taken by the next one.
     EXPECT_EQ(rects()[1], (plat::Rect{32, 80, 332, 112}));
     // The game screen turns id 1103 into index 2.
-    EXPECT_TRUE(sel.onSelection(&*statements.back(), choice(2)));
+    EXPECT_EQ(sel.onSelection(&*statements.back(), choice(2)), QVSelExec::Outcome::kTaken);
     EXPECT_EQ(site.jumps, std::vector<std::string>{"L3"});
 }
 
@@ -211,7 +211,7 @@ TEST_F(SelExecTest, ChoosingJumpsToTheLabelRecordsTheChoiceAndClosesTheButtons) 
     std::vector<plat::HWND> buttons = sel.buttons();
     plat::Ui::pump();
     site.screen.commands.clear();
-    EXPECT_TRUE(sel.onSelection(&s, choice(1)));
+    EXPECT_EQ(sel.onSelection(&s, choice(1)), QVSelExec::Outcome::kTaken);
     EXPECT_EQ(site.jumps, std::vector<std::string>{"L2"});
     EXPECT_EQ(number("$LastSelection"), 2);
     EXPECT_EQ(site.sounds, std::vector<int>{0});
@@ -223,10 +223,10 @@ TEST_F(SelExecTest, ChoosingJumpsToTheLabelRecordsTheChoiceAndClosesTheButtons) 
     EXPECT_EQ(site.screen.commands, std::vector<plat::WPARAM>{4});
 }
 
-TEST_F(SelExecTest, AMissingLabelStillTakesTheChoiceAndTellsTheAuthor) {
+TEST_F(SelExecTest, AMissingLabelTakesTheChoiceTellsTheAuthorAndEndsTheRun) {
     QVGameParamSel& s = statement(plain(2));
     ASSERT_TRUE(sel.execute(s));
-    EXPECT_TRUE(sel.onSelection(&s, choice(0)));
+    EXPECT_EQ(sel.onSelection(&s, choice(0)), QVSelExec::Outcome::kLabelMissing);
     EXPECT_TRUE(
         trace.contains(plat::format("[%d], linkid nothing. linkid=L1", QVStatement::getLine(&s))));
     EXPECT_EQ(number("$LastSelection"), 1);
@@ -236,7 +236,7 @@ TEST_F(SelExecTest, AMissingLabelStillTakesTheChoiceAndTellsTheAuthor) {
 TEST_F(SelExecTest, ADisabledChoiceIsRefusedAndTheButtonsStay) {
     QVGameParamSel& s = statement(plain(2, {{"Sel02Disenable", "1"}}));
     ASSERT_TRUE(sel.execute(s));
-    EXPECT_FALSE(sel.onSelection(&s, choice(1)));
+    EXPECT_EQ(sel.onSelection(&s, choice(1)), QVSelExec::Outcome::kRefused);
     EXPECT_TRUE(trace.contains("disenable button. select no=1"));
     EXPECT_EQ(sel.buttons().size(), 2u);
     EXPECT_TRUE(site.jumps.empty());
@@ -247,7 +247,7 @@ TEST_F(SelExecTest, ClosingWithoutAChoiceOrWithABadIndexChoosesNothing) {
     for (QVEngineEvent e : {choice(0, 1), choice(-1), choice(5)}) {
         QVGameParamSel& s = statement(plain(2));
         ASSERT_TRUE(sel.execute(s));
-        EXPECT_TRUE(sel.onSelection(&s, e));
+        EXPECT_EQ(sel.onSelection(&s, e), QVSelExec::Outcome::kTaken);
         EXPECT_TRUE(sel.buttons().empty());
     }
     EXPECT_TRUE(site.jumps.empty());
@@ -257,14 +257,14 @@ TEST_F(SelExecTest, ClosingWithoutAChoiceOrWithABadIndexChoosesNothing) {
 }
 
 TEST_F(SelExecTest, TheEngineStatementMustBeASelection) {
-    EXPECT_FALSE(sel.onSelection(nullptr, choice(0)));
+    EXPECT_EQ(sel.onSelection(nullptr, choice(0)), QVSelExec::Outcome::kRefused);
     EXPECT_TRUE(trace.contains("varItem nothing. finalize."));
     QVGameParamSel& s = statement(plain(2));
     ASSERT_TRUE(sel.execute(s));
     struct NotSel : QVGameParamSel {
         int getTypeId() const override { return 1; }
     } message;
-    EXPECT_FALSE(sel.onSelection(&message, choice(0)));
+    EXPECT_EQ(sel.onSelection(&message, choice(0)), QVSelExec::Outcome::kRefused);
     EXPECT_TRUE(trace.contains("internal error. setJumpIndex."));
     EXPECT_EQ(sel.buttons().size(), 2u);
 }
@@ -280,7 +280,7 @@ TEST_F(SelExecTest, StoringGivesTheChoiceValueOrItsNumber) {
             statement(plain(2, {{"SelAction", "Var"}, {"SelSetVar", "$v"}, {"Sel01Var", "50"}}));
         ASSERT_TRUE(sel.execute(s));
         EXPECT_TRUE(sel.items()[0].link.empty());
-        EXPECT_TRUE(sel.onSelection(&s, choice(c.index)));
+        EXPECT_EQ(sel.onSelection(&s, choice(c.index)), QVSelExec::Outcome::kTaken);
         EXPECT_EQ(number("$v"), c.expected) << c.index;
         EXPECT_EQ(number("$LastSelection"), c.index + 1);
     }
@@ -380,7 +380,7 @@ TEST_F(SelNodeTest, StoringGivesTheChosenNodesValue) {
     QVGameParamSel& s = statement(nodes(
         "3", "1", {{"SelAction", "Var"}, {"SelSetVar", "$v"}, {"SelVar", "list/item[$i]/v"}}));
     ASSERT_TRUE(sel.execute(s));
-    EXPECT_TRUE(sel.onSelection(&s, choice(1)));
+    EXPECT_EQ(sel.onSelection(&s, choice(1)), QVSelExec::Outcome::kTaken);
     const QVVarEntry* v = site.global.find("$v");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->valueText(), "val2");
