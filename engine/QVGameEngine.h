@@ -5,6 +5,7 @@
 // statement, the call frames, the label maps and the waits).
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,9 +60,16 @@ public:
     void setWaitUnit(int32_t ms) { waitUnit_ = ms; }
     // Starts at the root's first statement and runs to the first wait.
     bool start();
+    // Writes one setting (section without brackets) back to the game
+    // definition's file; only the shell knows that file.
+    using DefinitionWriter =
+        std::function<bool(const char* section, const char* key, const char* value)>;
     // Reads the game definition (not owned; it must outlive the engine) and
     // the compiled game file of folder.
-    bool loadGame(const QVIniFile* definition, const std::string& folder);
+    bool loadGame(const QVIniFile* definition, const std::string& folder,
+                  DefinitionWriter writeBack = {});
+    // With "ShortCut" "ON": the game's two launcher entries, once.
+    void createShortcut();
     // The "-gen" action (QVGameGenerator).
     static bool generateGameFile(const std::string& folder, const std::string& scriptFile,
                                  const QVGenSettings& settings, const QVIniFile* definition,
@@ -178,6 +186,7 @@ private:
     void indexFunctions();
     void saveSlot(int32_t slot, QVStatement& s);
     void readSlotLabels();
+    DefinitionWriter writeBack_;
     void loadSources(const std::string& folder);
     bool readGameFile(const std::string& folder);
     void readRootValues();

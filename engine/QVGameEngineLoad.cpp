@@ -106,8 +106,10 @@ void QVGameEngine::readRootValues() {
 }
 
 // FIXME: the shortcuts wait for a writable profile.
-bool QVGameEngine::loadGame(const QVIniFile* definition, const std::string& folder) {
+bool QVGameEngine::loadGame(const QVIniFile* definition, const std::string& folder,
+                            DefinitionWriter writeBack) {
     definition_.setFile(definition);
+    writeBack_ = std::move(writeBack);
     loadSources(folder);
     std::string visual = definition_.getString("ADV", "ButtonVisual", "");
     buttonVisual_ = 0;
@@ -121,6 +123,7 @@ bool QVGameEngine::loadGame(const QVIniFile* definition, const std::string& fold
     if (!readGameFile(folder)) return false;
     readRootValues();
     readSlotLabels();
+    createShortcut();
     return true;
 }
 
@@ -134,8 +137,7 @@ bool QVGameEngine::start(plat::HWND mainFrame, plat::HWND gameWnd, plat::HWND ne
     QVGameWnd::messageLimits().anchorX = 2;
     QVGameWnd::messageLimits().anchorY = 478;
     std::string error;
-    if (!music_->init(mainFrame_, error))
-        traceOut("music error occured. error:%s", error.c_str());
+    if (!music_->init(mainFrame_, error)) traceOut("music error occured. error:%s", error.c_str());
     current_ = root_->getFirstChild();
     QVRestartInfo& restart = QVRestartInfo::instance();
     if (restart.pendingSlot > 0) {

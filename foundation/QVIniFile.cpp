@@ -1,10 +1,12 @@
 #include "foundation/QVIniFile.h"
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/QVTextLines.h"
 #include "foundation/TextUtil.h"
 #include "platform/sys/File.h"
+#include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 
 QVIniFile::~QVIniFile() = default;
@@ -107,4 +109,100 @@ bool QVIniFile::getSection(const char* section, Pairs& out) const {
     if (index < 0) return false;
     out = pairs_[static_cast<size_t>(index)];
     return true;
+}
+
+namespace {
+
+struct RawLine {
+    std::string text;  // without its line break
+    std::string end;   // "\r\n", "\n", "\r" or empty for a last line without one
+};
+
+std::vector<RawLine> splitRawLines(const std::string& bytes) {
+    std::vector<RawLine> lines;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        const size_t brk = bytes.find_first_of("\r\n", pos);
+        if (brk == std::string::npos) {
+            lines.push_back({bytes.substr(pos), ""});
+            break;
+        }
+        const size_t len =
+            bytes[brk] == '\r' && brk + 1 < bytes.size() && bytes[brk + 1] == '\n' ? 2 : 1;
+        lines.push_back({bytes.substr(pos, brk - pos), bytes.substr(brk, len)});
+        pos = brk + len;
+    }
+    return lines;
+}
+
+// What load keeps of a line: the length before its comment, and the trimmed rest.
+size_t contentEnd(const std::string& line, char commentChar) {
+    std::string cut = line;
+    cutAtLast(cut, static_cast<wchar_t>(static_cast<unsigned char>(commentChar)));
+    return cut.size();
+}
+
+std::string trimmed(std::string text) {
+    trimLeftChar(text, L' ');
+    trimRightChar(text, L' ');
+    return text;
+}
+
+}  // namespace
+
+bool QVIniFile::updateFile(const char* path, char commentChar, const char* section, const char* key,
+                           const char* value) {
+    auto breaks = [](const char* s) { return !s || std::strpbrk(s, "\r\n"); };
+    if (!path || !*path || breaks(section) || breaks(key) || breaks(value) || !*key) return false;
+    std::string bytes;
+    if (plat::fs::exists(path) && !plat::fs::readFile(path, bytes)) return false;
+    std::vector<RawLine> lines = splitRawLines(bytes);
+    const std::string eol = !lines.empty() && lines[0].end == "\r\n" ? "\r\n" : "\n";
+    const std::string header = plat::format("[%s]", section);
+
+    bool inSection = false;
+    bool sectionSeen = false;
+    size_t insertAt = lines.size();  // after the last line that holds something
+    bool done = false;
+    for (size_t i = 0; i < lines.size() && !done; ++i) {
+        std::string& text = lines[i].text;
+        if (!text.empty() && text[0] == commentChar) continue;
+        const size_t end = contentEnd(text, commentChar);
+        const std::string content = trimmed(text.substr(0, end));
+        if (content.empty()) continue;
+        if (content[0] == '[') {
+            // Only the first section of that name is read.
+            if (inSection) break;
+            inSection = !sectionSeen && plat::text::equalsNoCase(content, header);
+            sectionSeen = sectionSeen || inSection;
+            if (inSection) insertAt = i + 1;
+            continue;
+        }
+        if (!inSection) continue;
+        insertAt = i + 1;
+        const size_t eq = plat::text::findChar(text.substr(0, end), '=');
+        if (eq == std::string::npos || !plat::text::equalsNoCase(trimmed(text.substr(0, eq)), key))
+            continue;
+        size_t from = eq + 1;
+        while (from < end && text[from] == ' ') ++from;
+        size_t to = end;
+        while (to > from && text[to - 1] == ' ') --to;
+        text.replace(from, to - from, value);
+        done = true;
+    }
+    if (!done) {
+        if (!sectionSeen) {
+            if (!lines.empty() && lines.back().end.empty()) lines.back().end = eol;
+            lines.push_back({header, eol});
+            insertAt = lines.size();
+        } else if (insertAt > 0 && lines[insertAt - 1].end.empty()) {
+            lines[insertAt - 1].end = eol;
+        }
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                     RawLine{plat::format("%s=%s", key, value), eol});
+    }
+    std::string out;
+    out.reserve(bytes.size() + 64);
+    for (const RawLine& line : lines) out += line.text + line.end;
+    return plat::fs::writeFileAtomic(path, out);
 }

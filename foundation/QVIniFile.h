@@ -31,6 +31,15 @@ public:
     bool setString(const char* section, const char* key, const char* value);
     bool getSection(const char* section, Pairs& out) const;
 
+    // Sets one value in the file at path and leaves every other line as it
+    // stands, comments included. section (without brackets) and key match as
+    // game authors write them, without regard to case; the first match is
+    // the one load and the readers see. A missing key is added at the end of
+    // its section, a missing section at the end of the file. False, the file
+    // unchanged, when a text holds a line break or the file cannot be written.
+    static bool updateFile(const char* path, char commentChar, const char* section, const char* key,
+                           const char* value);
+
     const std::vector<std::string>& sections() const { return sections_; }
 
 private:

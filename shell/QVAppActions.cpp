@@ -87,7 +87,10 @@ bool QVApp::buildArchive(const std::string& folder, const std::string& name) {
 
 bool QVApp::loadGame() {
     QVGameEngine* engine = QVGameEngine::instance();
-    if (!engine || !engine->loadGame(&profile_.file(), moduleFolder_)) {
+    auto writeBack = [this](const char* section, const char* key, const char* value) {
+        return profile_.setString(section, key, value);
+    };
+    if (!engine || !engine->loadGame(&profile_.file(), moduleFolder_, writeBack)) {
         printError("cannot load the game file (run quavel -gen first)");
         return false;
     }

@@ -25,6 +25,9 @@ public:
         return reader_.getInt(section, key, def);
     }
     const QVIniFile& file() const { return ini_; }
+    // Writes one value into the file, keeping the author's other lines and
+    // comments, and reads the file again so both agree.
+    bool setString(const char* section, const char* key, const char* value);
 
 private:
     std::string path_;

@@ -2,12 +2,15 @@
 // game file under its key setting, the root's values, and the first run.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/QVGameDefinition.h"
 #include "engine/QVGameEngine.h"
 #include "engine/QVRestartInfo.h"
 #include "engine/QVSaveFile.h"
 #include "foundation/QVIniFile.h"
 #include "platform/sys/File.h"
+#include "platform/text/Cp932.h"
 #include "script/QVCompiledFile.h"
 #include "script/QVGameScript.h"
 #include "script/StatementFactory.h"
@@ -109,6 +112,57 @@ TEST_F(LoadGameTest, AWrongKeyOrANameOutsideTheFolderFailsTheLoad) {
         EXPECT_FALSE(engine().loadGame(&ini, files.path())) << c.definition;
     }
     EXPECT_TRUE(trace.contains("failed game filed read."));
+}
+
+// "ShortCut" "ON" makes the game's two launcher entries in the user's
+// applications folder at the first load only, and the request is written back
+// as done with the author's comments kept.
+TEST_F(LoadGameTest, ShortcutsAreMadeOnceAndTheRequestIsWrittenBack) {
+    const std::string data = files.path() + "/home/data";
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string before = saved ? saved : "";
+    setenv("XDG_DATA_HOME", plat::fs::toNative(data).c_str(), 1);
+    writeGame("qvs_msg", "はじめ\n", "", {{10000003, "ソフト/テスト"}});
+    writeDefinition("; my game\n[Definition]\nShortCut = on ; once\n");
+    int writes = 0;
+    auto writeBack = [&](const char* section, const char* key, const char* value) {
+        ++writes;
+        const bool ok =
+            QVIniFile::updateFile(files.file("quavel.ini").c_str(), ';', section, key, value);
+        ini.load(files.file("quavel.ini").c_str(), ';');
+        return ok;
+    };
+    ASSERT_TRUE(engine().loadGame(&ini, files.path(), writeBack));
+
+    const std::string folder = data + "/applications";
+    std::vector<plat::fs::DirEntry> entries;
+    ASSERT_TRUE(plat::fs::listDirectory(folder, entries));
+    ASSERT_EQ(entries.size(), 2u);
+    // Sorted by name; the separator in the title stays out of the names.
+    EXPECT_EQ(entries[0].name, "ソフト_テスト オプション設定.desktop");
+    EXPECT_EQ(entries[1].name, "ソフト_テスト.desktop");
+    std::string plain, options;
+    ASSERT_TRUE(plat::fs::readFile(folder + "/" + entries[1].name, plain));
+    ASSERT_TRUE(plat::fs::readFile(folder + "/" + entries[0].name, options));
+    const std::string program = plat::text::toUtf8(plat::fs::modulePath());
+    EXPECT_NE(plain.find(program), std::string::npos);
+    EXPECT_EQ(plain.find("-opt"), std::string::npos);
+    EXPECT_NE(options.find("-opt"), std::string::npos);
+    EXPECT_NE(options.find(plat::text::toUtf8("ソフト/テスト オプション設定")), std::string::npos);
+    EXPECT_EQ(writes, 1);
+    std::string written;
+    ASSERT_TRUE(plat::fs::readFile(files.file("quavel.ini"), written));
+    EXPECT_EQ(written, "; my game\n[Definition]\nShortCut = OFF ; once\n");
+
+    // The next start finds the request done and makes nothing.
+    ASSERT_TRUE(plat::fs::removeTree(folder));
+    ASSERT_TRUE(engine().loadGame(&ini, files.path(), writeBack));
+    EXPECT_FALSE(plat::fs::exists(folder));
+    EXPECT_EQ(writes, 1);
+    if (saved)
+        setenv("XDG_DATA_HOME", before.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(LoadGameTest, ARestartLoadsTheFileItNamesAndTheStartRunsFromTheFirstStatement) {

@@ -1,9 +1,8 @@
-#include "foundation/QVIniFile.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "foundation/QVIniFile.h"
 #include "foundation/QVTextLines.h"
 #include "platform/sys/File.h"
 
@@ -57,8 +56,8 @@ TEST(QVTextLines, LoadsScrambledFilesAndKeepsLinesOnMissingFiles) {
     EXPECT_FALSE(lines.getLine(2, out));
     EXPECT_TRUE(lines.getLine(1, out));
     EXPECT_EQ(out, "two");
-    EXPECT_FALSE(lines.load((std::string(QV_TEST_BINARY_DIR) + "/h2-ini-test/none").c_str(),
-                            nullptr));
+    EXPECT_FALSE(
+        lines.load((std::string(QV_TEST_BINARY_DIR) + "/h2-ini-test/none").c_str(), nullptr));
     EXPECT_EQ(lines.lines().size(), 2u);
 }
 
@@ -131,4 +130,60 @@ TEST(QVIniFile, SaveIntoAMissingFolderFails) {
     QVIniFile ini;
     ini.setString("[A]", "k", "v");
     EXPECT_FALSE(ini.save(path.c_str()));
+}
+
+// Writing one value back keeps the author's file as written: comments, other
+// sections, spacing, line breaks and text before the first section.
+TEST(QVIniFile, UpdateFileChangesOneValueAndKeepsEveryOtherLine) {
+    struct Case {
+        const char* what;
+        const char* before;
+        const char* section;
+        const char* key;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"value between comments",
+         "; game\n[Definition]\n; make the entries once\nShortCut = ON ; first start\nGSName=g\n",
+         "Definition", "ShortCut",
+         "; game\n[Definition]\n; make the entries once\nShortCut = OFF ; first start\nGSName=g\n"},
+        {"any case, first section only", "[definition]\nshortcut=on\n[Definition]\nShortCut=ON\n",
+         "Definition", "ShortCut", "[definition]\nshortcut=OFF\n[Definition]\nShortCut=ON\n"},
+        {"line breaks kept", "[Definition]\r\nShortCut=ON\r\n[ADV]\r\nx=1", "Definition",
+         "ShortCut", "[Definition]\r\nShortCut=OFF\r\n[ADV]\r\nx=1"},
+        {"commented-out key skipped", "[Definition]\n;ShortCut=ON\nShortCut=\n", "Definition",
+         "ShortCut", "[Definition]\n;ShortCut=ON\nShortCut=OFF\n"},
+        {"double-byte key text", "[Definition]\nタイトル=ソ\nShortCut=ON\n", "Definition",
+         "ShortCut", "[Definition]\nタイトル=ソ\nShortCut=OFF\n"},
+        {"missing key after the section's last line",
+         "[Definition]\nGSName=g\n\n; next\n[ADV]\nx=1\n", "Definition", "ShortCut",
+         "[Definition]\nGSName=g\nShortCut=OFF\n\n; next\n[ADV]\nx=1\n"},
+        {"missing section at the end", "[ADV]\nx=1", "Definition", "ShortCut",
+         "[ADV]\nx=1\n[Definition]\nShortCut=OFF\n"},
+        {"empty file", "", "Definition", "ShortCut", "[Definition]\nShortCut=OFF\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = tempFile("update.ini", c.before);
+        EXPECT_TRUE(QVIniFile::updateFile(path.c_str(), ';', c.section, c.key, "OFF")) << c.what;
+        EXPECT_EQ(readBack(path), c.after) << c.what;
+    }
+    // What load reads afterwards is the new value.
+    const std::string path = tempFile("update.ini", "[Definition]\nShortCut = ON ; note\n");
+    ASSERT_TRUE(QVIniFile::updateFile(path.c_str(), ';', "Definition", "ShortCut", "OFF"));
+    QVIniFile ini;
+    ASSERT_TRUE(ini.load(path.c_str(), ';'));
+    std::string value;
+    EXPECT_TRUE(ini.getString("[Definition]", "ShortCut", value));
+    EXPECT_EQ(value, "OFF");
+}
+
+TEST(QVIniFile, UpdateFileRefusesLineBreaksAndLeavesTheFile) {
+    const std::string path = tempFile("update-refused.ini", "[A]\nk=v\n");
+    EXPECT_FALSE(QVIniFile::updateFile(path.c_str(), ';', "A", "k", "x\n[B]\ny=z"));
+    EXPECT_FALSE(QVIniFile::updateFile(path.c_str(), ';', "A\n", "k", "x"));
+    EXPECT_FALSE(QVIniFile::updateFile(path.c_str(), ';', "A", "", "x"));
+    EXPECT_EQ(readBack(path), "[A]\nk=v\n");
+    const std::string missing =
+        std::string(QV_TEST_BINARY_DIR) + "/h2-ini-test/missing-folder/x.ini";
+    EXPECT_FALSE(QVIniFile::updateFile(missing.c_str(), ';', "A", "k", "v"));
 }

@@ -7,15 +7,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <climits>
+#include <cstdlib>
 
 #include "platform/text/Cp932.h"
 
 namespace plat::fs {
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // The components of a cp932 path, split at single-byte separators only.
 std::vector<std::string> components(std::string_view path) {
@@ -57,7 +59,9 @@ bool findNoCase(const std::string& dir, const std::string& name, std::string& fo
     return any;
 }
 
-bool statPath(std::string_view path, struct stat& st) { return stat(toNative(path).c_str(), &st) == 0; }
+bool statPath(std::string_view path, struct stat& st) {
+    return stat(toNative(path).c_str(), &st) == 0;
+}
 
 }  // namespace
 
@@ -85,7 +89,9 @@ std::string toNative(std::string_view path) {
     return out;
 }
 
-std::string fromNative(std::string_view native) { return text::fromUtf8(native); }
+std::string fromNative(std::string_view native) {
+    return text::fromUtf8(native);
+}
 
 bool exists(std::string_view path) {
     struct stat st {};
@@ -156,7 +162,9 @@ std::FILE* openFile(std::string_view path, const char* mode) {
     return std::fopen(toNative(path).c_str(), mode);
 }
 
-bool removeFile(std::string_view path) { return !path.empty() && unlink(toNative(path).c_str()) == 0; }
+bool removeFile(std::string_view path) {
+    return !path.empty() && unlink(toNative(path).c_str()) == 0;
+}
 
 bool renameFile(std::string_view from, std::string_view to) {
     if (from.empty() || to.empty()) return false;
@@ -193,16 +201,30 @@ bool listDirectory(std::string_view path, std::vector<DirEntry>& entries) {
         out.push_back(std::move(entry));
     }
     closedir(d);
-    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    std::sort(out.begin(), out.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     entries.swap(out);
     return true;
 }
 
-std::string moduleFolder() {
+namespace {
+
+std::string nativeModulePath() {
     char buf[PATH_MAX + 1];
     const ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
     if (n <= 0) return {};
-    std::string exe(buf, static_cast<size_t>(n));
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+std::string modulePath() {
+    const std::string exe = nativeModulePath();
+    return exe.empty() ? std::string() : fromNative(exe);
+}
+
+std::string moduleFolder() {
+    const std::string exe = nativeModulePath();
     const size_t slash = exe.rfind('/');
     if (slash == std::string::npos) return {};
     return fromNative(slash == 0 ? std::string("/") : exe.substr(0, slash));
@@ -232,7 +254,8 @@ bool removeNative(const std::string& native, int depth) {
     if (DIR* d = opendir(native.c_str())) {
         while (dirent* e = readdir(d)) {
             const std::string name = e->d_name;
-            if (name != "." && name != "..") ok = removeNative(native + "/" + name, depth + 1) && ok;
+            if (name != "." && name != "..")
+                ok = removeNative(native + "/" + name, depth + 1) && ok;
         }
         closedir(d);
     }
@@ -246,6 +269,8 @@ bool makeLink(std::string_view target, std::string_view link) {
     return symlink(toNative(target).c_str(), toNative(link).c_str()) == 0;
 }
 
-bool removeTree(std::string_view path) { return !path.empty() && removeNative(toNative(path), 0); }
+bool removeTree(std::string_view path) {
+    return !path.empty() && removeNative(toNative(path), 0);
+}
 
 }  // namespace plat::fs

@@ -53,6 +53,8 @@ PLAT_API bool fileIdentity(std::string_view path, uint64_t& device, uint64_t& in
 
 // The folder that holds the running program (cp932, no trailing separator).
 PLAT_API std::string moduleFolder();
+// The running program's own file; empty when unknown.
+PLAT_API std::string modulePath();
 
 // The folder for temporary files ($TMPDIR, else /tmp), cp932.
 PLAT_API std::string tempFolder();
