@@ -13,6 +13,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/widgets/Dialog.h"
 #include "platform/ui/widgets/MessageBox.h"
 #include "shell/QVAboutDlg.h"
 #include "shell/QVCmdLine.h"
@@ -92,6 +93,7 @@ bool QVApp::initInstance(const std::string& commandLine) {
         traceOut("main frame not created.");
         return false;
     }
+    plat::Dialog::setDialogColors(plat::rgb(0, 0, 0), plat::rgb(248, 248, 248));
     frame_->showWindow(plat::SW_SHOW);
     frame_->updateWindow();
     exitStatus_ = 0;

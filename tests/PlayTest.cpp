@@ -36,4 +36,25 @@ TEST(Play, OptionsWithoutActionPlayTheGame) {
     }
 }
 
+// A game that reloads as another game file: the program starts that game in
+// a new engine and ends when it does.
+TEST(Play, ReloadPlaysTheNamedGameToItsEnd) {
+    GameFolder game;
+    game.write("quavel.ini", "[Definition]\nTrace=trace.txt\nAPName=first\n");
+    game.write("next.ini", "[Definition]\nGSName=next\nAPName=second\n");
+    game.write("qvs_msg.txt", "@SYS SystemID=RELOADSRC,SystemData1=next\n@LABEL LabelID=never\n");
+    game.write("next.txt", "@LABEL LabelID=second\n");
+    ASSERT_EQ(game.run("-gen").status, 0);
+    ASSERT_EQ(game.run("-gen -ini next.ini").status, 0);
+    const RunResult r = game.run("");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    const std::string trace = game.read("trace.txt");
+    // The second game's label ran; the first game's line after the reload did not.
+    const size_t reload = trace.find("UserData1=next");
+    ASSERT_NE(reload, std::string::npos) << trace;
+    EXPECT_NE(trace.find("[@LABEL][1]", reload), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("[@LABEL][2]"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("script nothing. finalize.", reload), std::string::npos) << trace;
+}
+
 }  // namespace

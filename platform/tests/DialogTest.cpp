@@ -80,8 +80,9 @@ protected:
         if (hiWord(wp) == BN_CLICKED) commands.push_back(loWord(wp));
         return Dialog::onCommand(wp, lp, handled);
     }
-    const Brush* onCtlColor(DeviceContext& dc, HWND, UINT) override {
-        if (brush) dc.setTextColor(textColor);
+    const Brush* onCtlColor(DeviceContext& dc, HWND control, UINT msg) override {
+        if (!brush) return Dialog::onCtlColor(dc, control, msg);
+        dc.setTextColor(textColor);
         return brush;
     }
 };
@@ -237,6 +238,41 @@ TEST_F(DialogTest, ControlColoursComeFromTheDialog) {
                 light = pixelAt(d.item(kName), {x, y}) == 0xF8F8F8u;
         EXPECT_TRUE(light);
         d.endDialog(IDOK);
+    });
+}
+
+// The program-wide dialog colours reach every dialog that does not choose
+// its own: the background, labels and radio buttons; the edit field and the
+// list keep their white.
+TEST_F(DialogTest, TheProgramWideColoursDressLabelsButNotFields) {
+    Dialog::setDialogColors(rgb(0, 0, 0), rgb(248, 248, 248));
+    RecordingDialog d;
+    runForm(d, [&](HWND dialog) {
+        pump();
+        EXPECT_EQ(pixelAt(dialog, {1, 1}), 0x000000u);
+        for (uint32_t id : {kName, kRadioA}) {
+            bool light = false;
+            const Rect r = getClientRect(d.item(id));
+            for (int y = 0; y < r.bottom && !light; ++y)
+                for (int x = 0; x < r.right && !light; ++x)
+                    light = pixelAt(d.item(id), {x, y}) == 0xF8F8F8u;
+            EXPECT_TRUE(light) << id;
+            EXPECT_EQ(pixelAt(d.item(id), {r.right - 1, r.bottom - 1}), 0x000000u) << id;
+        }
+        // Inside the borders, clear of the selected text.
+        for (uint32_t id : {kEdit, kList}) {
+            const Rect r = getClientRect(d.item(id));
+            EXPECT_EQ(pixelAt(d.item(id), {r.right - 4, r.bottom - 4}), 0xFFFFFFu) << id;
+        }
+        d.endDialog(IDOK);
+    });
+    Dialog::resetDialogColors();
+    // Without them the system's face colour comes back.
+    RecordingDialog plain;
+    runForm(plain, [&](HWND dialog) {
+        pump();
+        EXPECT_NE(pixelAt(dialog, {1, 1}), 0x000000u);
+        plain.endDialog(IDOK);
     });
 }
 

@@ -213,8 +213,46 @@ void Dialog::onOK() {
 void Dialog::onCancel() {
     endDialog(IDCANCEL);
 }
-const Brush* Dialog::onCtlColor(DeviceContext&, HWND, UINT) {
-    return nullptr;
+namespace {
+
+struct DialogColors {
+    bool set = false;
+    Brush background;
+    ColorRef text = 0;
+};
+
+DialogColors& dialogColors() {
+    static DialogColors colors;
+    return colors;
+}
+
+}  // namespace
+
+void Dialog::setDialogColors(ColorRef background, ColorRef text) {
+    DialogColors& c = dialogColors();
+    c.background = Brush{kBsSolid, background};
+    c.text = text;
+    c.set = true;
+}
+
+void Dialog::resetDialogColors() {
+    dialogColors() = DialogColors();
+}
+
+const Brush* Dialog::onCtlColor(DeviceContext& dc, HWND, UINT msg) {
+    const DialogColors& c = dialogColors();
+    if (!c.set) return nullptr;
+    switch (msg) {
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            dc.setTextColor(c.text);
+            dc.setBkColor(c.background.color);
+            return &c.background;
+        default:
+            return nullptr;
+    }
 }
 
 LRESULT Dialog::onCommand(WPARAM wp, LPARAM, bool& handled) {

@@ -54,6 +54,12 @@ public:
     static void registerControlClass(const std::string& name, ControlFactory factory);
     // Base units of a font, as dialogs compute them.
     static Size baseUnitsOf(const Font& font);
+    // The program-wide look of dialogs and message boxes: their background
+    // and the text of their labels (static text, check boxes, radio buttons,
+    // group boxes). Edit fields, lists and push buttons keep their own
+    // colours. Set once at start-up, before dialogs open.
+    static void setDialogColors(ColorRef background, ColorRef text);
+    static void resetDialogColors();
 
 protected:
     // After the controls exist; true gives the focus to the first tab stop.
@@ -62,7 +68,7 @@ protected:
     virtual void onCancel();
     // Colours for a control (or the dialog itself with WM_CTLCOLORDLG): set
     // the context's colours and answer a brush that outlives the paint, or
-    // null for the defaults.
+    // null for the defaults. By default the program-wide dialog colours.
     virtual const Brush* onCtlColor(DeviceContext& dc, HWND control, UINT msg);
     LRESULT onCommand(WPARAM wp, LPARAM lp, bool& handled) override;
     LRESULT onMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
