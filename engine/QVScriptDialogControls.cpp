@@ -76,7 +76,10 @@ void showList(plat::HWND control, const std::vector<std::string>& items) {
 std::string readText(plat::HWND control) {
     const std::string cls = plat::getClassName(control);
     const uint32_t style = styleOf(control);
-    if (plat::text::equalsNoCase(cls, "COMBOBOX") && (style & kComboTypeBits))
+    // An editable box gives what the player typed, which may be none of the
+    // choices; only a drop-down list is read by its chosen entry.
+    if (plat::text::equalsNoCase(cls, "COMBOBOX") &&
+        (style & kComboTypeBits) == plat::CBS_DROPDOWNLIST)
         return entryText(control, plat::CB_GETLBTEXTLEN, plat::CB_GETLBTEXT,
                          plat::sendMessage(control, plat::CB_GETCURSEL, 0, 0));
     if (plat::text::equalsNoCase(cls, "LISTBOX"))

@@ -19,6 +19,7 @@
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/WindowApi.h"
+#include "platform/ui/widgets/ComboBox.h"
 #include "platform/ui/widgets/Control.h"
 #include "platform/ui/widgets/ControlDefs.h"
 #include "platform/ui/widgets/DialogDefs.h"
@@ -362,6 +363,34 @@ TEST_F(ScriptDialog, ListChoicesFollowTheControlStyle) {
         EXPECT_EQ(r, plat::IDOK);
         ASSERT_FALSE(itemsOf(*vars, "$l").empty());
         EXPECT_EQ(itemsOf(*vars, "$l")[0], c.storedChoice);
+    }
+}
+
+// What the player typed into an editable combo box is what OK stores, even
+// when it is none of the choices; a drop-down list gives its chosen entry.
+TEST_F(ScriptDialog, AnEditableComboStoresTheTypedText) {
+    struct Case {
+        uint32_t style;
+        const char* stored;
+    };
+    for (const Case& c : {Case{plat::CBS_DROPDOWN, "typed"}, Case{plat::CBS_SIMPLE, "typed"},
+                          Case{plat::CBS_DROPDOWNLIST, "x"}}) {
+        SCOPED_TRACE(c.style);
+        vars->undefine("$l");
+        ASSERT_TRUE(runVar(*vars, "List", "$l", "x;x;y"));
+        bind({"$l"});
+        run(form({item("COMBOBOX", c.style, 100, "", 0)}),
+            [&](HWND dialog, const std::vector<HWND>& controls) {
+                if (HWND edit = plat::getDlgItem(controls[0], plat::ComboBox::kEditId)) {
+                    plat::setFocus(edit);
+                    plat::sendMessage(edit, plat::EM_SETSEL, 0, -1);
+                    plat::headless::typeText(edit, "typed");
+                }
+                plat::Ui::pump();
+                press(dialog, plat::IDOK);
+            });
+        ASSERT_FALSE(itemsOf(*vars, "$l").empty());
+        EXPECT_EQ(itemsOf(*vars, "$l")[0], c.stored);
     }
 }
 
