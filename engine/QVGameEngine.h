@@ -81,6 +81,9 @@ public:
     const QVGameDefinition& definition() const { return definition_; }
     const std::string& appId() const { return appId_; }
     const std::string& title() const { return title_; }
+    // The application's font name, which selection buttons take.
+    void setFontName(std::string name) { fontName_ = std::move(name); }
+    const std::string& fontName() const { return fontName_; }
     const std::string& author() const { return author_; }
     const std::string& playerListUrl() const { return playerListUrl_; }
     int32_t waitUnit() const { return waitUnit_; }
@@ -210,6 +213,7 @@ private:
     plat::HWND netWnd_ = 0;
     std::string appId_;
     std::string title_;
+    std::string fontName_ = "ＭＳ ゴシック";
     std::string author_;
     std::string playerListUrl_;
     int32_t buttonVisual_ = 0;

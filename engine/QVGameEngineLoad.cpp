@@ -105,7 +105,6 @@ void QVGameEngine::readRootValues() {
     limits.anchorY = 478;
 }
 
-// FIXME: the shortcuts wait for a writable profile.
 bool QVGameEngine::loadGame(const QVIniFile* definition, const std::string& folder,
                             DefinitionWriter writeBack) {
     definition_.setFile(definition);

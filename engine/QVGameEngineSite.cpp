@@ -3,9 +3,9 @@
 #include "engine/QVDebugText.h"
 #include "engine/QVGameEngine.h"
 #include "engine/QVGameWnd.h"
-#include "pluginbase/QVCustomCtrl.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/WindowApi.h"
+#include "pluginbase/QVCustomCtrl.h"
 
 QVGameWnd* QVGameEngineSite::screen() {
     QVGameEngine* engine = QVGameEngine::instance();
@@ -66,8 +66,9 @@ bool QVGameEngineSite::lendMessageWindow(plat::HWND parent, const plat::Rect& re
     QVMsgStyle& style = QVGameWnd::messageStyle();
     if (style.screen) style.screen = screenBehind;
     box.destroyWindow();
-    return box.create(parent, rect, QVGameWnd::kMessageId, style,
-                      plat::WS_CHILD | plat::WS_CLIPSIBLINGS | (visible ? uint32_t{plat::WS_VISIBLE} : 0u));
+    return box.create(
+        parent, rect, QVGameWnd::kMessageId, style,
+        plat::WS_CHILD | plat::WS_CLIPSIBLINGS | (visible ? uint32_t{plat::WS_VISIBLE} : 0u));
 }
 
 bool QVGameEngineSite::returnMessageWindow() {
@@ -78,8 +79,9 @@ bool QVGameEngineSite::returnMessageWindow() {
     QVMsgStyle& style = QVGameWnd::messageStyle();
     if (style.screen) style.screen = &wnd->screenPicture();
     box.destroyWindow();
-    return box.create(wnd->handle(), QVGameWnd::messageRect(), QVGameWnd::kMessageId, style,
-                      plat::WS_CHILD | plat::WS_CLIPSIBLINGS | (visible ? uint32_t{plat::WS_VISIBLE} : 0u));
+    return box.create(
+        wnd->handle(), QVGameWnd::messageRect(), QVGameWnd::kMessageId, style,
+        plat::WS_CHILD | plat::WS_CLIPSIBLINGS | (visible ? uint32_t{plat::WS_VISIBLE} : 0u));
 }
 
 plat::HWND QVGameEngineSite::keyTarget() {
@@ -116,8 +118,9 @@ plat::HWND QVGameEngineSelSite::gameWindow() {
 
 const QVDib* QVGameEngineSelSite::screenPicture() {
     QVGameEngine* engine = QVGameEngine::instance();
-    QVGameWnd* wnd = engine ? dynamic_cast<QVGameWnd*>(plat::windowFromHandle(engine->gameWindowHandle()))
-                            : nullptr;
+    QVGameWnd* wnd =
+        engine ? dynamic_cast<QVGameWnd*>(plat::windowFromHandle(engine->gameWindowHandle()))
+               : nullptr;
     return wnd ? &wnd->screenPicture() : nullptr;
 }
 
@@ -130,9 +133,13 @@ std::vector<plat::HWND> QVGameEngineSelSite::controlWindows() {
     return out;
 }
 
-// FIXME: the application's font name setting comes with the start-up.
 std::string QVGameEngineSelSite::fontName() {
-    return {};
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine ? engine->fontName() : std::string();
+}
+
+void QVGameEngineSelSite::playSystemSound(int index) {
+    if (QVGameEngine* engine = QVGameEngine::instance()) engine->music().playSound(index);
 }
 
 int QVGameEngineSelSite::buttonVisual() {

@@ -44,8 +44,7 @@ public:
     plat::ColorRef buttonColour(int index) override;
     bool loadPicture(QVDib& target, const std::string& name) override;
     bool jumpToLabel(std::string& label) override;
-    // FIXME: the system sounds and the variable window come with the
-    // main frame.
-    void playSystemSound(int) override {}
+    void playSystemSound(int index) override;
+    // FIXME: the variable window comes with the debugger.
     void variablesChanged() override {}
 };

@@ -46,6 +46,7 @@ public:
     const QVDib* image() const { return image_.get(); }
     const QVDib& surface() const { return surface_; }
     const std::vector<plat::HWND>& listeners() const { return listeners_; }
+    const std::shared_ptr<plat::Font>& font() const { return font_; }
     bool hitTest(plat::Point p) const;
 
 protected:

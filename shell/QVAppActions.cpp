@@ -95,5 +95,6 @@ bool QVApp::loadGame() {
         return false;
     }
     engine->sources().setPicturePlugin(picturePlugin_.get(), pictureFileType_);
+    engine->setFontName(fontName_);
     return true;
 }

@@ -86,8 +86,7 @@ void QVMainFrame::registerModeless(int reg, plat::HWND wnd) {
 }
 
 void QVMainFrame::destroyAllControls() {
-    // FIXME: the engine does not hold its control host yet; once it does,
-    // its destroyAllControls closes the plug-in controls here.
+    if (QVGameEngine* engine = QVGameEngine::instance()) engine->ctrlHost().destroyAllControls();
 }
 
 bool QVMainFrame::restart() {

@@ -5,7 +5,12 @@
 #include <string>
 
 #include "engine/QVGameEngine.h"
+#include "engine/QVGameMusic.h"
+#include "engine/QVSkinButton.h"
+#include "platform/backend/headless/AudioCapture.h"
 #include "platform/backend/headless/Headless.h"
+#include "platform/sys/Clock.h"
+#include "platform/tests/support/AudioFiles.h"
 #include "platform/ui/WindowApi.h"
 #include "support/ScriptScreenFixture.h"
 
@@ -63,6 +68,42 @@ TEST_F(WiringSelTest, AChoiceWithoutALinkGoesOnAndAMissingLabelEndsTheGame) {
         EXPECT_EQ(value("$LastSelection"), std::to_string(c.button + 1));
         EXPECT_TRUE(engine().selExec().buttons().empty());
     }
+}
+
+// A chosen button sounds the game's first system sound; the buttons'
+// captions are in the application's font.
+TEST_F(WiringSelTest, AChoiceSoundsTheFirstSystemSoundAndButtonsTakeTheAppFont) {
+    using namespace audiotest;
+    ASSERT_TRUE(plat::fs::makeDirectory(files.file("Music")));
+    ASSERT_TRUE(writeFile(files.file("qvs_music.ini"),
+                          "[Definition]\nBGMMode=wave\n[SysSE]\nclick=click.wav\nbeep=beep.wav\n"));
+    ASSERT_TRUE(
+        writeFile(files.file("Music/click.wav"), wavImage(44100, 1, 16, constant16(441, 1, 300))));
+    ASSERT_TRUE(
+        writeFile(files.file("Music/beep.wav"), wavImage(44100, 1, 16, constant16(441, 1, 400))));
+    createScreen();
+    engine().setProgramFolder(files.path() + "/");
+    std::string error;
+    ASSERT_TRUE(engine().music().init(game->handle(), error)) << error;
+    engine().setFontName("ＭＳ 明朝");
+    ASSERT_TRUE(run("@SEL SelCount=2,Sel01Caption=a,Sel02Caption=b\nつぎ\n"));
+    const std::vector<plat::HWND> buttons = engine().selExec().buttons();
+    ASSERT_EQ(buttons.size(), 2u);
+    auto* button = dynamic_cast<QVSkinButton*>(plat::windowFromHandle(buttons[0]));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->font());
+    EXPECT_EQ(button->font()->logFont().lfFaceName, "ＭＳ 明朝");
+
+    plat::headless::startAudioCapture();
+    plat::headless::click(buttons[1], {10, 10});
+    pump();
+    plat::Clock::advance(5);
+    pump();
+    const auto heard = runs(left(plat::headless::capturedAudio()));
+    plat::headless::stopAudioCapture();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0].first, 300);
+    engine().music().shutdown();
 }
 
 }  // namespace
