@@ -12,6 +12,7 @@
 #include "platform/ui/MultimediaTimers.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
+#include "script/ScriptCheck.h"
 
 namespace {
 
@@ -72,11 +73,10 @@ int QVGameWnd::onCreate(const plat::WindowParams&) {
     return 0;
 }
 
-// FIXME: the message font entries of the game definition are read by the
-// script checker's settings loader, which is not built yet; the style keeps
-// its font until then.
 bool QVGameWnd::createMessageWindow() {
     QVMsgStyle& style = messageStyle();
+    // The same font settings the checker laid the messages out with.
+    loadMessageFontSettings(definition_, style);
     std::string mode = setting("[Message]", "MessageMode", "Alpha");
     style.speed = 2;
     if (mode == "Bitmap") {

@@ -269,4 +269,26 @@ TEST_F(GameWndTest, MessageModesChooseTheBoxBackground) {
     }
 }
 
+TEST_F(GameWndTest, TheBoxTakesTheMessageFontSettings) {
+    struct Case {
+        const char* ini;
+        const char* face;
+        int size;
+        plat::ColorRef text;
+    } cases[] = {
+        {"", "ＭＳ ゴシック", 16, plat::rgb(222, 222, 36)},
+        {"[Message]\nFontName=ＭＳ 明朝\nFontSize=20\nTextColor=1,2,3\n", "ＭＳ 明朝", 20,
+         plat::rgb(1, 2, 3)},
+    };
+    for (const Case& c : cases) {
+        QVGameWnd::messageStyle() = QVMsgStyle();
+        createScreen(c.ini);
+        const QVMsgStyle& style = game->messageWindow().messageStyle();
+        EXPECT_EQ(style.fontFace, c.face) << c.ini;
+        EXPECT_EQ(style.fontSize, c.size) << c.ini;
+        EXPECT_EQ(style.textColor, c.text) << c.ini;
+        game.reset();
+    }
+}
+
 }  // namespace
