@@ -131,8 +131,8 @@ void QVGameEngine::setHandlers(std::unique_ptr<QVStatementHandlers> handlers) {
     if (handlers) handlers_ = std::move(handlers);
 }
 
-// FIXME: the game definition's loading and the debugger's start come with the
-// engine start; this runs the loaded script from its first statement.
+// Runs a script given with setScript from its first statement, without the
+// windows and music of a loaded game (start with windows does that).
 bool QVGameEngine::start() {
     if (!root_) return false;
     started_ = 1;

@@ -197,7 +197,8 @@ void QVGameWnd::redrawNow() {
     compose(&back_);
     invalidate(nullptr, false);
     updateWindow();
-    // FIXME: the main frame shows the game screen again once it is built.
+    // FIXME: only the network versus window can hide the game screen; asking
+    // the frame to show it again comes with that window.
 }
 
 void QVGameWnd::effectTimerProc(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
