@@ -28,6 +28,7 @@
 
 class QVStatement;
 class QVDib;
+struct QVDataBlob;
 class QVIniFile;
 class QVGameWnd;
 class QVMsgLayout;
@@ -143,6 +144,10 @@ public:
     bool fireTrigger(const std::string& name, QVParamHolder* holder);
     // A menu command of an item a trigger statement appended.
     bool fireMenuTrigger(uint32_t id);
+    // Runs the function linked to "#NetTrigger" with the received payload
+    // (null: none) unpacked in the current scope; the payload stays the
+    // caller's. False when nothing ran.
+    bool fireNetTrigger(int code, const QVDataBlob* payload);
     bool hasFunction(const std::string& name) const { return functions_.count(name) != 0; }
     size_t menuTriggerCount() const { return menuTriggers_.size(); }
     // The picture statement: true when a transition started (the run stops).
@@ -196,6 +201,12 @@ private:
     // False, told to the trace and the script author, when s's callback function is missing.
     bool hasCallback(QVStatement& s) const;
     bool registerLink(QVStatement& s, const std::string& name);
+    // The steps every trigger shares once its function def is known: a frame
+    // over the global scope with the set's values as parameters, registered
+    // for the interrupted statement, and the run from def's body. A control's
+    // trigger gives its name, so that the function may disable or hide it.
+    void enterTrigger(QVStatement* def, const QVParamSet* set, std::unique_ptr<QVScreenState> state,
+                      const std::string* controlName, const std::string& traceText);
     void keepOnScreen(const std::array<QVLayerSpec, 3>& requests);
     void popFrame();
     void indexInto(QVStatement* block, QVLinkMap& map);

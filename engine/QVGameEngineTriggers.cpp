@@ -2,10 +2,12 @@
 // functions that handle them, and the firing that interrupts the current wait.
 #include "engine/QVDebugText.h"
 #include "engine/QVGameEngine.h"
+#include "engine/QVNetVars.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVParamValue.h"
 #include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"
+#include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/MenuBar.h"
 #include "script/QVStatement.h"
@@ -145,13 +147,38 @@ bool QVGameEngine::fireTrigger(const std::string& name, QVParamHolder* holder) {
         freeHolder(holder);
         return false;
     }
+    enterTrigger(def, set, std::move(state), &name, plat::format("trigger. name=%s", name.c_str()));
+    freeHolder(holder);
+    return true;
+}
+
+bool QVGameEngine::fireNetTrigger(int code, const QVDataBlob* payload) {
+    auto it = triggers_.find(kNetTrigger);
+    if (it == triggers_.end()) return false;
+    if (!started_ || !current_ || running_) {
+        if (running_) traceOut("engine running. trigger refused. name=%s", kNetTrigger);
+        return false;
+    }
+    std::unique_ptr<QVScreenState> state;
+    QVStatement* def = it->second->statement;
+    if (!callFunction(def, state, kTypeTrigger)) return false;
+    QVParamSet* received = nullptr;
+    unpackNetVars(*currentScope(), code, payload, received);
+    std::unique_ptr<QVParamSet> set(received);
+    enterTrigger(def, set.get(), std::move(state), nullptr, "trigger. #NetTrigger");
+    return true;
+}
+
+void QVGameEngine::enterTrigger(QVStatement* def, const QVParamSet* set,
+                                std::unique_ptr<QVScreenState> state,
+                                const std::string* controlName, const std::string& traceText) {
     int flags = 0;
     def->getInt(kFuncOption, flags);
     auto frame = std::make_unique<QVCallFrame>(global_.get(), nullptr, current_);
     frame->bindParams(def, set, std::move(state));
     frame->reenter = 1;
-    if (flags & (kDisableControl | kHideControl)) {
-        frame->controlId = static_cast<int16_t>(toInt(name));
+    if (controlName && (flags & (kDisableControl | kHideControl))) {
+        frame->controlId = static_cast<int16_t>(toInt(*controlName));
         plat::HWND control =
             frame->controlId ? plat::getDlgItem(gameWnd_, static_cast<uint32_t>(frame->controlId))
                              : 0;
@@ -162,10 +189,9 @@ bool QVGameEngine::fireTrigger(const std::string& name, QVParamHolder* holder) {
     }
     QVCallFrame* pushed = frame.get();
     stack_.push_back(std::move(frame));
-    freeHolder(holder);
     if (currentWait_) interrupted_[current_] = pushed;
     indexLabels(def, false);
-    traceOut("trigger. name=%s", name.c_str());
+    traceOut("%s", traceText.c_str());
     traceOut("stack enter. by item=[%s][%d][%d]", current_->getTag(),
              QVStatement::getLine(current_), static_cast<int>(stack_.size()));
     // A definition without a body pops the frame at once and the opener runs again.
@@ -174,5 +200,4 @@ bool QVGameEngine::fireTrigger(const std::string& name, QVParamHolder* holder) {
     QVEngineEvent e;
     e.code = QVEngineEvent::kTrigger;
     dispatch(e);
-    return true;
 }

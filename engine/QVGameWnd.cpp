@@ -443,7 +443,16 @@ plat::LRESULT QVGameWnd::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM
             QVGameEngine* engine = QVGameEngine::instance();
             return out && id && engine && engine->loadBinary(*out, id) ? 1 : 0;
         }
-        case WM_QV_NETNOTIFY:  // FIXME: network triggers come with network play.
+        case WM_QV_NETNOTIFY: {
+            // Sent by the network versus window, which keeps the blob and frees
+            // it after the call: the engine only reads it.
+            QVGameEngine* engine = QVGameEngine::instance();
+            const bool fires = wp == 21 || wp == 22 || wp == 24 || wp == 31;
+            if (engine && fires)
+                engine->fireNetTrigger(static_cast<int>(wp),
+                                       reinterpret_cast<const QVDataBlob*>(lp));
+            return 0;
+        }
         case WM_QV_NETSTATUS:
             return 0;
         default:
