@@ -1,0 +1,41 @@
+// The network variable payload as a peer sends it: any bytes must unpack into
+// a receiver's variables of every kind without reading past the block, give
+// the "Status" parameter first, and leave values that pack again.
+#include <cstdint>
+#include <memory>
+
+#include "datanode/QVDataRoot.h"
+#include "engine/QVNetVars.h"
+#include "engine/QVVarList.h"
+#include "engine/QVVarNode.h"
+#include "engine/QVVarTable.h"
+#include "foundation/QVParamSet.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    QVVarTable scope(nullptr, nullptr);
+    scope.define(1, "$t", "text", nullptr, nullptr);
+    scope.define(1, "$n", "1", nullptr, nullptr);
+    auto list = std::make_unique<QVVarList>("$l", &scope);
+    list->addItem("a");
+    scope.define(1, "$l", "a", std::move(list), nullptr);
+    scope.define(1, "$h", "", std::make_unique<QVVarNode>("$h", &scope), nullptr);
+    auto* tree = new QVDataRoot;
+    auto* top = new QVDataNode("top");
+    tree->addChild(top);
+    top->addChild(new QVDataNode("a"));
+    top->addChild(new QVDataNode("b"));
+    if (!scope.setNodeRoot("$h", tree)) delete tree;
+
+    QVDataBlob block;  // the fuzzer's bytes, not owned
+    block.data = const_cast<uint8_t*>(data);
+    block.size = static_cast<uint32_t>(size);
+    QVParamSet* set = nullptr;
+    if (!unpackNetVars(scope, 21, &block, set) || !set) __builtin_trap();
+    std::unique_ptr<QVParamSet> owned(set);
+    if (set->size() == 0 || !set->at(0) || set->at(0)->name != "Status") __builtin_trap();
+
+    auto again = packNetVars(scope, {{"$t", "$t"}, {"$n", "$n"}, {"$l", "$l"}, {"$h", "$h"}});
+    if (!again || !again->data || again->size < 4) __builtin_trap();
+    return 0;
+}
