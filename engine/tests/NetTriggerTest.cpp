@@ -29,12 +29,12 @@ const char* const kScript =
     "待つ\n"
     "おわり\n";
 
-// Sends the network window's notice to whoever receives it (a handle of 0
-// means the engine's own handlers sent nothing).
+// The engine's own steps, except that a variable statement that leaves
+// $notify at a code sends that network notice to the game screen while the run
+// is under way, as the network window may.
 class NoticeHandlers : public QVStatementHandlers {
 public:
     explicit NoticeHandlers(plat::HWND screen) : screen_(screen) {}
-    // "@VAR VarMode=Set,$notify=<code>" sends that notice while the run is under way.
     void execVarStatement(QVVarTable& scope, QVStatement& statement) override {
         QVStatementHandlers::execVarStatement(scope, statement);
         const QVVarEntry* notify = scope.find("$notify");
