@@ -30,3 +30,7 @@ constexpr uint32_t WM_QV_NETRETRY = 0x476;
 // The debug window posts this to itself; it shares its number with
 // WM_QV_REFRESHSCREEN, which never reaches that window.
 constexpr uint32_t WM_QV_SHOWLINE = 0x52E;
+
+// Between the grid plug-in's in-place editors and the grid control.
+constexpr uint32_t WM_QV_GRIDEDITEND = 0x4A3;
+constexpr uint32_t WM_QV_GRIDEDITLIST = 0x4A5;
