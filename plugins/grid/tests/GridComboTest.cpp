@@ -133,6 +133,34 @@ TEST_F(GridComboTest, CoversTheCellAndDropsToSixCellsAndAMargin) {
     EXPECT_TRUE(control.results.empty());
 }
 
+// The dropped list is a part of the box: choosing in it with the mouse closes
+// the list and keeps the box, and leaving afterwards reports that choice.
+TEST_F(GridComboTest, AChoiceClickedInTheDroppedListIsReportedOnLeaving) {
+    QVGridCombo* combo = QVGridCombo::create(grid.handle(), kCell, 2, 5, "delta", &set);
+    ASSERT_NE(combo, nullptr);
+    const plat::HWND h = combo->handle();
+    plat::headless::click(h, {5, combo->fieldHeight() / 2});
+    pump();
+    ASSERT_TRUE(combo->isDropped());
+    plat::Rect item;
+    ASSERT_NE(plat::sendMessage(combo->listWindow(), plat::LB_GETITEMRECT, 1,
+                                reinterpret_cast<plat::LPARAM>(&item)),
+              plat::LB_ERR);
+    plat::headless::click(combo->listWindow(),
+                          {(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+    pump();
+    EXPECT_FALSE(combo->isDropped());
+    EXPECT_EQ(combo->curSel(), 1);
+    EXPECT_TRUE(plat::isWindow(h));
+    EXPECT_EQ(plat::getFocus(), h);
+    EXPECT_TRUE(control.results.empty());
+    plat::setFocus(grid.handle());
+    pump();
+    EXPECT_FALSE(plat::isWindow(h));
+    ASSERT_EQ(control.results.size(), 1u);
+    EXPECT_EQ(control.results[0].record.text, "beta");
+}
+
 TEST_F(GridComboTest, ACellBeyondTheRecordsIsRefusedUnasked) {
     for (const auto& [row, column] : {std::pair{32768, 5}, {5, -32769}}) {
         EXPECT_EQ(QVGridCombo::create(grid.handle(), kCell, row, column, "beta", &set), nullptr);
