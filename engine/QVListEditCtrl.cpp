@@ -49,6 +49,14 @@ void QVListEditCtrl::onKillFocus(plat::HWND gaining) {
     postMessage(plat::WM_CLOSE);
 }
 
+plat::LRESULT QVListEditCtrl::windowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) {
+    if (msg == plat::WM_KEYDOWN && (wp == plat::VK_RETURN || wp == plat::VK_ESCAPE)) {
+        onKeyDown(static_cast<uint32_t>(wp), 1, 0);
+        return 0;
+    }
+    return plat::Edit::windowProc(msg, wp, lp);
+}
+
 void QVListEditCtrl::postNcDestroy() {
     delete this;
 }

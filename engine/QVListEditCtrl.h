@@ -16,6 +16,10 @@ public:
 
     const std::string& initialText() const { return initialText_; }
 
+    // Enter and Escape reach the box before any dialog around the table
+    // could take them as its default button or cancel.
+    plat::LRESULT windowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override;
+
 protected:
     void onKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) override;
     void onKillFocus(plat::HWND gaining) override;

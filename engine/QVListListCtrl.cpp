@@ -4,6 +4,7 @@
 
 #include "engine/QVCellEditPlace.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/ControlDefs.h"
 
@@ -65,6 +66,14 @@ void QVListListCtrl::onKillFocus(plat::HWND gaining) {
     // Nothing chosen is a cancelled edit, not the old text written back.
     QVCellEditPlace::reportEdit(list_, kId, item_, subItem_, result.empty() ? nullptr : &result);
     postMessage(plat::WM_CLOSE);
+}
+
+plat::LRESULT QVListListCtrl::windowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) {
+    if (msg == plat::WM_KEYDOWN && (wp == plat::VK_RETURN || wp == plat::VK_ESCAPE)) {
+        // Nothing to do with them: the box ends only by losing the focus.
+        return 0;
+    }
+    return plat::ListBox::windowProc(msg, wp, lp);
 }
 
 void QVListListCtrl::postNcDestroy() {

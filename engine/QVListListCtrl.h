@@ -16,6 +16,10 @@ public:
     static QVListListCtrl* create(plat::HWND list, int item, int subItem, const std::string& text,
                                   QVFillChoices fillChoices, void* context);
 
+    // Enter and Escape stay with the box: no dialog around the table takes
+    // them as its default button or cancel; the box ends by losing the focus.
+    plat::LRESULT windowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) override;
+
 protected:
     void onKillFocus(plat::HWND gaining) override;
     void postNcDestroy() override;

@@ -11,6 +11,9 @@
 #include "platform/ui/Ui.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
+#include "platform/ui/widgets/ControlDefs.h"
+#include "platform/ui/widgets/Dialog.h"
+#include "platform/ui/widgets/DialogDefs.h"
 #include "platform/ui/widgets/ListView.h"
 #include "platform/ui/widgets/ListViewDefs.h"
 #include "support/ListRows.h"
@@ -239,6 +242,96 @@ TEST_F(CellEditTest, TheListBoxReportsTheChosenTextsJoinedOrNothing) {
         EXPECT_EQ(owner.reports[0].subItem, 2);
         EXPECT_FALSE(plat::isWindow(h));
     }
+}
+
+// A settings page: a dialog with a default button and a cancel button
+// around the table.
+class Page : public plat::Dialog {
+public:
+    int oks = 0;
+    int cancels = 0;
+
+protected:
+    void onOK() override { ++oks; }
+    void onCancel() override { ++cancels; }
+};
+
+// Enter and Escape in a cell editor end the edit, never the dialog the table
+// sits in.
+TEST(CellEditInDialog, EnterAndEscapeStayWithTheEditor) {
+    ASSERT_TRUE(plat::Ui::init(plat::BackendKind::Headless));
+    auto pump = [] {
+        for (int i = 0; i < 3; ++i) plat::Ui::pump();
+    };
+    Page page;
+    plat::DialogTemplate t;
+    t.style = plat::WS_POPUP | plat::WS_VISIBLE;
+    t.cx = 300;
+    t.cy = 200;
+    plat::DialogItemTemplate ok;
+    ok.className = "BUTTON";
+    ok.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_TABSTOP | plat::BS_DEFPUSHBUTTON;
+    ok.id = plat::IDOK;
+    ok.text = "OK";
+    ok.x = 5;
+    ok.y = 150;
+    ok.cx = 40;
+    ok.cy = 14;
+    plat::DialogItemTemplate cancel = ok;
+    cancel.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_TABSTOP | plat::BS_PUSHBUTTON;
+    cancel.id = plat::IDCANCEL;
+    cancel.x = 60;
+    t.items = {ok, cancel};
+    ASSERT_TRUE(page.createModeless(0, t, 0));
+    plat::ListView list;
+    plat::WindowParams lp;
+    lp.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::LVS_REPORT;
+    lp.rect = {10, 10, 200, 120};
+    lp.parent = page.handle();
+    lp.id = 7;
+    ASSERT_TRUE(list.create(lp));
+    const int widths[] = {60, 80, 70};
+    insertListColumns(list, widths, 3);
+    insertListRows(list, 2, 3);
+    pump();
+
+    struct Case {
+        const char* editor;
+        uint32_t key;
+        bool endsEdit;  // the edit box ends on either key; the list box only on leaving
+    };
+    const Case cases[] = {
+        {"edit", plat::VK_RETURN, true},
+        {"edit", plat::VK_ESCAPE, true},
+        {"list", plat::VK_RETURN, false},
+        {"list", plat::VK_ESCAPE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.editor) + (c.key == plat::VK_RETURN ? " enter" : " escape"));
+        plat::HWND h = 0;
+        if (std::string(c.editor) == "edit") {
+            QVListEditCtrl* edit = QVListEditCtrl::create(list.handle(), 0, 1, "");
+            ASSERT_NE(edit, nullptr);
+            h = edit->handle();
+        } else {
+            QVListListCtrl* box = QVListListCtrl::create(list.handle(), 0, 2, "", fill, nullptr);
+            ASSERT_NE(box, nullptr);
+            h = box->handle();
+        }
+        plat::headless::key(h, c.key);
+        pump();
+        EXPECT_EQ(page.oks, 0);
+        EXPECT_EQ(page.cancels, 0);
+        EXPECT_EQ(plat::isWindow(h), !c.endsEdit);
+        if (plat::isWindow(h)) {
+            plat::setFocus(list.handle());
+            pump();
+        }
+        EXPECT_FALSE(plat::isWindow(h));
+    }
+    list.destroyWindow();
+    page.destroyWindow();
+    plat::Ui::shutdown();
 }
 
 }  // namespace

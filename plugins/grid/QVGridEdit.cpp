@@ -55,6 +55,14 @@ void QVGridEdit::onKillFocus(plat::HWND gaining) {
     postMessage(plat::WM_CLOSE);
 }
 
+plat::LRESULT QVGridEdit::windowProc(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp) {
+    if (msg == plat::WM_KEYDOWN && (wp == plat::VK_RETURN || wp == plat::VK_ESCAPE)) {
+        onKeyDown(static_cast<uint32_t>(wp), 1, 0);
+        return 0;
+    }
+    return plat::Edit::windowProc(msg, wp, lp);
+}
+
 void QVGridEdit::postNcDestroy() {
     delete this;
 }
