@@ -21,6 +21,9 @@ QVDataNode::QVDataNode(const char* name) : name_(name ? name : "") {
 }
 
 QVDataNode::~QVDataNode() {
+    // Before the children go: views of them would otherwise be looked at
+    // through freed nodes.
+    if (parent_) releaseViews();
     for (QVDataNode* child : children_) {
         child->parent_ = nullptr;  // no unlinking from a vector being torn down
         delete child;
@@ -62,13 +65,23 @@ QVDataNode* QVDataNode::clone(QVDataNode* newParent) {
     return copy;
 }
 
-const char* QVDataNode::getTag() { return tag_; }
-const char* QVDataNode::getName() { return name_.c_str(); }
-const char* QVDataNode::getValue() { return value_.c_str(); }
+const char* QVDataNode::getTag() {
+    return tag_;
+}
+const char* QVDataNode::getName() {
+    return name_.c_str();
+}
+const char* QVDataNode::getValue() {
+    return value_.c_str();
+}
 
-int16_t QVDataNode::getIndex() { return static_cast<int16_t>(std::min(index_, int(INT16_MAX))); }
+int16_t QVDataNode::getIndex() {
+    return static_cast<int16_t>(std::min(index_, int(INT16_MAX)));
+}
 
-QVDataNode* QVDataNode::getFirstChild() { return children_.empty() ? nullptr : children_.front(); }
+QVDataNode* QVDataNode::getFirstChild() {
+    return children_.empty() ? nullptr : children_.front();
+}
 
 bool QVDataNode::setValue(const char* text) {
     value_ = text ? text : "";
@@ -129,8 +142,10 @@ void QVDataNode::collect(const wchar_t* path, std::vector<QVDataNode*>* found, i
         if (!hit) continue;
         const bool single = found == nullptr || segment.kind() == QVNodePath::Kind::Position;
         if (!segment.hasRest()) {
-            if (found) found->push_back(node);
-            else *first = node;
+            if (found)
+                found->push_back(node);
+            else
+                *first = node;
             if (single) return;
             continue;
         }
@@ -146,10 +161,18 @@ void QVDataNode::collect(const wchar_t* path, std::vector<QVDataNode*>* found, i
     }
 }
 
-QVDataNode* QVDataNode::getParent() { return parent_; }
-void QVDataNode::setParent(QVDataNode* parent) { parent_ = parent; }
-QVDataNode* QVDataNode::getNext() { return next_; }
-void QVDataNode::setNext(QVDataNode* next) { next_ = next; }
+QVDataNode* QVDataNode::getParent() {
+    return parent_;
+}
+void QVDataNode::setParent(QVDataNode* parent) {
+    parent_ = parent;
+}
+QVDataNode* QVDataNode::getNext() {
+    return next_;
+}
+void QVDataNode::setNext(QVDataNode* next) {
+    next_ = next;
+}
 
 QVDataNode* QVDataNode::getRoot() {
     QVDataNode* node = this;
@@ -188,16 +211,22 @@ int QVDataNode::countSameName(size_t end, const QVDataNode* node) const {
     return 0;
 }
 
-void QVDataNode::detach() { unlinkFromParent(); }
+void QVDataNode::detach() {
+    unlinkFromParent();
+}
+
+// Views of this subtree would go on showing it after it left the tree, and
+// point into freed nodes once it is deleted.
+void QVDataNode::releaseViews() {
+    QVDataNode* top = this;
+    while (top->parent_) top = top->parent_;
+    if (top != this && isRootTag(top->getTag())) static_cast<QVDataRoot*>(top)->dropViewsInto(this);
+}
 
 void QVDataNode::unlinkFromParent() {
     QVDataNode* parent = parent_;
     if (parent) {
-        // Views of this subtree would go on showing it after it left the tree,
-        // and point into freed nodes once it is deleted.
-        QVDataNode* top = parent;
-        while (top->parent_) top = top->parent_;
-        if (isRootTag(top->getTag())) static_cast<QVDataRoot*>(top)->dropViewsInto(this);
+        releaseViews();
         if (isRootTag(parent->getTag())) {
             static_cast<QVDataRoot*>(parent)->releaseTop(this);
         } else {
@@ -210,7 +239,8 @@ void QVDataNode::unlinkFromParent() {
                     if (QVNodePath::namesMatch(siblings[i]->wideName_, wideName_))
                         --siblings[i]->index_;
                 }
-                if (at > 0) siblings[at - 1]->setNext(at < siblings.size() ? siblings[at] : nullptr);
+                if (at > 0)
+                    siblings[at - 1]->setNext(at < siblings.size() ? siblings[at] : nullptr);
             }
         }
     }
@@ -219,7 +249,9 @@ void QVDataNode::unlinkFromParent() {
     index_ = -1;
 }
 
-int QVDataNode::getChildCount() { return static_cast<int>(children_.size()); }
+int QVDataNode::getChildCount() {
+    return static_cast<int>(children_.size());
+}
 
 void QVDataNode::getPath(std::string& path) {
     std::string segment = index_ < 1 ? plat::format("/%s", name_.c_str())

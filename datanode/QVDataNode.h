@@ -77,14 +77,15 @@ protected:
     // The plain steps of addChild and detach, for overrides that extend them.
     void appendChild(QVDataNode* child);
     void unlinkFromParent();
+    void releaseViews();
 
 private:
     friend class QVDataRoot;
 
     bool isAncestorOrSelf(QVDataNode* node);
     int countSameName(size_t end, const QVDataNode* node) const;
-    void collect(const wchar_t* path, std::vector<QVDataNode*>* found, int counter,
-                 char* keyBuffer, unsigned flags, QVDataNode** first);
+    void collect(const wchar_t* path, std::vector<QVDataNode*>* found, int counter, char* keyBuffer,
+                 unsigned flags, QVDataNode** first);
 
     std::vector<QVDataNode*> children_;
     QVDataNode* parent_ = nullptr;

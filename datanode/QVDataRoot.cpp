@@ -12,10 +12,16 @@ namespace {
 constexpr const char* kRootName = "#root";
 }
 
-QVDataRoot::QVDataRoot() : QVDataNode(kRootName) { setTag(kPlainRootTag); }
+QVDataRoot::QVDataRoot() : QVDataNode(kRootName) {
+    setTag(kPlainRootTag);
+}
 
 QVDataRoot::~QVDataRoot() {
     if (!linkSource_ && top_) sendTreeDeleted();
+    // Views of the views show this tree's nodes too, which die with it.
+    if (!linkSource_)
+        for (const auto& [source, view] : viewFamily())
+            if (source != this) source->unlinkView(view);
     for (QVDataRoot* view : views_) {
         // The view shows nothing from now on and owns nothing, as before.
         view->linkSource_ = nullptr;
@@ -33,11 +39,21 @@ QVDataRoot::~QVDataRoot() {
     }
 }
 
-QVDataNode* QVDataRoot::getChild(int) { return nullptr; }
-const char* QVDataRoot::getTag() { return QVDataNode::getTag(); }
-int16_t QVDataRoot::getIndex() { return -1; }
-QVDataNode* QVDataRoot::getFirstChild() { return top_; }
-int QVDataRoot::getChildCount() { return 0; }
+QVDataNode* QVDataRoot::getChild(int) {
+    return nullptr;
+}
+const char* QVDataRoot::getTag() {
+    return QVDataNode::getTag();
+}
+int16_t QVDataRoot::getIndex() {
+    return -1;
+}
+QVDataNode* QVDataRoot::getFirstChild() {
+    return top_;
+}
+int QVDataRoot::getChildCount() {
+    return 0;
+}
 
 void QVDataRoot::addChild(QVDataNode* child) {
     if (linkSource_ || !child || child == top_ || child == this) return;
@@ -62,10 +78,18 @@ void QVDataRoot::getPath(std::string& path) {
     path.insert(0, "/" + linkPath_);
 }
 
-QVDataNode* QVDataRoot::createNode(const char* name) { return new QVDataNode(name); }
-QVDataRoot* QVDataRoot::createRoot() { return new QVDataRoot(); }
-bool QVDataRoot::ownsTree() { return !linkSource_ && top_; }
-QVDataRoot* QVDataRoot::getLinkSource() { return linkSource_; }
+QVDataNode* QVDataRoot::createNode(const char* name) {
+    return new QVDataNode(name);
+}
+QVDataRoot* QVDataRoot::createRoot() {
+    return new QVDataRoot();
+}
+bool QVDataRoot::ownsTree() {
+    return !linkSource_ && top_;
+}
+QVDataRoot* QVDataRoot::getLinkSource() {
+    return linkSource_;
+}
 
 QVDataRoot* QVDataRoot::cloneTree() {
     QVDataRoot* copy = new QVDataRoot();
@@ -90,8 +114,7 @@ bool QVDataRoot::linkTo(QVDataRoot* source, const char* path) {
 }
 
 // Updates list on behalf of this root: a new entry names this root and its path.
-bool QVDataRoot::updateWatchList(std::vector<QVNodeWatch*>& list, QVWindowHandle window,
-                                 bool add) {
+bool QVDataRoot::updateWatchList(std::vector<QVNodeWatch*>& list, QVWindowHandle window, bool add) {
     auto it = std::find_if(list.begin(), list.end(),
                            [window](QVNodeWatch* e) { return e->window == window; });
     if (it != list.end()) {
@@ -125,15 +148,28 @@ void QVDataRoot::forgetView(QVDataRoot* view) {
     watchers_.erase(std::remove_if(watchers_.begin(), watchers_.end(), gone), watchers_.end());
 }
 
+std::vector<std::pair<QVDataRoot*, QVDataRoot*>> QVDataRoot::viewFamily() const {
+    // Level by level rather than recursively: scripts may chain views deeply.
+    // A view links only while it shows nothing, so the chains have no cycle.
+    std::vector<std::pair<QVDataRoot*, QVDataRoot*>> family;
+    std::vector<const QVDataRoot*> sources{this};
+    for (size_t i = 0; i < sources.size(); ++i)
+        for (QVDataRoot* view : sources[i]->views_) {
+            family.emplace_back(const_cast<QVDataRoot*>(sources[i]), view);
+            sources.push_back(view);
+        }
+    return family;
+}
+
 void QVDataRoot::dropViewsInto(QVDataNode* node) {
-    std::vector<QVDataRoot*> gone;
-    for (QVDataRoot* view : views_)
-        for (QVDataNode* n = view->top_; n; n = n->parent_)
+    std::vector<std::pair<QVDataRoot*, QVDataRoot*>> gone;
+    for (const auto& entry : viewFamily())
+        for (QVDataNode* n = entry.second->top_; n; n = n->parent_)
             if (n == node) {
-                gone.push_back(view);
+                gone.push_back(entry);
                 break;
             }
-    for (QVDataRoot* view : gone) unlinkView(view);
+    for (const auto& [source, view] : gone) source->unlinkView(view);
 }
 
 // The view shows nothing from now on; its windows are no longer told of
@@ -183,4 +219,6 @@ bool QVDataRoot::notifyWatchers(QVWindowHandle sender, const char* path, plat::W
     return true;
 }
 
-bool QVDataRoot::isXml() { return false; }
+bool QVDataRoot::isXml() {
+    return false;
+}

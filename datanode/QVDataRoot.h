@@ -6,6 +6,7 @@
 // The operations after QVDataNode's continue the fixed interface order.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datanode/QVDataNode.h"
@@ -76,8 +77,11 @@ private:
     // deleted view takes its entries out of this root's list.
     void forgetView(QVDataRoot* view);
     // Unlinks the views whose top node is node or lies below it, as node
-    // leaves this tree.
+    // leaves this tree; views of those views too.
     void dropViewsInto(QVDataNode* node);
+    // Every view of this root and of its views, each with the root it is
+    // listed in: all of them show nodes of this tree.
+    std::vector<std::pair<QVDataRoot*, QVDataRoot*>> viewFamily() const;
     void unlinkView(QVDataRoot* view);
     void sendTreeDeleted();
 

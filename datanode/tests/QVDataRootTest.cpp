@@ -1,11 +1,10 @@
-#include "datanode/QVDataRoot.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "datanode/QVDataRoot.h"
 #include "support/NodeFixture.h"
 
 using namespace nodetest;
@@ -140,6 +139,50 @@ TEST_F(RootFixture, LinkedViewShowsButNeverOwnsTheSubtree) {
     view.reset();  // must not delete item1
     EXPECT_EQ(items->getChild(1), item1);
     EXPECT_STREQ(item1->getValue(), "2");
+}
+
+// A view of a view shows the source tree's nodes as well: when they leave
+// the tree, or the tree goes, it must show nothing rather than freed nodes.
+TEST_F(RootFixture, ViewsOfViewsLetGoOfNodesThatLeaveOrDie) {
+    struct Case {
+        const char* what;
+        bool deleteRoot;  // else the Items node is deleted
+    };
+    for (const Case c : {Case{"node deleted", false}, Case{"tree deleted", true}}) {
+        SCOPED_TRACE(c.what);
+        auto source = std::make_unique<QVDataRoot>();
+        auto* t = new QVDataNode("Top");
+        source->addChild(t);
+        QVDataNode* list = add(t, "Items");
+        QVDataNode* item = add(list, "Item", "v");
+        add(item, "Sub", "s");
+        QVDataNode* other = add(t, "Other", "o");
+        auto view = std::make_unique<QVDataRoot>();
+        ASSERT_TRUE(view->linkTo(source.get(), "Top"));
+        auto deep = std::make_unique<QVDataRoot>();
+        ASSERT_TRUE(deep->linkTo(view.get(), "Top/Items/Item"));
+        auto deeper = std::make_unique<QVDataRoot>();
+        ASSERT_TRUE(deeper->linkTo(deep.get(), "Item/Sub"));
+        auto beside = std::make_unique<QVDataRoot>();
+        ASSERT_TRUE(beside->linkTo(view.get(), "Top/Other"));
+        if (c.deleteRoot) {
+            source.reset();
+            EXPECT_EQ(view->getFirstChild(), nullptr);
+            EXPECT_EQ(beside->getFirstChild(), nullptr);
+        } else {
+            delete list;
+            // The view above the deleted node and its other view keep showing.
+            EXPECT_EQ(view->getFirstChild(), t);
+            EXPECT_EQ(beside->getFirstChild(), other);
+        }
+        EXPECT_EQ(deep->getFirstChild(), nullptr);
+        EXPECT_EQ(deeper->getFirstChild(), nullptr);
+        // Deleting the views in any order afterwards touches nothing freed.
+        view.reset();
+        deep.reset();
+        deeper.reset();
+        beside.reset();
+    }
 }
 
 TEST_F(RootFixture, CloneIntoALinkedViewIsRefusedWithoutALeak) {
