@@ -137,7 +137,14 @@ public:
     bool execSystem(QVStatement& statement, bool& loaded);
     void loadSlot(int32_t slot, bool fixed, bool& loaded, bool& restart);
     std::string saveFilePath() const;
-    bool perGameSave() const { return perGameSave_; }
+    // The application's flags (bit 0: the per-game save file), which outlive
+    // every engine; without them the engine keeps the switch itself.
+    static constexpr uint32_t kAppPerGameSave = 1;
+    void setAppFlags(uint32_t* flags) { appFlags_ = flags; }
+    bool perGameSave() const {
+        return appFlags_ ? (*appFlags_ & kAppPerGameSave) != 0 : perGameSave_;
+    }
+    void setPerGameSave(bool on);
     // Registers a menu item, control or network trigger; the run goes on.
     bool execTrigger(QVStatement& statement);
     // Runs the function linked to name; the holder (and its set) is freed in any case.
@@ -229,6 +236,7 @@ private:
     std::string playerListUrl_;
     int32_t buttonVisual_ = 0;
     bool perGameSave_ = false;
+    uint32_t* appFlags_ = nullptr;
     uint32_t buttonColors_[2] = {0, 0};
     std::unique_ptr<QVStatement> root_;
     std::unique_ptr<QVStatementHandlers> handlers_;

@@ -118,7 +118,8 @@ bool QVGameEngine::loadGame(const QVIniFile* definition, const std::string& fold
         parseColor(definition_.getString("ADV", "CurrnetTextColor", "255, 5, 88").c_str());
     buttonColors_[1] =
         parseColor(definition_.getString("ADV", "LeaveTextColor", "222, 222, 222").c_str());
-    perGameSave_ = definition_.getInt("Definition", "SaveFileScrEach", 0) != 0;
+    // The application read the setting at start-up and keeps later switches.
+    if (!appFlags_) perGameSave_ = definition_.getInt("Definition", "SaveFileScrEach", 0) != 0;
     if (!readGameFile(folder)) return false;
     readRootValues();
     readSlotLabels();

@@ -30,10 +30,20 @@ bool isSlot(int slot) {
 
 }  // namespace
 
+// Named after the definition's script name, not the game file running now:
+// the games a reload moves between share their slots, so a slot saved under
+// one of them can restart into it.
 std::string QVGameEngine::saveFilePath() const {
-    std::string script = QVRestartInfo::instance().gameFile;
-    if (script.empty()) script = definition_.getString("Definition", "GSName", "qvs_msg");
-    return QVSaveFile::fileName(sources_.folder(), perGameSave_, script);
+    const std::string script = definition_.getString("Definition", "GSName", "qvs_msg");
+    return QVSaveFile::fileName(sources_.folder(), perGameSave(), script);
+}
+
+void QVGameEngine::setPerGameSave(bool on) {
+    if (!appFlags_) {
+        perGameSave_ = on;
+        return;
+    }
+    *appFlags_ = on ? (*appFlags_ | kAppPerGameSave) : (*appFlags_ & ~kAppPerGameSave);
 }
 
 void QVGameEngine::readSlotLabels() {
@@ -191,7 +201,7 @@ bool QVGameEngine::execSystem(QVStatement& s, bool& loaded) {
             finish(kRestart);
             return true;
         case kSaveFileEach:
-            perGameSave_ = !plat::text::equalsNoCase(data1, "FALSE");
+            setPerGameSave(!plat::text::equalsNoCase(data1, "FALSE"));
             return false;
         case kMsgShow:
         case kMsgHide:

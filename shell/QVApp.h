@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/QVGameEngine.h"
 #include "shell/QVAppProfile.h"
 #include "shell/QVCmdOption.h"
 
@@ -16,7 +17,7 @@ class QVMainFrame;
 
 class QVApp {
 public:
-    static constexpr uint32_t kSavePerGame = 1;
+    static constexpr uint32_t kSavePerGame = QVGameEngine::kAppPerGameSave;
     static constexpr uint32_t kGamePadRunning = 2;
     static constexpr int kTransitionSteps = 16;
     static constexpr const char* kMutexName = "quavel";

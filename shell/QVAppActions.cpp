@@ -90,6 +90,7 @@ bool QVApp::loadGame() {
     auto writeBack = [this](const char* section, const char* key, const char* value) {
         return profile_.setString(section, key, value);
     };
+    if (engine) engine->setAppFlags(&flags_);
     if (!engine || !engine->loadGame(&profile_.file(), moduleFolder_, writeBack)) {
         printError("cannot load the game file (run quavel -gen first)");
         return false;

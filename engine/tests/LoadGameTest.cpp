@@ -165,6 +165,21 @@ TEST_F(LoadGameTest, ShortcutsAreMadeOnceAndTheRequestIsWrittenBack) {
         unsetenv("XDG_DATA_HOME");
 }
 
+// After a restart the definition's setting does not undo the switch the
+// application keeps.
+TEST_F(LoadGameTest, TheApplicationsPerGameSwitchSurvivesALoad) {
+    writeGame("qvs_msg", "はじめ\n", "", {});
+    writeDefinition("[Definition]\nSaveFileScrEach=0\n");
+    uint32_t flags = QVGameEngine::kAppPerGameSave;
+    engine().setAppFlags(&flags);
+    ASSERT_TRUE(engine().loadGame(&ini, files.path()));
+    EXPECT_TRUE(engine().perGameSave());
+    engine().setAppFlags(nullptr);
+    writeDefinition("[Definition]\nSaveFileScrEach=1\n");
+    ASSERT_TRUE(engine().loadGame(&ini, files.path()));
+    EXPECT_TRUE(engine().perGameSave());
+}
+
 TEST_F(LoadGameTest, ARestartLoadsTheFileItNamesAndTheStartRunsFromTheFirstStatement) {
     writeGame("qvs_msg", "ちがう\n", "", {});
     writeGame("other", "べつのゲーム\n", "", {});

@@ -137,4 +137,23 @@ TEST_F(SystemStatementTest, ThePerGameSwitchNamesTheFileAfterTheGame) {
     EXPECT_TRUE(plat::fs::isFile(saveFile()));
 }
 
+// The switch is the application's, so it outlives the engine; the file keeps
+// the definition's script name while a reload runs another game file.
+TEST_F(SystemStatementTest, TheSwitchIsTheApplicationsAndTheFileKeepsTheScriptName) {
+    uint32_t flags = 0;
+    engine().setAppFlags(&flags);
+    QVRestartInfo::instance().gameFile = "next";
+    ASSERT_TRUE(
+        run("@SYS SystemID=SAVEFILEEACH,SystemData1=on\n@SYS SystemID=SAVE,SystemData1=1\nあと\n"));
+    EXPECT_EQ(flags & QVGameEngine::kAppPerGameSave, QVGameEngine::kAppPerGameSave);
+    EXPECT_TRUE(plat::fs::isFile(files.file("qvs_msg_usr.dat")));
+    EXPECT_FALSE(plat::fs::exists(files.file("next_usr.dat")));
+    ASSERT_TRUE(run("@SYS SystemID=SAVEFILEEACH,SystemData1=False\nあと\n"));
+    EXPECT_EQ(flags & QVGameEngine::kAppPerGameSave, 0u);
+    EXPECT_FALSE(engine().perGameSave());
+    flags = QVGameEngine::kAppPerGameSave;
+    EXPECT_TRUE(engine().perGameSave());
+    engine().setAppFlags(nullptr);
+}
+
 }  // namespace
