@@ -59,9 +59,12 @@ bool QVGameEngine::checkWaitEvent(const QVEngineEvent& event) {
         return true;
     }
     // The wait elapsed while a trigger function ran: its statement is not to
-    // run again when the trigger returns.
-    auto it = interrupted_.find(currentWait_);
+    // run again when the trigger returns, and it is over, so that reaching it
+    // again later waits anew instead of for a timer that already ran.
+    QVStatement* elapsed = currentWait_;
+    auto it = interrupted_.find(elapsed);
     if (it != interrupted_.end() && it->second) it->second->reenter = 0;
+    removeWait(elapsed);
     return false;
 }
 

@@ -227,6 +227,33 @@ TEST_F(CallTriggerTest, ATimedWaitInterruptedByATriggerKeepsItsTimer) {
     EXPECT_EQ(engine().currentWait(), nullptr);
 }
 
+// The wait's time runs out while a trigger's function shows a message: the
+// run goes on after the wait, and reaching the same wait again waits anew.
+TEST_F(CallTriggerTest, AWaitThatElapsedDuringATriggerWaitsAgainWhenReachedAgain) {
+    engine().setWaitUnit(1000);
+    ASSERT_TRUE(
+        run("@FUNC Mode=Def,Name=talk\n{\nなか\n}\n"
+            "@TRIGGER MODE=LINKCCP,NAME=1204,CALLBACK=talk\n"
+            "@LABEL LabelID=top\n"
+            "@WAIT Wait=2\n"
+            "あと\n"
+            "@JUMP JumpID=top\n"));
+    notify(1204, {});
+    EXPECT_EQ(shownText(), "なか");
+    advance(3000);
+    pump();
+    clickOn();
+    EXPECT_EQ(shownText(), "あと");
+    EXPECT_EQ(engine().currentWait(), nullptr);
+    clickOn();
+    // Back at the wait: its timer runs again and ends it.
+    EXPECT_EQ(engine().currentType(), 10);
+    EXPECT_TRUE(game->waitTimerRunning());
+    advance(2000);
+    pump();
+    EXPECT_EQ(shownText(), "あと");
+}
+
 TEST_F(CallTriggerTest, AnEndlessWaitIsEndedOnlyBySignal) {
     ASSERT_TRUE(run("@WAIT Wait=-1\nあと\n"));
     EXPECT_EQ(engine().currentType(), 10);
