@@ -299,12 +299,14 @@ void QVGameWnd::onKeyUp(uint32_t vk, uint32_t repeat, uint32_t flags) {
         plat::sendMessage(keyTarget_, plat::WM_KEYUP, vk, plat::makeLParam(repeat, flags));
 }
 
+// Answers 1 for a command that is the screen's (a trigger's menu item), so
+// that the frame offering it knows it was taken.
 plat::LRESULT QVGameWnd::onCommand(plat::WPARAM wp, plat::LPARAM, bool& handled) {
     uint32_t id = plat::loWord(wp);
     if (id < 1301 || id > 1401) return 0;
     handled = true;
     if (QVGameEngine* engine = QVGameEngine::instance()) engine->fireMenuTrigger(id);
-    return 0;
+    return 1;
 }
 
 void QVGameWnd::onQvNotify(plat::WPARAM wp, plat::LPARAM lp) {

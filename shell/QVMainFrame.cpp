@@ -133,6 +133,13 @@ plat::LRESULT QVMainFrame::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPAR
 
 plat::LRESULT QVMainFrame::onCommand(plat::WPARAM wp, plat::LPARAM lp, bool& handled) {
     const uint32_t id = static_cast<uint32_t>(wp) & 0xFFFF;
+    // The shown child is offered every command first: the menu items that
+    // trigger statements add are the game screen's.
+    if (activeChild_ == kShowGame && gameWnd_.exists() &&
+        plat::sendMessage(gameWnd_.handle(), plat::WM_COMMAND, wp, lp) != 0) {
+        handled = true;
+        return 0;
+    }
     if (id == ID_APP_EXIT) {
         handled = true;
         postMessage(plat::WM_CLOSE);

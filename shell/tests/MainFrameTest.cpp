@@ -8,6 +8,8 @@
 
 #include "engine/QVGameEngine.h"
 #include "engine/QVGameWnd.h"
+#include "engine/QVVarEntry.h"
+#include "engine/QVVarTable.h"
 #include "foundation/QVMessages.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/WindowApi.h"
@@ -152,6 +154,29 @@ TEST_F(MainFrameTest, EndCommandClosesTheFrameAndEndsTheLoop) {
     EXPECT_EQ(plat::Ui::runMessageLoop(), 0);
     EXPECT_FALSE(frame->exists());
     EXPECT_EQ(frame->modelessWindow(), 0u);
+}
+
+// The menu reaches the frame: a trigger's item runs its function through the
+// game screen, and the frame's own Exit still closes it.
+TEST_F(MainFrameTest, MenuCommandsReachTheGameScreenFirst) {
+    loadScript(
+        "@VAR VarMode=Def,$got=none\n"
+        "@FUNC Mode=Def,Name=cb\n{\n@VAR VarMode=Set,$got=menu\n}\n"
+        "@TRIGGER MODE=ADDMENU,NAME=item,CALLBACK=cb\n"
+        "Wait here.\n",
+        "t");
+    frame = std::make_unique<QVMainFrame>();
+    ASSERT_TRUE(frame->createFrame());
+    pump();
+    QVVarEntry* got = QVGameEngine::instance()->globalScope().find("$got");
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->valueText(), "none");
+    plat::postMessage(frame->handle(), plat::WM_COMMAND, 1301, 0);
+    pump();
+    EXPECT_EQ(got->valueText(), "menu");
+    plat::postMessage(frame->handle(), plat::WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_EQ(plat::Ui::runMessageLoop(), 0);
+    EXPECT_FALSE(frame->exists());
 }
 
 TEST_F(MainFrameTest, OtherCommandsLeaveTheFrameAsItIs) {
