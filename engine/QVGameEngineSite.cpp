@@ -3,6 +3,8 @@
 #include "engine/QVDebugText.h"
 #include "engine/QVGameEngine.h"
 #include "engine/QVGameWnd.h"
+#include "engine/QVScriptDialog.h"
+#include "foundation/QVParamSet.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/WindowApi.h"
 #include "pluginbase/QVCustomCtrl.h"
@@ -41,6 +43,30 @@ QVDib* QVGameEngineSite::screenPicture() {
 QVEffectDib* QVGameEngineSite::backgroundLayer() {
     QVGameWnd* wnd = screen();
     return wnd ? &wnd->backgroundLayer() : nullptr;
+}
+
+const plat::ResourceSource* QVGameEngineSite::resourceLibrary() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine ? engine->sources().resourceLibrary() : nullptr;
+}
+
+std::string QVGameEngineSite::imageResourceType() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine ? engine->sources().pictureResourceType() : std::string();
+}
+
+const plat::PicturePlugin* QVGameEngineSite::imagePlugin() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine ? engine->sources().picturePlugin() : nullptr;
+}
+
+bool QVGameEngineSite::runScriptDialog(const std::string& name, std::unique_ptr<QVParamSet> set) {
+    const plat::ResourceSource* library = resourceLibrary();
+    if (!library) return false;
+    // Modal over the whole program: the frame, or the screen when it stands alone.
+    plat::HWND owner = gameWindow();
+    if (plat::HWND frame = plat::getParent(owner)) owner = frame;
+    return QVScriptDialog::runFromResource(owner, *library, name, currentScope(), set.get()) >= 0;
 }
 
 plat::HWND QVGameEngineSite::netWindow() {

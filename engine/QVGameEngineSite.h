@@ -15,6 +15,9 @@ public:
     std::string gameFolder() override;
     QVDib* screenPicture() override;
     QVEffectDib* backgroundLayer() override;
+    const plat::ResourceSource* resourceLibrary() override;
+    std::string imageResourceType() override;
+    const plat::PicturePlugin* imagePlugin() override;
     plat::HWND netWindow() override;
     plat::HWND debugWindow() override;
     plat::Rect messageRect() override;
@@ -26,6 +29,7 @@ public:
     QVVarTable* currentScope() override;
     void debugWarning(int maxLength, const std::string& text) override;
     QVFileChooser* fileChooser() override;
+    bool runScriptDialog(const std::string& name, std::unique_ptr<QVParamSet> set) override;
 
 private:
     static QVGameWnd* screen();

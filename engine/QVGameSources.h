@@ -32,6 +32,8 @@ public:
     size_t archivePluginCount() const { return archivePlugins_.size(); }
     // The application's picture plug-in (not owned) and its resource type.
     void setPicturePlugin(const plat::PicturePlugin* plugin, const std::string& resourceType);
+    const plat::PicturePlugin* picturePlugin() const { return plugin_; }
+    const std::string& pictureResourceType() const { return pluginType_; }
 
     bool loadPicture(QVDib& target, const std::string& name) const;
     // out's block is the caller's to free (std::free).

@@ -3,6 +3,7 @@
 // it and comes back, and the end of the game closes every control.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -10,8 +11,13 @@
 #include "engine/QVGameWnd.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVParamValue.h"
-#include "pluginbase/QVCustomCtrl.h"
+#include "platform/sys/Resource.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/WindowApi.h"
+#include "platform/ui/widgets/ControlDefs.h"
+#include "platform/ui/widgets/DialogDefs.h"
+#include "platform/ui/widgets/DialogTemplate.h"
+#include "pluginbase/QVCustomCtrl.h"
 #include "support/ScriptScreenFixture.h"
 
 namespace {
@@ -75,6 +81,74 @@ TEST_F(WiringCtrlTest, TheMessageWindowIsLentToAControlOverItAndComesBack) {
     EXPECT_EQ(plat::getParent(box.handle()), game->handle());
     EXPECT_EQ(box.rect(), home);
     EXPECT_TRUE(box.isVisible());
+}
+
+// The templates a game's resource library holds.
+class DialogLibrary : public plat::ResourceSource {
+public:
+    std::map<std::string, std::string> dialogs;
+    bool find(const plat::ResourceId& type, const plat::ResourceId& name,
+              std::string_view& bytes) const override {
+        if (!type.matches(plat::ResourceId(plat::RT_DIALOG))) return false;
+        for (const auto& [key, value] : dialogs)
+            if (plat::ResourceId(std::string_view(key)).matches(name)) {
+                bytes = value;
+                return true;
+            }
+        return false;
+    }
+};
+
+// A modal dialog statement runs the library's template over the script's
+// variables; OK writes the fields back, and a name the library lacks tells the
+// author.
+TEST_F(WiringCtrlTest, AModalDialogStatementRunsTheLibrarysTemplate) {
+    plat::DialogTemplate t;
+    t.style = plat::WS_POPUP | plat::WS_VISIBLE | plat::WS_CAPTION;
+    t.cx = 200;
+    t.cy = 100;
+    auto item = [](const char* cls, uint32_t id, const char* text, int y) {
+        plat::DialogItemTemplate i;
+        i.className = cls;
+        i.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_TABSTOP;
+        i.id = id;
+        i.text = text;
+        i.x = 5;
+        i.y = y;
+        i.cx = 60;
+        i.cy = 14;
+        return i;
+    };
+    t.items = {item("BUTTON", plat::IDOK, "OK", 70), item("BUTTON", plat::IDCANCEL, "Cancel", 85),
+               item("EDIT", 100, "", 5)};
+    auto library = std::make_unique<DialogLibrary>();
+    library->dialogs["NAMEFORM"] = t.serialize();
+    engine().sources().setResourceLibrary(std::move(library));
+    // The frame stands in for the debug window that shows the author's texts.
+    engine().setWindows(frame->handle(), game->handle(), frame->handle());
+    bool shown = false;
+    plat::ModalLoop::setIdleHook([&](plat::HWND dialog) {
+        if (shown) return;
+        shown = true;
+        plat::HWND edit = plat::getDlgItem(dialog, 100);
+        EXPECT_EQ(plat::getWindowText(edit), "alice");
+        plat::setWindowText(edit, "bob");
+        plat::sendMessage(dialog, plat::WM_COMMAND, plat::IDOK, 0);
+    });
+    ASSERT_TRUE(
+        run("@VAR VarMode=Def,$r=0\n"
+            "@VAR VarMode=Def,$name=alice\n"
+            "@CUSTOM Action=ModalDlg,ResID=NameForm,Varlist=$r;$name\n"
+            "@CUSTOM Action=ModalDlg,ResID=Missing,Varlist=$r\n"
+            "あと\n"));
+    plat::ModalLoop::setIdleHook(nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(value("$name"), "bob");
+    pump();
+    bool told = false;
+    for (const std::string& text : frame->debugTexts)
+        told = told || text == "リソースが存在しません。 resId=Missing";
+    EXPECT_TRUE(told);
 }
 
 TEST_F(WiringCtrlTest, TheEndOfTheGameClosesEveryControl) {
