@@ -4,6 +4,7 @@
 #include "engine/QVVarTable.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
+#include "foundation/TextUtil.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowApi.h"
 #include "script/QVGameParamSel.h"
@@ -16,6 +17,17 @@ using Sel = QVGameParamSel;
 int readInt(QVStatement& s, int id, int fallback) {
     int v = fallback;
     return s.getInt(id, v) ? v : fallback;
+}
+
+// SelBmpMethod as written: a method number, or the words "1B" and "1BS" of
+// the three-state faces.
+int bmpMethodOf(QVStatement& s) {
+    std::string text;
+    if (!s.getString(Sel::kBmpMethod, text))
+        return readInt(s, Sel::kBmpMethod, QVSelExec::kDefaultMethod);
+    if (text.empty()) return QVSelExec::kDefaultMethod;
+    if (isNumber(text.c_str())) return toInt(text);
+    return Sel::bmpMethodFromText(text);
 }
 
 }  // namespace
@@ -77,7 +89,7 @@ bool QVSelExec::execSelect(QVStatement& statement) {
         return false;
     }
     const std::vector<plat::HWND> listeners = site_.controlWindows();
-    const int method = readInt(statement, Sel::kBmpMethod, kDefaultMethod);
+    const int method = bmpMethodOf(statement);
     int x = kStart, y = kStart;
     for (int i = 0; i < count; ++i) {
         const int n = i + 1;

@@ -191,6 +191,47 @@ TEST_F(SelExecTest, ACountOutsideTwoTo36MakesNoButtonsAndLetsTheRunGoOn) {
     EXPECT_TRUE(plat::getChildren(site.screen.handle()).empty());
 }
 
+// SelBmpMethod takes the method's number or the words of the three-state
+// faces: "1B" darkens the pressed state toward the key colour, "1BS" toward
+// white.
+TEST_F(SelExecTest, PictureMethodWordsChooseTheFace) {
+    site.pictures["face.bmp"] = {30, 20};
+    struct Case {
+        const char* method;
+        int faceWidth;       // one picture made into three states by the button, or as it is
+        int lighterPressed;  // -1: not a face built here
+    };
+    const Case cases[] = {
+        {"1", 90, -1},  {"3", 30, -1}, {"other", 30, -1}, {"1B", 90, 0},
+        {"1bs", 90, 1}, {"2", 90, 0},  {"4", 90, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        sel.closeButtons();
+        ASSERT_TRUE(sel.execute(statement({{"SelCount", "2"},
+                                           {"SelMode", "Bmp"},
+                                           {"SelBmpMethod", c.method},
+                                           {"Sel01Bitmap", "face.bmp"},
+                                           {"Sel01PointX", "0"},
+                                           {"Sel01PointY", "0"},
+                                           {"Sel01JumpID", "L1"},
+                                           {"Sel02Bitmap", "face.bmp"},
+                                           {"Sel02PointX", "0"},
+                                           {"Sel02PointY", "40"},
+                                           {"Sel02JumpID", "L2"}})));
+        ASSERT_EQ(sel.buttons().size(), 2u);
+        auto* button = dynamic_cast<QVSkinButton*>(plat::windowFromHandle(sel.buttons()[0]));
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->image(), nullptr);
+        EXPECT_EQ(button->image()->getWidth(), c.faceWidth);
+        if (c.lighterPressed >= 0) {
+            // The pressed state is the middle third.
+            const plat::ColorRef pressed = button->image()->getPixelColor(45, 10);
+            EXPECT_EQ(plat::redOf(pressed) > 90, c.lighterPressed == 1);
+        }
+    }
+}
+
 TEST_F(SelExecTest, AButtonThatCannotBeMadeKeepsLaterIdsOnTheirOwnChoices) {
     // Too narrow to hold three states.
     site.pictures["thin.bmp"] = {2, 20};
