@@ -208,6 +208,7 @@ private:
     // False, told to the trace and the script author, when s's callback function is missing.
     bool hasCallback(QVStatement& s) const;
     bool registerLink(QVStatement& s, const std::string& name);
+    plat::HWND controlWindow(int32_t id);
     // The steps every trigger shares once its function def is known: a frame
     // over the global scope with the set's values as parameters, registered
     // for the interrupted statement, and the run from def's body. A control's

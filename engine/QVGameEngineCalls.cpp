@@ -92,7 +92,7 @@ void QVGameEngine::leaveFrame(QVCallFrame& frame) {
         def->getInt(kFuncOption, flags);
         if ((flags & kRestore) && frame.savedScreen) restoreScreenState(*frame.savedScreen);
         if ((flags & (kDisableControl | kHideControl)) && frame.controlId != 0) {
-            plat::HWND control = plat::getDlgItem(gameWnd_, static_cast<uint32_t>(frame.controlId));
+            plat::HWND control = controlWindow(frame.controlId);
             if (control) {
                 if (flags & kDisableControl) plat::enableWindow(control, true);
                 if (flags & kHideControl) plat::showWindow(control, plat::SW_SHOW);

@@ -10,6 +10,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/MenuBar.h"
+#include "pluginbase/QVCustomCtrl.h"
 #include "script/QVStatement.h"
 
 namespace {
@@ -113,6 +114,13 @@ bool QVGameEngine::execTrigger(QVStatement& s) {
     return true;
 }
 
+// A control of the host's map, wherever it stands (on the game screen or
+// inside another control); 0 when there is none.
+plat::HWND QVGameEngine::controlWindow(int32_t id) {
+    QVCustomCtrl* control = id ? ctrlHost_.findControl(id) : nullptr;
+    return control ? control->handle() : 0;
+}
+
 bool QVGameEngine::fireMenuTrigger(uint32_t id) {
     auto it = menuTriggers_.find(id);
     return it != menuTriggers_.end() && fireTrigger(it->second, nullptr);
@@ -179,9 +187,7 @@ void QVGameEngine::enterTrigger(QVStatement* def, const QVParamSet* set,
     frame->reenter = 1;
     if (controlName && (flags & (kDisableControl | kHideControl))) {
         frame->controlId = static_cast<int16_t>(toInt(*controlName));
-        plat::HWND control =
-            frame->controlId ? plat::getDlgItem(gameWnd_, static_cast<uint32_t>(frame->controlId))
-                             : 0;
+        plat::HWND control = controlWindow(frame->controlId);
         if (control) {
             if (flags & kDisableControl) plat::enableWindow(control, false);
             if (flags & kHideControl) plat::showWindow(control, plat::SW_HIDE);

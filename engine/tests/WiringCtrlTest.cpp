@@ -83,6 +83,29 @@ TEST_F(WiringCtrlTest, TheMessageWindowIsLentToAControlOverItAndComesBack) {
     EXPECT_TRUE(box.isVisible());
 }
 
+// A function asked to with DECCP and HideCCP disables and hides the control
+// whose notice fired it while it runs, and gives it back afterwards.
+TEST_F(WiringCtrlTest, ATriggersFunctionCanSetItsControlAsideWhileItRuns) {
+    ASSERT_TRUE(
+        run("@FUNC Mode=Def,Name=f,Option=DECCP|HideCCP\n{\nなか\n}\n"
+            "@TRIGGER MODE=LINKCCP,NAME=1201,CALLBACK=f\n"
+            "@CUSTOM Action=Startup,DLLName=qvp_testctrl.so,X=0,Y=0,CX=8,CY=8,ResID=1201,"
+            "Varlist=x\n"
+            "あと\n"));
+    const plat::HWND control = windowOf(1201);
+    ASSERT_NE(control, 0u);
+    ASSERT_TRUE(plat::isWindowVisible(control));
+    ASSERT_TRUE(plat::isWindowEnabled(control));
+    ASSERT_TRUE(engine().fireTrigger("1201", nullptr));
+    EXPECT_EQ(shownText(), "なか");
+    EXPECT_FALSE(plat::isWindowEnabled(control));
+    EXPECT_FALSE(plat::isWindowVisible(control));
+    clickOn();
+    EXPECT_EQ(shownText(), "あと");
+    EXPECT_TRUE(plat::isWindowEnabled(control));
+    EXPECT_TRUE(plat::isWindowVisible(control));
+}
+
 // The templates a game's resource library holds.
 class DialogLibrary : public plat::ResourceSource {
 public:
