@@ -271,4 +271,63 @@ TEST_F(SelNodeTest, StoringGivesTheChosenNodesValue) {
     EXPECT_EQ(number("$LastSelection"), 2);
 }
 
+TEST_F(SelNodeTest, EachNodeMayGiveItsPlaceAndMinusOneOrNoNodeKeepsTheCurrentOne) {
+    // Per item its x and y node; an empty text leaves the node out.
+    const char* xs[] = {"100", "-1", "", "10"};
+    const char* ys[] = {"50", "-1", "300", ""};
+    makeList(4, [&](int i, QVDataNode* item) {
+        if (*xs[i]) nodetest::add(item, "x", xs[i]);
+        if (*ys[i]) nodetest::add(item, "y", ys[i]);
+    });
+    ASSERT_TRUE(sel.execute(statement(
+        nodes("4", "0", {{"SelPointX", "list/item[$i]/x"}, {"SelPointY", "list/item[$i]/y"}}))));
+    EXPECT_EQ(
+        rects(),
+        (std::vector<plat::Rect>{
+            {100, 50, 400, 82}, {100, 98, 400, 130}, {100, 300, 400, 332}, {10, 348, 310, 380}}));
+}
+
+TEST_F(SelNodeTest, ADisableNodeAboveZeroMakesItsChoiceRefused) {
+    const char* dis[] = {"1", "0", "-1", "", "7"};
+    makeList(5, [&](int i, QVDataNode* item) {
+        if (*dis[i]) nodetest::add(item, "off", dis[i]);
+    });
+    QVGameParamSel& s = statement(nodes("5", "0", {{"SelDisenable", "list/item[$i]/off"}}));
+    ASSERT_TRUE(sel.execute(s));
+    std::vector<int> enabled;
+    for (const QVSelItem& item : sel.items()) enabled.push_back(item.enabled);
+    EXPECT_EQ(enabled, (std::vector<int>{0, 1, 1, 1, 0}));
+    EXPECT_EQ(sel.buttons().size(), 5u);
+    EXPECT_EQ(sel.onSelection(&s, choice(4)), QVSelExec::Outcome::kRefused);
+    EXPECT_TRUE(trace.contains("disenable button. select no=4"));
+    EXPECT_EQ(sel.buttons().size(), 5u);
+    site.labels = {"G2"};
+    EXPECT_EQ(sel.onSelection(&s, choice(2)), QVSelExec::Outcome::kTaken);
+    EXPECT_EQ(site.jumps, std::vector<std::string>{"G2"});
+}
+
+TEST_F(SelNodeTest, AModeOtherThanZeroCountsTheChoicesByThePicturePath) {
+    // Five captions, but pictures only on the first three items.
+    site.pictures["p.bmp"] = {90, 20};
+    struct Case {
+        const char* mode;
+        size_t items;
+    };
+    makeList(5, [](int i, QVDataNode* item) {
+        if (i < 3) nodetest::add(item, "pic", "p.bmp");
+    });
+    for (const Case& c : {Case{"0", 5}, Case{"Bmp", 3}, Case{"2", 3}}) {
+        ASSERT_TRUE(sel.execute(
+            statement(nodes("6", "0", {{"SelMode", c.mode}, {"SelBitmap", "list/item[$i]/pic"}}))))
+            << c.mode;
+        EXPECT_EQ(sel.items().size(), c.items) << c.mode;
+        EXPECT_EQ(sel.count(), static_cast<int32_t>(c.items)) << c.mode;
+        // Items with a picture wear it (one state of 30 x 20); the others the drawn face.
+        const std::vector<plat::Rect> r = rects();
+        ASSERT_EQ(r.size(), c.items) << c.mode;
+        for (size_t i = 0; i < r.size(); ++i)
+            EXPECT_EQ(r[i].width(), i < 3 ? 30 : 300) << c.mode << " " << i;
+    }
+}
+
 }  // namespace
