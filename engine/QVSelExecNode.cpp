@@ -7,6 +7,7 @@
 #include "engine/QVVarTable.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
+#include "foundation/TextUtil.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/WindowApi.h"
 #include "script/QVGameParamSel.h"
@@ -39,7 +40,8 @@ std::string withoutIndex(const std::string& text, const std::string& counter) {
 int methodOf(QVSelExec& sel, QVStatement& s, const std::string& srcNode) {
     std::string text;
     if (!s.getString(Sel::kBmpMethod, text)) return QVSelExec::kDefaultMethod;
-    const int number = std::atoi(text.c_str());
+    // Only a whole number is a method: "1B" or "2/how" is a path.
+    const int number = isNumber(text.c_str()) ? std::atoi(text.c_str()) : 0;
     if (number >= 1 && number <= 3) return number;
     std::string word;
     sel.nodeText(srcNode, text, word);
