@@ -67,6 +67,22 @@ std::unique_ptr<QVDib> makePicture(int bpp) {
     return ::testing::AssertionSuccess();
 }
 
+// A plug-in control's window: keeps the WM_QV_NOTIFY notices it gets.
+class NoticeWindow : public plat::Window {
+public:
+    std::vector<std::pair<plat::WPARAM, plat::LPARAM>> notices;
+
+protected:
+    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
+                            bool& handled) override {
+        if (msg == WM_QV_NOTIFY) {
+            notices.emplace_back(wp, lp);
+            handled = true;
+        }
+        return 0;
+    }
+};
+
 class SelFacesTest : public seltest::SelFixture {
 protected:
     void SetUp() override {
@@ -265,6 +281,40 @@ TEST_F(SelFacesTest, MethodOneLetsTheButtonBuildItsThreeStates) {
     EXPECT_EQ(button(0)->rect().width(), kW);
 }
 
+TEST_F(SelFacesTest, ThePlugInControlsFollowEveryButtonsState) {
+    NoticeWindow help, other;
+    ASSERT_TRUE(help.createChild(site.screen.handle(), 1201, {600, 400, 610, 410}));
+    ASSERT_TRUE(other.createChild(site.screen.handle(), 1202, {620, 400, 630, 410}));
+    const std::vector<plat::HWND> controls{help.handle(), other.handle()};
+
+    // Without controls a button has no listeners.
+    ASSERT_TRUE(sel.execute(statement(plain(2))));
+    EXPECT_TRUE(button(0)->listeners().empty());
+
+    site.controls = controls;
+    ASSERT_TRUE(sel.execute(statement(plain(3))));
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(button(i)->listeners(), controls) << i;
+    sel.showButtons();
+    // The second button, at (32, 80): hover, pressed, clicked, normal.
+    const plat::HWND b = sel.buttons()[1];
+    plat::headless::mouseMove(b, {10, 10});
+    plat::Ui::pump();
+    plat::headless::mouseDown(b, {10, 10});
+    plat::Ui::pump();
+    plat::headless::mouseUp(b, {10, 10});
+    plat::Ui::pump();
+    plat::headless::mouseMove(b, {-10, 10});
+    plat::Ui::pump();
+    plat::Ui::pump();
+    const std::vector<std::pair<plat::WPARAM, plat::LPARAM>> expected{
+        {1102, 0}, {1102, 1}, {1102, 3}, {1102, 2}};
+    EXPECT_EQ(help.notices, expected);
+    EXPECT_EQ(other.notices, expected);
+    sel.closeButtons();
+    help.destroyWindow();
+    other.destroyWindow();
+}
+
 // A node list's method: SelBmpMethod itself when it is 1, 2 or 3, else the
 // text of the node that it addresses from the source node.
 class SelNodeFacesTest : public seltest::SelNodeFixture {
@@ -325,6 +375,18 @@ TEST_F(SelNodeFacesTest, TheMethodIsANumberFromOneToThreeOrTheWordOfANode) {
             seen.push_back(methodSeen(button(i)->image()));
         EXPECT_EQ(seen, c.seen) << c.method;
     }
+}
+
+TEST_F(SelNodeFacesTest, NodeChoicesAreFollowedByThePlugInControlsToo) {
+    NoticeWindow help;
+    ASSERT_TRUE(help.createChild(site.screen.handle(), 1201, {600, 400, 610, 410}));
+    site.controls = {help.handle()};
+    makeList(3);
+    ASSERT_TRUE(sel.execute(statement(nodes("3", "0"))));
+    ASSERT_EQ(sel.buttons().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(button(i)->listeners(), site.controls) << i;
+    sel.closeButtons();
+    help.destroyWindow();
 }
 
 }  // namespace
