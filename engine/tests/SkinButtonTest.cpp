@@ -222,6 +222,51 @@ TEST_F(SkinButtonTest, OneStateIsBuiltIntoThreeWithTheNormalStateDarkened) {
     EXPECT_EQ(b->rect().width(), 40);
 }
 
+TEST_F(SkinButtonTest, TheDoubleFrameDrawsTheFrameColourAndItsHalfOnEveryState) {
+    const plat::ColorRef fill = plat::rgb(60, 120, 180), key = plat::rgb(0, 0, 0);
+    const plat::ColorRef frame = plat::rgb(201, 101, 51), half = plat::rgb(100, 50, 25);
+    QVSkinStyle style;
+    style.flags = QVSkinStyle::kBuildStates | QVSkinStyle::kDoubleFrame;
+    style.frameColour = frame;
+    style.skin = skin(40, 20, fill, key);
+    QVSkinButton* b = make({0, 0, 10, 10}, style);
+    ASSERT_NE(b, nullptr);
+    const QVDib* face = b->image();
+    ASSERT_EQ(face->getWidth(), 120);
+    struct Spot {
+        int x, y;
+        const char* what;
+    };
+    // The frame on (0, 0, 37, 17) of a third.
+    const std::vector<Spot> framed = {
+        {0, 8, "left"}, {18, 0, "top"}, {36, 8, "right"}, {18, 16, "bottom"}};
+    // The halved one on (3, -3, 40, 20): its top lies above the picture, so
+    // its left side runs up to the top row.
+    const std::vector<Spot> halved = {
+        {3, 8, "left"}, {3, 1, "left at the top"}, {39, 8, "right"}, {18, 19, "bottom"}};
+    // The state's own pixels inside, between the frames, and where the
+    // one-pixel shade would otherwise be.
+    const std::vector<Spot> plain = {{18, 8, "inside"},        {1, 8, "between left"},
+                                     {38, 8, "between right"}, {18, 18, "between bottom"},
+                                     {18, 3, "below the top"}, {0, 18, "left edge low"},
+                                     {1, 19, "bottom edge"},   {37, 0, "top edge"}};
+    for (int s = 0; s < 3; ++s) {
+        const int x0 = 40 * s;
+        // The normal state is the darkened one.
+        const plat::ColorRef own = s == 2 ? plat::rgb(30, 60, 90) : fill;
+        for (const Spot& p : framed)
+            EXPECT_EQ(face->getPixelColor(x0 + p.x, p.y), frame) << s << " " << p.what;
+        for (const Spot& p : halved)
+            EXPECT_EQ(face->getPixelColor(x0 + p.x, p.y), half) << s << " " << p.what;
+        for (const Spot& p : plain)
+            EXPECT_EQ(face->getPixelColor(x0 + p.x, p.y), own) << s << " " << p.what;
+    }
+    // The button shows the normal third with both frames.
+    EXPECT_EQ(b->surface().getPixelColor(0, 8), frame);
+    EXPECT_EQ(b->surface().getPixelColor(3, 8), half);
+    EXPECT_EQ(b->surface().getPixelColor(18, 8), plat::rgb(30, 60, 90));
+}
+
 TEST_F(SkinButtonTest, ASkinTooSmallToBuildFallsBackToTheDrawnFace) {
     QVSkinStyle style;
     style.flags = QVSkinStyle::kBuildStates;
