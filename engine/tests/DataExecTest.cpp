@@ -26,6 +26,11 @@ namespace {
 
 using Params = std::vector<std::pair<std::string, std::string>>;
 
+// Built beside the script tests: qvget_datanode over an outline format (one
+// "name=value" a line, two blanks per level), and no qvsave_datanode.
+const std::string kTestNodeLibrary =
+    std::string(QV_TEST_BINARY_DIR) + "/script/tests/nodelib/qvp_testnode.so";
+
 constexpr const char* kParty =
     "<party><hero>Aki<hp>30</hp></hero><hero>Ben<hp>12</hp></hero><gold>100</gold></party>";
 
@@ -94,6 +99,12 @@ protected:
         plat::Ui::shutdown();
     }
 
+    // A built library copied into the game folder under name.
+    void copyLibrary(const std::string& built, const std::string& name) {
+        std::string bytes;
+        ASSERT_TRUE(plat::fs::readFile(built, bytes)) << built;
+        ASSERT_TRUE(plat::fs::writeFileAtomic(game.file(name), bytes));
+    }
     void run(const Params& params, int line = 7) {
         auto s = statement(params);
         exec->execData({*scope, game.path(), screen.handle()}, *s, line);
@@ -400,6 +411,80 @@ TEST_F(DataExec, SaveResultReachesTheScript) {
         EXPECT_EQ(lastErr(), c.expected) << c.what;
         EXPECT_TRUE(trace.contains(c.traced)) << c.what;
     }
+}
+
+// A library that makes trees but has no save export: the Save stops at the
+// export, the script sees 1, and a library the cache holds stays loaded for
+// the trees it made.
+TEST_F(DataExec, SaveThroughALibraryWithoutTheSaveExport) {
+    ASSERT_NO_FATAL_FAILURE(copyLibrary(kTestNodeLibrary, "qvp_testnode.so"));
+    ASSERT_TRUE(plat::fs::writeFileAtomic(game.file("party.txt"), "party\n  gold=100\n"));
+    auto save = [&](const char* handle) {
+        ASSERT_TRUE(runVar(*scope, "", "$LastErrNo", "0"));
+        run({{"Mode", "Save"},
+             {"Handle", handle},
+             {"DllName", "qvp_testnode.dll"},
+             {"SaveName", "o.xml"}});
+    };
+    const std::string missing = "func address not found. name=qvsave_datanode";
+
+    load("$a");  // a tree the XML library could save
+    save("$a");
+    EXPECT_EQ(trace.count(missing), 1u);
+    EXPECT_EQ(lastErr(), QVDataExec::kSaveRefused);
+    EXPECT_EQ(exec->libraries().size(), 1u);  // the library loaded for the Save was let go
+    EXPECT_FALSE(trace.contains("not support. save function."));
+    EXPECT_FALSE(plat::fs::exists(game.file("o.xml")));
+
+    run({{"Mode", "Create"},
+         {"Handle", "$b"},
+         {"DllName", "qvp_testnode.dll"},
+         {"SrcName", game.file("party.txt")}});  // the library takes no backslashes
+    ASSERT_EQ(valueAt("$b", "party/gold"), "100");
+    ASSERT_EQ(exec->libraries().size(), 2u);
+    save("$b");
+    EXPECT_EQ(trace.count(missing), 2u);
+    EXPECT_EQ(lastErr(), QVDataExec::kSaveRefused);
+    // Still cached and loaded: the tree's code lives in it until the end.
+    EXPECT_EQ(exec->libraries().size(), 2u);
+    run({{"Mode", "Set"}, {"Handle", "$b"}, {"Path", "party/gold"}, {"Data", "5"}});
+    EXPECT_EQ(valueAt("$b", "party/gold"), "5");
+    EXPECT_FALSE(plat::fs::exists(game.file("o.xml")));
+}
+
+TEST_F(DataExec, RefTracesTheHandleAndItsSource) {
+    load("$a");
+    ASSERT_TRUE(runVar(*scope, "DataHandle", "$c", ""));
+    struct Case {
+        const char* handle;
+        const char* source;
+        const char* path;
+        const char* shows;  // the handle's top value after a link; null: refused
+    };
+    for (const Case& c : {
+             Case{"$v", "$a", "party/hero[1]", "Ben"},
+             Case{"$w", "$v", "hero/hp", "12"},      // a view of a view
+             Case{"$v", "$a", "party/gold", "100"},  // a view is pointed elsewhere
+             Case{"$c", "$a", "party/none", nullptr},
+             Case{"$c", "$b", "party", nullptr},  // the source holds no tree
+             Case{"$c", "$t", "party", nullptr},  // the source is no handle
+             Case{"$a", "$v", "gold", nullptr},   // the handle owns its tree
+         }) {
+        SCOPED_TRACE(std::string(c.handle) + " " + c.path);
+        const std::string success =
+            std::string("success. set handle=") + c.handle + ", ref handle=" + c.source;
+        const size_t before = trace.count(success);
+        run({{"Mode", "Ref"}, {"Handle", c.handle}, {"SrcHandle", c.source}, {"Path", c.path}});
+        EXPECT_EQ(trace.count(success), before + (c.shows ? 1 : 0));
+        if (c.shows) {
+            EXPECT_EQ(valueAt(c.handle, ""), c.shows);
+        }
+    }
+    // The view $w looked through went when $v was pointed elsewhere.
+    EXPECT_EQ(valueAt("$w", ""), "<none>");
+    EXPECT_EQ(tree("$c"), nullptr);
+    EXPECT_TRUE(tree("$a")->ownsTree());
+    EXPECT_EQ(valueAt("$a", "party/gold"), "100");
 }
 
 TEST_F(DataExec, NodeLibraryArgs) {

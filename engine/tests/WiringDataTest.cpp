@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/QVGameEngine.h"
+#include "engine/QVVarNode.h"
 #include "platform/sys/File.h"
 #include "support/ScriptScreenFixture.h"
 
@@ -46,8 +48,8 @@ TEST_F(WiringDataTest, ATreeFromInlineTextIsReadAndWrittenThroughItsHandle) {
 }
 
 TEST_F(WiringDataTest, AFunctionsHandleLivesInItsOwnScope) {
-    ASSERT_TRUE(plat::fs::writeFileAtomic(files.file("party.xml"),
-                                          "<party><gold>100</gold></party>"));
+    ASSERT_TRUE(
+        plat::fs::writeFileAtomic(files.file("party.xml"), "<party><gold>100</gold></party>"));
     ASSERT_TRUE(
         run("@VAR VarMode=Def,$gold=0\n"
             "@FUNC Mode=Def,Name=count\n"
@@ -67,6 +69,49 @@ TEST_F(WiringDataTest, AFunctionsHandleLivesInItsOwnScope) {
     // read from the file in the game folder into the global variable
     EXPECT_EQ(value("$gold"), "100");
     EXPECT_EQ(value("$t"), "undefined");
+}
+
+// A Create that cannot load its tree tells the script's author in the debug
+// window, and the run goes on.
+TEST_F(WiringDataTest, CreateWithoutAUsableLibraryWritesToTheDebugWindow) {
+    std::string bytes;
+    ASSERT_TRUE(plat::fs::readFile(
+        std::string(QV_TEST_BINARY_DIR) + "/script/tests/nodelib/qvp_testnoexport.so", bytes));
+    ASSERT_TRUE(plat::fs::writeFileAtomic(files.file("qvp_testnoexport.so"), bytes));
+    createScreen();
+    engine().setWindows(frame->handle(), game->handle(), frame->handle());
+    struct Case {
+        const char* dll;
+        std::string shown;  // empty: nothing for the debug window
+        std::string traced;
+    };
+    const std::string path = files.path() + "/";
+    for (const Case& c : {
+             Case{"missing.dll",
+                  "ノード作成ライブラリのロードに失敗しました。 path=" + path + "missing.dll",
+                  "dll file not found. path=" + path + "missing.dll"},
+             Case{"qvp_testnoexport.dll",
+                  "quavelのノード作成ライブラリではありません。 path=" + path +
+                      "qvp_testnoexport.dll",
+                  "func address not found. name=qvget_datanode"},
+             Case{"qvp_xmlnode.dll", "", "success. create node=$a"},
+         }) {
+        SCOPED_TRACE(c.dll);
+        frame->debugTexts.clear();
+        ASSERT_TRUE(run(std::string("@VAR VarMode=DataHandle,$a=0\n"
+                                    "@DATA Mode=Create,Handle=$a,DllName=") +
+                        c.dll + ",SrcName=<party><gold>1</gold></party>\nあと\n"));
+        EXPECT_EQ(shownText(), "あと");
+        EXPECT_TRUE(trace.contains(c.traced));
+        pump();
+        auto* handle = static_cast<QVVarNode*>(engine().currentScope()->findComplexValue("$a"));
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(handle->tree() != nullptr, c.shown.empty());
+        if (c.shown.empty())
+            EXPECT_TRUE(frame->debugTexts.empty());
+        else
+            EXPECT_EQ(frame->debugTexts, std::vector<std::string>{c.shown});
+    }
 }
 
 }  // namespace
