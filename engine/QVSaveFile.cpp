@@ -214,10 +214,11 @@ bool QVSaveFile::attachNodeRoot(QVVarEntry& entry, const uint8_t* data, uint32_t
         QVDataNode* top = tree->getFirstChild();
         return top && loadNodeText(top, bytes, static_cast<int>(length), offset, true);
     }
-    auto root = std::make_unique<QVDataRoot>();
-    if (!buildNodeTree(root.get(), bytes, static_cast<int>(length), offset)) return false;
-    handle->setTree(root.release());
-    return true;
+    // A damaged text leaves the handle what was read before the damage, as a
+    // data statement that builds from damaged bytes does.
+    auto* root = new QVDataRoot();
+    handle->setTree(root);
+    return buildNodeTree(root, bytes, static_cast<int>(length), offset);
 }
 
 bool QVSaveFile::serializeVariables(bool write, QVSaveData& record, const VarMap& variables) {

@@ -58,7 +58,9 @@ public:
     static std::string slotLabel(const QVSlotTime& time, const std::string& title);
     static std::string listToBinary(const std::vector<std::string>& items);
     static std::vector<std::string> binaryToList(const uint8_t* data, uint32_t length);
-    // Gives a data-handle variable the tree saved in the block.
+    // Gives a data-handle variable the tree saved in the block: loaded into the
+    // tree it holds, or else built into a new root. False when it is no handle
+    // or the block is damaged.
     static bool attachNodeRoot(QVVarEntry& entry, const uint8_t* data, uint32_t length);
 
     const std::string& path() const { return path_; }

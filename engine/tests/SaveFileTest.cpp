@@ -4,10 +4,14 @@
 
 #include <ctime>
 
+#include "datanode/QVDataRoot.h"
+#include "datanode/tests/support/NodeBuild.h"
 #include "engine/QVGameDefinition.h"
 #include "engine/QVSaveData.h"
 #include "engine/QVSaveFile.h"
+#include "engine/QVVarNode.h"
 #include "engine/QVVarTable.h"
+#include "foundation/QVBinaryValue.h"
 #include "foundation/QVFileHeader.h"
 #include "foundation/QVIniFile.h"
 #include "foundation/QVObjectList.h"
@@ -15,9 +19,22 @@
 #include "platform/sys/File.h"
 #include "platform/tests/support/ScratchDir.h"
 #include "script/QVCompiledFile.h"
+#include "script/QVNodeText.h"
 #include "support/VarScript.h"
 
 namespace {
+
+using nodetest::add;
+using nodetest::dump;
+
+// party=new{gold=100;hero=Aki{hp=30;};}
+QVDataRoot* partyTree() {
+    auto* root = new QVDataRoot;
+    QVDataNode* top = add(root, "party", "new");
+    add(top, "gold", "100");
+    add(add(top, "hero", "Aki"), "hp", "30");
+    return root;
+}
 
 class SaveFileTest : public ::testing::Test {
 protected:
@@ -42,6 +59,18 @@ protected:
         QVVarEntry* e = global.find(name);
         if (e && e->value) e->value->getItems(out);
         return out;
+    }
+
+    QVVarNode* handle(const std::string& name) const {
+        QVVarValue* v = global.findComplexValue(name);
+        return v && v->getKind() == QVVarValue::kKindNode ? static_cast<QVVarNode*>(v) : nullptr;
+    }
+    std::string treeOf(const std::string& name) const {
+        QVVarNode* h = handle(name);
+        if (!h) return "no handle";
+        if (!h->tree()) return "no tree";
+        QVDataNode* top = h->tree()->getFirstChild();
+        return top ? dump(top) : "empty";
     }
 
     ScratchDir dir;
@@ -93,6 +122,125 @@ TEST_F(SaveFileTest, ASlotRoundTripsItsScreenAndVariables) {
     EXPECT_EQ(QVSaveFile::slotLabel(times[0], titles[0]), "NO DATA");
     EXPECT_EQ(QVSaveFile::slotLabel(times[2], titles[2]), "NO DATA");
     EXPECT_NE(QVSaveFile::slotLabel(times[1], titles[1]), "NO DATA");
+}
+
+// A handle's tree is kept as its text form; a handle that has no tree when the
+// slot loads gets a new root built from it.
+TEST_F(SaveFileTest, AHandlesTreeRoundTripsIntoAHandleWithoutATree) {
+    ASSERT_TRUE(runVar(global, "DataHandleStrage", "$party", ""));
+    ASSERT_TRUE(global.setNodeRoot("$party", partyTree()));
+    ASSERT_TRUE(runVar(global, "DefStrage", "$after", "kept"));
+    QVSlotTime time{1, 0};
+    QVSlotInfo info;
+    ASSERT_TRUE(file().saveLoadSlot(true, 1, time, info, stored(QVVarEntry::kStorageSlot)));
+
+    // As a new run of the script defines the variables again.
+    ASSERT_TRUE(global.undefine("$party"));
+    ASSERT_TRUE(runVar(global, "DataHandleStrage", "$party", ""));
+    ASSERT_TRUE(runVar(global, "Set", "$after", "changed"));
+    ASSERT_EQ(treeOf("$party"), "no tree");
+    QVSlotTime back;
+    QVSlotInfo loaded;
+    ASSERT_TRUE(file().saveLoadSlot(false, 1, back, loaded, stored(QVVarEntry::kStorageSlot)));
+    ASSERT_EQ(treeOf("$party"), "party=new{gold=100;hero=Aki{hp=30;};}");
+    QVDataRoot* root = handle("$party")->tree();
+    EXPECT_STREQ(root->getName(), "#root");
+    EXPECT_STREQ(root->getTag(), "QVSDR");
+    EXPECT_STREQ(root->getFirstChild()->getTag(), "QVSDN");
+    EXPECT_EQ(show("$after"), "kept");
+}
+
+// A handle that holds a tree keeps it: the saved values go into its nodes of
+// the same names, nodes the record lacks keep theirs, and a tree of another
+// top node changes nothing.
+TEST_F(SaveFileTest, ASavedTreeLoadsIntoTheTreeAHandleAlreadyHolds) {
+    ASSERT_TRUE(runVar(global, "CommonDataHandleStrage", "$party", ""));
+    ASSERT_TRUE(global.setNodeRoot("$party", partyTree()));
+    ASSERT_TRUE(file().saveLoadGlobals(true, stored(QVVarEntry::kStorageCommon)));
+
+    struct Case {
+        const char* top;
+        const char* loaded;
+    } cases[] = {
+        {"party", "party=new{gold=100;hero=Aki{hp=30;};extra=mine;}"},
+        {"PARTY", "PARTY=new{gold=100;hero=Aki{hp=30;};extra=mine;}"},
+        {"guild", "guild=old{gold=0;hero=none{hp=1;};extra=mine;}"},
+    };
+    for (const Case& c : cases) {
+        auto* mine = new QVDataRoot;
+        QVDataNode* top = add(mine, c.top, "old");
+        add(top, "gold", "0");
+        add(add(top, "hero", "none"), "hp", "1");
+        add(top, "extra", "mine");
+        handle("$party")->setTree(mine);
+        ASSERT_TRUE(file().saveLoadGlobals(false, stored(QVVarEntry::kStorageCommon)));
+        EXPECT_EQ(handle("$party")->tree(), mine) << c.top;
+        EXPECT_EQ(treeOf("$party"), c.loaded);
+    }
+}
+
+// Stored trees come from a file on disk: a damaged one, or one stored for a
+// variable that is no handle now, harms neither the reading nor the variables
+// after it.
+TEST_F(SaveFileTest, ADamagedStoredTreeLeavesTheOtherVariablesWhole) {
+    std::string whole;
+    std::unique_ptr<QVDataRoot> source(partyTree());
+    ASSERT_TRUE(writeNodeTextBytes(source.get(), whole));
+    // Cut inside the name of the hero's child: party, gold and hero are read.
+    const std::string cut = whole.substr(0, whole.size() - 7);
+    struct Case {
+        const char* what;
+        std::string block;
+        bool hasTree;  // the handle holds a tree before loading
+        const char* tree;
+    } cases[] = {
+        {"cut, new root", cut, false, "party=new{gold=100;hero=Aki;}"},
+        {"cut, own tree", cut, true, "party=new{gold=100;hero=Aki{hp=1;};}"},
+        {"one byte, new root", std::string(1, 'p'), false, "empty"},
+        {"no zero byte, own tree", "party", true, "party=old{gold=0;hero=none{hp=1;};}"},
+    };
+    ASSERT_TRUE(runVar(global, "DefStrage", "$a", ""));
+    ASSERT_TRUE(runVar(global, "DefStrage", "$text", ""));
+    ASSERT_TRUE(runVar(global, "DefStrage", "$z", ""));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(runVar(global, "DataHandleStrage", "$h", ""));
+        if (c.hasTree) {
+            auto* mine = new QVDataRoot;
+            QVDataNode* top = add(mine, "party", "old");
+            add(top, "gold", "0");
+            add(add(top, "hero", "none"), "hp", "1");
+            ASSERT_TRUE(global.setNodeRoot("$h", mine));
+        }
+        ASSERT_TRUE(runVar(global, "Set", "$a", "old a"));
+        ASSERT_TRUE(runVar(global, "Set", "$text", "old"));
+        ASSERT_TRUE(runVar(global, "Set", "$z", "old z"));
+        QVSaveData record;
+        record.addText(QVSaveData::kCount, "4");
+        record.addText(20001, "$a");
+        record.addText(20002, "2");
+        record.addText(20003, "new a");
+        record.addText(20101, "$h");
+        record.addText(20102, "268435464");  // 0x10000008
+        record.set(20103,
+                   std::make_unique<QVBinaryValue>(reinterpret_cast<const uint8_t*>(c.block.data()),
+                                                   static_cast<uint32_t>(c.block.size())));
+        // A tree stored for what is a plain variable now.
+        record.addText(20201, "$text");
+        record.addText(20202, "268435464");
+        record.set(20203,
+                   std::make_unique<QVBinaryValue>(reinterpret_cast<const uint8_t*>(whole.data()),
+                                                   static_cast<uint32_t>(whole.size())));
+        record.addText(20301, "$z");
+        record.addText(20302, "2");
+        record.addText(20303, "new z");
+        EXPECT_TRUE(QVSaveFile::serializeVariables(false, record, stored(QVVarEntry::kStorageSlot)))
+            << c.what;
+        EXPECT_EQ(treeOf("$h"), c.tree) << c.what;
+        EXPECT_EQ(show("$a"), "new a") << c.what;
+        EXPECT_EQ(show("$text"), "old") << c.what;
+        EXPECT_EQ(show("$z"), "new z") << c.what;
+        ASSERT_TRUE(global.undefine("$h"));
+    }
 }
 
 TEST_F(SaveFileTest, TheFileDecodesWithTheKeyOfTheSetting) {
