@@ -8,9 +8,13 @@
 #include "engine/QVGameEngine.h"
 #include "engine/QVRestartInfo.h"
 #include "engine/QVSaveFile.h"
+#include "foundation/QVArchive.h"
+#include "foundation/QVDib.h"
 #include "foundation/QVIniFile.h"
 #include "platform/sys/File.h"
+#include "platform/tests/support/PeImage.h"
 #include "platform/text/Cp932.h"
+#include "pluginbase/tests/support/PictureBytes.h"
 #include "script/QVCompiledFile.h"
 #include "script/QVGameScript.h"
 #include "script/StatementFactory.h"
@@ -56,6 +60,130 @@ protected:
     }
     QVIniFile ini;
 };
+
+// The sources a game definition names, in a game folder below the scratch
+// folder, so that a name reaching out of it finds a real file.
+class GameSourcesTest : public LoadGameTest {
+protected:
+    void SetUp() override {
+        LoadGameTest::SetUp();
+        ASSERT_TRUE(plat::fs::makeDirectory(files.file("game")));
+        writeGame("game/qvs_msg", "はじめ\n", "", {});
+    }
+    std::string folder() const { return files.file("game"); }
+    // Loads the game with a fresh engine, as every start and restart does.
+    bool load(const std::string& definitionText) {
+        QVGameEngine::destroyInstance();
+        QVGameEngine::createInstance();
+        writeDefinition(definitionText);
+        return engine().loadGame(&ini, folder());
+    }
+    // The colour of pixel (0, 0) of a picture looked up by name; 0xFFFFFFFF
+    // when the lookup fails.
+    plat::ColorRef lookup(const std::string& name) {
+        QVDib dib;
+        if (!engine().loadPicture(dib, name)) return 0xFFFFFFFF;
+        EXPECT_EQ(dib.getBitCount(), 24) << name;
+        return dib.getPixelColor(0, 0);
+    }
+    // The program's picture plug-in (PNG and JPEG), copied under name.
+    void copyPicturePlugin(const std::string& name) {
+        std::string bytes;
+        ASSERT_TRUE(
+            plat::fs::readFile(std::string(QV_TEST_BINARY_DIR) + "/game/qvp_picture.so", bytes));
+        ASSERT_TRUE(plat::fs::writeFileAtomic(files.file(name), bytes));
+    }
+    // "game/game.arc" with a PNG entry "logo.png" and a BMP entry "mark.bmp".
+    void makeArchive() {
+        const std::string png =
+            std::string(QV_TEST_SOURCE_DIR) + "/../../foundation/tests/data/dib/p24.png";
+        ASSERT_TRUE(plat::fs::writeFileAtomic(files.file("mark.bmp"),
+                                              pbtest::bmpFile(2, 2, plat::rgb(0, 0, 255))));
+        QVArchive arc;
+        ASSERT_TRUE(arc.setPath(files.file("game/game.arc").c_str()));
+        ASSERT_TRUE(
+            arc.addFiles(nullptr, {{"logo.png", png}, {"mark.bmp", files.file("mark.bmp")}}));
+        ASSERT_TRUE(arc.save());
+    }
+};
+
+const plat::ColorRef kRed = plat::rgb(255, 0, 0);
+const plat::ColorRef kGreen = plat::rgb(0, 255, 0);
+const plat::ColorRef kBlue = plat::rgb(0, 0, 255);
+const plat::ColorRef kFailed = 0xFFFFFFFF;
+
+TEST_F(GameSourcesTest, TheResourceLibraryComesFromTheGameFolderBeforeItsFiles) {
+    const std::string image = petest::buildPe({
+        {plat::RT_BITMAP, "TITLE.BMP", pbtest::packedDib(2, 2, kRed)},
+    });
+    ASSERT_TRUE(plat::fs::writeFileAtomic(files.file("game/res.dll"), image));
+    ASSERT_TRUE(plat::fs::writeFileAtomic(files.file("res.dll"), image));  // outside the folder
+    ASSERT_TRUE(
+        plat::fs::writeFileAtomic(files.file("game/title.bmp"), pbtest::bmpFile(2, 2, kGreen)));
+    struct Case {
+        const char* setting;
+        bool library;
+    } cases[] = {
+        {"res.dll", true},      {"", false}, {"missing.dll", false}, {"../res.dll", false},
+        {"qvs_msg.dat", false},  // a file that is no resource library
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(load(std::string("[Definition]\nResourceDLL=") + c.setting + "\n"))
+            << c.setting;
+        EXPECT_EQ(engine().sources().resourceLibrary() != nullptr, c.library) << c.setting;
+        EXPECT_EQ(lookup("title.bmp"), c.library ? kRed : kGreen) << c.setting;
+    }
+    EXPECT_TRUE(trace.contains("resource library not loaded. file=missing.dll"));
+    EXPECT_TRUE(trace.contains("resource library not loaded. file=../res.dll"));
+}
+
+// The type and file pairs load from index 00 until a part is empty or a
+// library does not load; archive entries of a loaded type decode through it.
+TEST_F(GameSourcesTest, ArchivePluginsLoadUpToTheFirstIncompletePairOrFailingLibrary) {
+    copyPicturePlugin("game/pic.so");
+    copyPicturePlugin("outside.so");
+    makeArchive();
+    struct Case {
+        const char* pairs;
+        size_t count;
+        bool pngDecoded;
+    } cases[] = {
+        {"SusieType00=PNG\nSusieFile00=pic.so\nSusieType01=\nSusieFile01=pic.so\n", 1, true},
+        {"SusieType00=png\nSusieFile00=pic.so\nSusieType01=jpg\nSusieFile01=\n", 1, true},
+        {"SusieType00=png\nSusieFile00=pic.so\nSusieType01=jpg\nSusieFile01=pic.so\n", 2, true},
+        {"SusieType00=jpg\nSusieFile00=pic.so\nSusieType01=jpeg\nSusieFile01=none.so\n"
+         "SusieType02=png\nSusieFile02=pic.so\n",
+         1, false},
+        {"SusieType00=\nSusieFile00=pic.so\nSusieType01=png\nSusieFile01=pic.so\n", 0, false},
+        {"SusieType01=png\nSusieFile01=pic.so\n", 0, false},
+        {"SusieType00=png\nSusieFile00=../outside.so\n", 0, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(load(std::string("[Archive]\nFile=game.arc\n") + c.pairs)) << c.pairs;
+        EXPECT_EQ(engine().sources().archivePluginCount(), c.count) << c.pairs;
+        EXPECT_EQ(lookup("logo.png"), c.pngDecoded ? kRed : kFailed) << c.pairs;
+        // A BMP entry is read as a BMP whatever plug-ins there are.
+        EXPECT_EQ(lookup("mark.bmp"), kBlue) << c.pairs;
+    }
+    EXPECT_TRUE(trace.contains("picture plug-in not loaded. file=none.so"));
+    // Without an archive the pairs are not read.
+    ASSERT_TRUE(load("[Archive]\nSusieType00=png\nSusieFile00=pic.so\n"));
+    EXPECT_EQ(engine().sources().archivePluginCount(), 0u);
+    EXPECT_EQ(lookup("logo.png"), kFailed);
+}
+
+TEST_F(GameSourcesTest, ButtonVisualWordsSetTheirBits) {
+    struct Case {
+        const char* setting;
+        int32_t bits;
+    } cases[] = {
+        {"Trans", 1}, {"trans", 1}, {"HALFTONE", 2}, {"Halftone", 2}, {"", 0}, {"Opaque", 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(load(std::string("[ADV]\nButtonVisual=") + c.setting + "\n")) << c.setting;
+        EXPECT_EQ(engine().buttonVisual(), c.bits) << c.setting;
+    }
+}
 
 TEST_F(LoadGameTest, DefinitionKeysAndSectionsCompareWithoutCase) {
     writeDefinition(

@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/QVGameEngine.h"
 #include "engine/QVGameSources.h"
 #include "foundation/QVArchive.h"
 #include "foundation/QVDib.h"
 #include "foundation/QVMessages.h"
+#include "platform/gfx/BitmapInfo.h"
+#include "platform/gfx/PicturePlugin.h"
 #include "platform/sys/File.h"
+#include "platform/sys/ResourceTable.h"
 #include "platform/ui/WindowApi.h"
+#include "pluginbase/tests/support/PictureBytes.h"
 #include "support/ScriptScreenFixture.h"
 
 namespace {
@@ -23,6 +28,26 @@ uint32_t pixelOf(const QVDib& dib, int x, int y) {
     plat::ColorRef c = dib.getPixelColor(x, y);
     return (plat::redOf(c) << 16) | (plat::greenOf(c) << 8) | ((c >> 16) & 0xFF);
 }
+
+constexpr uint32_t kMagenta = 0xFF00FF;
+
+// The application's picture plug-in: every picture it decodes is 2 x 2
+// magenta; it remembers how it was asked (0 a file, 1 bytes in memory).
+struct MagentaPlugin {
+    static inline std::vector<unsigned> asked;
+    static int isSupported(const char*, const void*) { return 1; }
+    static int getPicture(const char*, long, unsigned flag, void** info, void** bits, void*, long) {
+        asked.push_back(flag);
+        auto* h = static_cast<plat::BitmapInfo*>(plat::PicturePlugin::allocHandle(40 + 2 * 4));
+        std::memset(static_cast<void*>(h), 0, 40 + 2 * 4);
+        h->bmiHeader = plat::BitmapInfoHeader{40, 2, 2, 1, 8, 0, 0, 0, 0, 2, 0};
+        h->bmiColors[1] = plat::RgbQuad{255, 0, 255, 0};
+        *info = h;
+        *bits = plat::PicturePlugin::allocHandle(8);
+        std::memset(*bits, 1, 8);
+        return 0;
+    }
+};
 
 class PictureStepTest : public ScriptScreenTest {
 protected:
@@ -164,6 +189,49 @@ TEST_F(PictureStepTest, TheArchiveComesBeforeTheFolder) {
         EXPECT_EQ(dib.getBitCount(), 24);
         EXPECT_EQ(pixelOf(dib, 1, 1), c.colour) << c.name;
     }
+}
+
+// Outside the archive a ".bmp" name never goes through the application's
+// picture plug-in; every other name does when there is one: the resource
+// library's entry of the plug-in's type first, then the file.
+TEST_F(PictureStepTest, OnlyNamesOtherThanBmpGoThroughThePicturePlugin) {
+    gamePicture("pic.bmp", kGreen, 8, 8);
+    gamePicture("UP.BMP", kGreen, 8, 8);
+    gamePicture("pic.png", kRed, 8, 8);  // BMP bytes under another extension
+    gamePicture("both.bmp", kGreen, 8, 8);
+    gamePicture("file.png", kRed, 8, 8);
+    auto plugin =
+        plat::PicturePlugin::fromFunctions(&MagentaPlugin::isSupported, &MagentaPlugin::getPicture);
+    // The table keeps views of these bytes.
+    const std::string bitmap = pbtest::packedDib(2, 2, plat::rgb(0, 0, 255));
+    const std::string encoded = "bytes the plug-in decodes";
+    plat::ResourceTable table;
+    table.add(plat::RT_BITMAP, "both.bmp", bitmap);
+    table.add("PNG", "res.png", encoded);
+    struct Case {
+        const char* name;
+        bool plugin;
+        bool library;
+        uint32_t colour;
+        std::vector<unsigned> asked;
+    } cases[] = {
+        {"pic.bmp", true, false, kGreen, {}},   {"UP.BMP", true, false, kGreen, {}},
+        {"pic.png", false, false, kRed, {}},    {"pic.png", true, false, kMagenta, {0}},
+        {"both.bmp", true, true, kBlue, {}},    {"both.bmp", false, false, kGreen, {}},
+        {"res.png", true, true, kMagenta, {1}}, {"file.png", true, true, kMagenta, {0}},
+    };
+    for (const Case& c : cases) {
+        MagentaPlugin::asked.clear();
+        engine().sources().setPicturePlugin(c.plugin ? plugin.get() : nullptr, "PNG");
+        engine().sources().setResourceLibrary(
+            c.library ? std::make_unique<plat::ResourceTable>(table) : nullptr);
+        QVDib dib;
+        ASSERT_TRUE(engine().loadPicture(dib, c.name)) << c.name;
+        EXPECT_EQ(dib.getBitCount(), 24) << c.name;
+        EXPECT_EQ(pixelOf(dib, 1, 1), c.colour) << c.name;
+        EXPECT_EQ(MagentaPlugin::asked, c.asked) << c.name;
+    }
+    engine().sources().setPicturePlugin(nullptr, "");
 }
 
 TEST_F(PictureStepTest, FailedLookupsTellTheScriptAuthor) {
