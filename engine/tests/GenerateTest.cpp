@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/QVGameEngine.h"
+#include "engine/QVGameGenerator.h"
 #include "engine/QVRestartInfo.h"
 #include "foundation/QVIniFile.h"
 #include "platform/sys/File.h"
+#include "platform/ui/ModalLoop.h"
 #include "script/QVGameParamRoot.h"
 #include "support/ScriptScreenFixture.h"
 
@@ -63,6 +65,69 @@ TEST_F(GenerateTest, WithoutDebuggingAndAZeroWaitUnitNeitherIsStored) {
     EXPECT_FALSE(engine().root()->hasParam(QVGameParamRoot::kScriptText));
     EXPECT_FALSE(engine().root()->hasParam(QVGameParamRoot::kWaitUnit));
     EXPECT_EQ(engine().waitUnit(), 1000);
+}
+
+// A script of size bytes once its carriage returns are gone: a message, then
+// comment lines; with crlf every line ends in a carriage return as well.
+std::string scriptOfSize(size_t size, bool crlf) {
+    std::string text = "はじめ\n";
+    const std::string comment = "#" + std::string(998, 'x') + "\n";
+    while (text.size() + comment.size() < size) text += comment;
+    const size_t rest = size - text.size();
+    text += rest >= 2 ? "#" + std::string(rest - 2, 'y') + "\n" : std::string(rest, '\n');
+    if (!crlf) return text;
+    std::string withCr;
+    for (char c : text) {
+        if (c == '\n') withCr += '\r';
+        withCr += c;
+    }
+    return withCr;
+}
+
+TEST_F(GenerateTest, TheScriptTextIsKeptOnlyBelowTwoMebibytes) {
+    std::vector<std::string> boxes;
+    plat::ModalLoop::setAnswerHook([&](const plat::ModalRequest& r) -> std::optional<int32_t> {
+        boxes.push_back(r.text);
+        return 1;
+    });
+    struct Case {
+        size_t size;
+        bool crlf;
+        bool kept;
+    } cases[] = {
+        {QVGameGenerator::kMaxDebugText, false, false},
+        {QVGameGenerator::kMaxDebugText + 1, false, false},
+        {QVGameGenerator::kMaxDebugText - 1, false, true},
+        // Over the limit only with its carriage returns, which are not kept.
+        {QVGameGenerator::kMaxDebugText - 1, true, true},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        const std::string script = scriptOfSize(c.size, c.crlf);
+        writeFolder(script, "[Definition]\nGSName=game\n");
+        std::string error;
+        ASSERT_TRUE(QVGameEngine::generateGameFile(folder(), "game.txt", settings, &definition,
+                                                   error, true))
+            << error;
+        ASSERT_TRUE(engine().loadGame(&definition, files.path())) << c.size;
+        std::string text;
+        const bool stored = engine().root()->getString(QVGameParamRoot::kScriptText, text);
+        EXPECT_EQ(stored, c.kept) << c.size;
+        if (c.kept) {
+            EXPECT_EQ(text.size(), c.size);
+            EXPECT_TRUE(text == scriptOfSize(c.size, false)) << "without carriage returns";
+            EXPECT_TRUE(boxes.empty()) << c.size;
+        } else {
+            EXPECT_EQ(boxes,
+                      (std::vector<std::string>{"warning! scrip file too bigger. (over 2MByte)\n"
+                                                "not setup debuginfo."}))
+                << c.size;
+        }
+        // The game itself is generated all the same.
+        EXPECT_EQ(engine().appId(), "GID") << c.size;
+        ASSERT_TRUE(plat::fs::removeFile(files.file("game.dat")));
+    }
+    plat::ModalLoop::setAnswerHook(nullptr);
 }
 
 TEST_F(GenerateTest, FailuresLeaveTheReasonAndNoFile) {
