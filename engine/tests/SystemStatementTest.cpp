@@ -69,6 +69,58 @@ TEST_F(SystemStatementTest, ALoadGoesOnAtTheSlotsLabel) {
     EXPECT_TRUE(trace.contains("load success. label set=saved"));
 }
 
+// Slot 0 is the common record alone: a save there leaves the slots as they
+// were, a load takes the common variables only, and neither tells the script
+// anything through $LastErrNo.
+TEST_F(SystemStatementTest, SlotZeroSavesAndLoadsTheCommonRecordOnly) {
+    for (const char* datum : {"0", "none", "$zero"}) {
+        plat::fs::removeFile(saveFile());
+        for (const char* name : {"$zero", "$c", "$s"}) engine().globalScope().undefine(name);
+        const std::string slot0 = datum;
+        ASSERT_TRUE(
+            run("@VAR VarMode=Def,$zero=0\n"
+                "@VAR VarMode=CommonDefStrage,$c=1\n"
+                "@VAR VarMode=DefStrage,$s=1\n"
+                "@SYS SystemID=SAVE,SystemData1=1\n"
+                "@VAR VarMode=Set,$c=2\n"
+                "@VAR VarMode=Set,$s=2\n"
+                "@VAR VarMode=Set,$LastErrNo=7\n"
+                "@SYS SystemID=SAVE,SystemData1=" +
+                slot0 +
+                "\n"
+                "@VAR VarMode=Set,$c=3\n"
+                "@VAR VarMode=Set,$s=3\n"
+                "@SYS SystemID=LOAD,SystemData1=" +
+                slot0 +
+                "\n"
+                "あと\n"));
+        EXPECT_EQ(shownText(), "あと") << datum;
+        EXPECT_EQ(value("$c"), "2") << datum;
+        EXPECT_EQ(value("$s"), "3") << datum;
+        EXPECT_EQ(value("$LastErrNo"), "7") << datum;
+        // Slot 1 still holds the first save.
+        ASSERT_TRUE(
+            run("@VAR VarMode=Set,$c=0\n"
+                "@VAR VarMode=Set,$s=0\n"
+                "@SYS SystemID=LOAD,SystemData1=1,SystemData2=FIXED\n"
+                "あと\n"));
+        EXPECT_EQ(value("$s"), "1") << datum;
+        EXPECT_EQ(value("$c"), "0") << datum;
+    }
+}
+
+TEST_F(SystemStatementTest, LoadingSlotZeroWithoutASaveFileChangesNothing) {
+    ASSERT_TRUE(
+        run("@VAR VarMode=CommonDefStrage,$c=1\n"
+            "@VAR VarMode=Set,$LastErrNo=7\n"
+            "@SYS SystemID=LOAD,SystemData1=0\n"
+            "あと\n"));
+    EXPECT_EQ(shownText(), "あと");
+    EXPECT_EQ(value("$c"), "1");
+    EXPECT_EQ(value("$LastErrNo"), "7");
+    EXPECT_FALSE(plat::fs::exists(saveFile()));
+}
+
 TEST_F(SystemStatementTest, SlotsOutsideZeroToThreeAreRefused) {
     struct Case {
         const char* statement;
