@@ -45,6 +45,28 @@ protected:
         pump();
         pump();
     }
+    // Runs text whose wait statements, in script order, get the names given
+    // ("" for none); scripts cannot write wait names, compiled games can.
+    bool runWithWaitNames(const std::string& text, const std::vector<std::string>& names) {
+        auto root = compile(text);
+        if (!root) return false;
+        std::vector<QVStatement*> waits;
+        collectWaits(root.get(), waits);
+        EXPECT_EQ(waits.size(), names.size());
+        for (size_t i = 0; i < waits.size() && i < names.size(); ++i)
+            if (!names[i].empty()) waits[i]->addText(100003, names[i].c_str());
+        engine().setHandlers(std::make_unique<QVStatementHandlers>());
+        engine().setScript(std::move(root));
+        bool started = engine().start();
+        pump();
+        return started;
+    }
+    static void collectWaits(QVStatement* s, std::vector<QVStatement*>& out) {
+        for (QVStatement* c : s->children()) {
+            if (c->getTypeId() == 10) out.push_back(c);
+            collectWaits(c, out);
+        }
+    }
     bool debugTextSeen(const std::string& text) {
         pump();
         for (const std::string& t : frame->debugTexts)
@@ -261,6 +283,48 @@ TEST_F(CallTriggerTest, AnEndlessWaitIsEndedOnlyBySignal) {
     plat::headless::click(game->handle(), {320, 100});
     pump();
     EXPECT_EQ(engine().currentType(), 10);
+}
+
+// A signal ends the wait it names, or the current wait without a name; one
+// that finds no such wait says so and the run goes on, leaving the pending
+// wait waiting.
+TEST_F(CallTriggerTest, ASignalForNoPendingWaitLeavesThePendingWaitWaiting) {
+    struct Case {
+        const char* signalName;
+        bool ended;
+    } cases[] = {
+        {"other", false},
+        {"main", true},
+        {"", true},
+    };
+    for (const Case& c : cases) {
+        define("$got", "none");
+        const size_t before = trace.count("not waiting.");
+        ASSERT_TRUE(runWithWaitNames(
+            "@FUNC Mode=Def,Name=stop\n{\n@WAIT Mode=Signal\n@VAR VarMode=Set,$got=went on\n}\n"
+            "@TRIGGER MODE=LINKCCP,NAME=1202,CALLBACK=stop\n"
+            "@WAIT Wait=-1\n"
+            "あと\n",
+            {c.signalName, "main"}));
+        ASSERT_EQ(engine().currentType(), 10);
+        notify(1202, {});
+        EXPECT_EQ(value("$got"), "went on") << c.signalName;
+        EXPECT_EQ(trace.count("not waiting.") - before, c.ended ? 0u : 1u) << c.signalName;
+        if (c.ended) {
+            EXPECT_EQ(shownText(), "あと") << c.signalName;
+            EXPECT_EQ(engine().currentWait(), nullptr) << c.signalName;
+        } else {
+            EXPECT_EQ(engine().currentType(), 10) << c.signalName;
+            EXPECT_NE(engine().currentWait(), nullptr) << c.signalName;
+            EXPECT_FALSE(game->messageWindow().isVisible()) << c.signalName;
+        }
+    }
+}
+
+TEST_F(CallTriggerTest, ASignalWithNoWaitAtAllGoesOn) {
+    ASSERT_TRUE(run("@WAIT Mode=Signal\nあと\n"));
+    EXPECT_TRUE(trace.contains("not waiting."));
+    EXPECT_EQ(shownText(), "あと");
 }
 
 TEST_F(CallTriggerTest, MenuTriggersGetOneItemEachUpToTheLastCommandId) {
