@@ -158,6 +158,7 @@ TEST_F(GameSourcesTest, ArchivePluginsLoadUpToTheFirstIncompletePairOrFailingLib
         {"SusieType01=png\nSusieFile01=pic.so\n", 0, false},
         {"SusieType00=png\nSusieFile00=../outside.so\n", 0, false},
     };
+    ASSERT_FALSE(HasFatalFailure());
     for (const Case& c : cases) {
         ASSERT_TRUE(load(std::string("[Archive]\nFile=game.arc\n") + c.pairs)) << c.pairs;
         EXPECT_EQ(engine().sources().archivePluginCount(), c.count) << c.pairs;
