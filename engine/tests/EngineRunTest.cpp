@@ -92,17 +92,19 @@ TEST_P(EngineBadJumpTest, EndsTheGameWithTheTrace) {
     EXPECT_TRUE(frameGot(WM_QV_COMMAND, 99, QVGameEngine::kEndProgram));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EngineBadJumpTest,
-                         ::testing::Values(BadJump{"missing", "nowhere", "[5], linkid nothing. finalize. linkid=nowhere"},
-                                           BadJump{"empty variable", "$empty", "[5], linkid nothing. finalize. linkid="},
-                                           BadJump{"nested label", "nested", "[5], linkid nothing. finalize. linkid=nested"},
-                                           BadJump{"variable to missing", "$far", "[5], linkid nothing. finalize. linkid=far"}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& c : n)
-                                 if (c == ' ') c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineBadJumpTest,
+    ::testing::Values(
+        BadJump{"missing", "nowhere", "[5], linkid nothing. finalize. linkid=nowhere"},
+        BadJump{"empty variable", "$empty", "[5], linkid nothing. finalize. linkid="},
+        BadJump{"nested label", "nested", "[5], linkid nothing. finalize. linkid=nested"},
+        BadJump{"variable to missing", "$far", "[5], linkid nothing. finalize. linkid=far"}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (c == ' ') c = '_';
+        return n;
+    });
 
 TEST_F(EngineTest, JumpThroughAVariableTakesItsValue) {
     auto root = tree.root();
@@ -145,7 +147,8 @@ TEST_P(EngineChainTest, OnlyTheFirstTrueConditionOfAChainRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EngineChainTest,
-                         ::testing::Values(ChainCase{"1", {"if 1", "between", "new chain 1", "end"}},
+                         ::testing::Values(ChainCase{"1",
+                                                     {"if 1", "between", "new chain 1", "end"}},
                                            ChainCase{"2", {"between", "else if 2", "end"}},
                                            ChainCase{"3", {"between", "else", "end"}}));
 

@@ -23,6 +23,7 @@
 #include "platform/ui/widgets/Control.h"
 #include "platform/ui/widgets/ControlDefs.h"
 #include "platform/ui/widgets/DialogDefs.h"
+#include "support/TestWindows.h"
 #include "support/VarScript.h"
 #include "support/VarTrace.h"
 
@@ -67,21 +68,6 @@ plat::DialogTemplate form(std::vector<plat::DialogItemTemplate> controls) {
     }
     return t;
 }
-
-class MapResources : public plat::ResourceSource {
-public:
-    std::map<std::string, std::string> dialogs;
-    bool find(const plat::ResourceId& type, const plat::ResourceId& name,
-              std::string_view& bytes) const override {
-        if (!type.matches(plat::ResourceId(plat::RT_DIALOG))) return false;
-        for (const auto& [key, value] : dialogs)
-            if (plat::ResourceId(std::string_view(key)).matches(name)) {
-                bytes = value;
-                return true;
-            }
-        return false;
-    }
-};
 
 std::string textOf(HWND control) {
     return plat::getWindowText(control);
@@ -164,7 +150,7 @@ protected:
     TraceCapture trace;
     std::unique_ptr<QVVarTable> vars;
     plat::Window owner;
-    MapResources resources;
+    DialogLibrary resources;
     std::unique_ptr<QVParamSet> set;
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/backend/headless/Headless.h"
 #include "support/SelFixture.h"
+#include "support/TestWindows.h"
 
 namespace {
 
@@ -66,22 +67,6 @@ std::unique_ptr<QVDib> makePicture(int bpp) {
                        << dib.getPixelColor(left + x, y) << " not " << want(x, y);
     return ::testing::AssertionSuccess();
 }
-
-// A plug-in control's window: keeps the WM_QV_NOTIFY notices it gets.
-class NoticeWindow : public plat::Window {
-public:
-    std::vector<std::pair<plat::WPARAM, plat::LPARAM>> notices;
-
-protected:
-    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
-                            bool& handled) override {
-        if (msg == WM_QV_NOTIFY) {
-            notices.emplace_back(wp, lp);
-            handled = true;
-        }
-        return 0;
-    }
-};
 
 class SelFacesTest : public seltest::SelFixture {
 protected:

@@ -11,26 +11,11 @@
 #include "platform/backend/headless/Headless.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/WindowApi.h"
+#include "support/TestWindows.h"
 
 namespace {
 
-using Notice = std::pair<plat::WPARAM, plat::LPARAM>;
-
-// A window that keeps the WM_QV_NOTIFY notices it receives.
-class NoticeWindow : public plat::Window {
-public:
-    std::vector<Notice> notices;
-
-protected:
-    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
-                            bool& handled) override {
-        if (msg == WM_QV_NOTIFY) {
-            notices.emplace_back(wp, lp);
-            handled = true;
-        }
-        return 0;
-    }
-};
+using Notice = NoticeWindow::Notice;
 
 constexpr int kId = 1101;
 

@@ -19,6 +19,7 @@
 #include "platform/ui/widgets/DialogTemplate.h"
 #include "pluginbase/QVCustomCtrl.h"
 #include "support/ScriptScreenFixture.h"
+#include "support/TestWindows.h"
 
 namespace {
 
@@ -105,22 +106,6 @@ TEST_F(WiringCtrlTest, ATriggersFunctionCanSetItsControlAsideWhileItRuns) {
     EXPECT_TRUE(plat::isWindowEnabled(control));
     EXPECT_TRUE(plat::isWindowVisible(control));
 }
-
-// The templates a game's resource library holds.
-class DialogLibrary : public plat::ResourceSource {
-public:
-    std::map<std::string, std::string> dialogs;
-    bool find(const plat::ResourceId& type, const plat::ResourceId& name,
-              std::string_view& bytes) const override {
-        if (!type.matches(plat::ResourceId(plat::RT_DIALOG))) return false;
-        for (const auto& [key, value] : dialogs)
-            if (plat::ResourceId(std::string_view(key)).matches(name)) {
-                bytes = value;
-                return true;
-            }
-        return false;
-    }
-};
 
 // A modal dialog statement runs the library's template over the script's
 // variables; OK writes the fields back, and a name the library lacks tells the
