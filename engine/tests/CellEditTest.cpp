@@ -59,6 +59,20 @@ bool fillFour(int index, std::string& out, void* context) {
     return true;
 }
 
+// A report list (id 7) of three columns and two rows under parent.
+bool createTable(plat::ListView& list, plat::HWND parent, const plat::Rect& rect) {
+    plat::WindowParams lp;
+    lp.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::LVS_REPORT;
+    lp.rect = rect;
+    lp.parent = parent;
+    lp.id = 7;
+    if (!list.create(lp)) return false;
+    const int widths[] = {60, 80, 70};
+    insertListColumns(list, widths, 3);
+    insertListRows(list, 2, 3);
+    return true;
+}
+
 class CellEditTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,15 +81,7 @@ protected:
         p.style = plat::WS_POPUP | plat::WS_VISIBLE;
         p.rect = {0, 0, 400, 300};
         ASSERT_TRUE(owner.create(p));
-        plat::WindowParams lp;
-        lp.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::LVS_REPORT;
-        lp.rect = {10, 10, 160, 160};
-        lp.parent = owner.handle();
-        lp.id = 7;
-        ASSERT_TRUE(list.create(lp));
-        const int widths[] = {60, 80, 70};
-        insertListColumns(list, widths, 3);
-        insertListRows(list, 2, 3);
+        ASSERT_TRUE(createTable(list, owner.handle(), {10, 10, 160, 160}));
         pump();
     }
     void TearDown() override {
@@ -284,15 +290,7 @@ TEST(CellEditInDialog, EnterAndEscapeStayWithTheEditor) {
     t.items = {ok, cancel};
     ASSERT_TRUE(page.createModeless(0, t, 0));
     plat::ListView list;
-    plat::WindowParams lp;
-    lp.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::LVS_REPORT;
-    lp.rect = {10, 10, 200, 120};
-    lp.parent = page.handle();
-    lp.id = 7;
-    ASSERT_TRUE(list.create(lp));
-    const int widths[] = {60, 80, 70};
-    insertListColumns(list, widths, 3);
-    insertListRows(list, 2, 3);
+    ASSERT_TRUE(createTable(list, page.handle(), {10, 10, 200, 120}));
     pump();
 
     struct Case {
