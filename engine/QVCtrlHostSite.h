@@ -58,9 +58,9 @@ public:
     // The run waits for this control's WM_QV_CTRLEVENT.
     virtual void setAwaitedControl(int32_t id) = 0;
     virtual QVVarTable* currentScope() = 0;
-    // A statement's parameter text as a value in the current scope: "NULL"
-    // null, numbers integers, "$" names the variable's value (named after
-    // it), otherwise a string. Null when nothing is to be passed.
+    // A statement's parameter text as a value in the current scope (lists and
+    // trees as themselves, variables by their type); null for an undefined
+    // variable, which is then not passed.
     virtual std::unique_ptr<QVParamValue> makeParamValue(const std::string& text);
     virtual bool paramValueToBool(const QVParamValue& value);
     // A warning for the script author, cut after maxLength bytes.

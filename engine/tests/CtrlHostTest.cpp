@@ -25,6 +25,7 @@
 #include "pluginbase/CtrlMessages.h"
 #include "pluginbase/QVCustomCtrl.h"
 #include "script/QVStatement.h"
+#include "support/VarScript.h"
 
 namespace {
 
@@ -65,6 +66,11 @@ std::string describe(const QVParamValue& v) {
     std::string out = v.name + "=";
     if (const auto* i = v.as<QVParamInt>()) return out + "i:" + std::to_string(i->value);
     if (const auto* s = v.as<QVParamString>()) return out + "s:" + s->value;
+    if (const auto* l = v.as<QVParamList>()) {
+        out += "l:";
+        for (size_t k = 0; k < l->values.size(); ++k) out += (k ? ";" : "") + l->values[k];
+        return out;
+    }
     return out + "k" + std::to_string(v.getType());
 }
 
@@ -257,6 +263,22 @@ TEST_F(CtrlHost, CreatesAControlOnTheGameScreenAndHandsItTheParameters) {
     ASSERT_FALSE(site.screen.commands.empty());
     EXPECT_EQ(site.screen.commands.back(), (std::pair<plat::WPARAM, plat::LPARAM>{18, 1}));
     EXPECT_EQ(host->libraryCount(), 1u);
+}
+
+// Variables reach a control as the values they hold: a list as its items
+// (it came as its current item), a number as a number, a text as text; an
+// undefined one is left out (it came as its own name).
+TEST_F(CtrlHost, VariablesAreHandedOnAsTheValuesTheyHold) {
+    ASSERT_TRUE(runVar(site.scope, "List", "$L", "a;b"));
+    ASSERT_TRUE(site.scope.define(1, "$T", "abc", nullptr, nullptr));
+    ASSERT_TRUE(site.scope.define(1, "$n", "5", nullptr, nullptr));
+    EXPECT_FALSE(create(1201, {10, 20, 100, 50}, {"echo", "$L", "$T", "$n", "$undef", "x"}));
+    std::vector<std::string> report = lastReport();
+    ASSERT_GE(report.size(), 6u);
+    report.resize(6);
+    EXPECT_EQ(report, (std::vector<std::string>{"What=s:echo", "=s:echo", "$L=l:a;b", "$T=s:abc",
+                                                "$n=i:5", "=s:x"}));
+    EXPECT_TRUE(traced("invalid varname. name=$undef"));
 }
 
 TEST_F(CtrlHost, RefusesIdsOutsideTheRangeAndRectanglesOffTheScreenOrWithoutSize) {
@@ -518,6 +540,13 @@ TEST_F(CtrlHost, TheFileDialogStoresItsAnswerAndOnOkThePath) {
     host->execCustom(missing);
     ASSERT_FALSE(site.warnings.empty());
     EXPECT_NE(site.warnings.back().find("NoSuchDialog"), std::string::npos);
+    // Only "false", "0" and "none" ask for a save dialog.
+    for (const char* word : {"yes", "on", "open"}) {
+        host->execCustom(dialog({"$N", "$P", word}));
+        EXPECT_TRUE(site.chooser.requests.back().open) << word;
+    }
+    host->execCustom(dialog({"$N", "$P", "none"}));
+    EXPECT_FALSE(site.chooser.requests.back().open);
 }
 
 TEST_F(CtrlHost, AControlHandedANodeIsToldOfChangesAndOfTheTreesEnd) {
@@ -605,7 +634,7 @@ TEST_F(CtrlHost, TheControlsOperationsKeepTheirSlotsAcrossModules) {
     ASSERT_GE(echoed.size(), 4u);
     EXPECT_EQ(echoed[1], "=s:echo");
     EXPECT_EQ(echoed[2], "=i:5");
-    EXPECT_EQ(echoed[3], "=k3");
+    EXPECT_EQ(echoed[3], "=l:a;b");
     EXPECT_TRUE(ctrl->redraw());
     ctrl->releaseData();
     EXPECT_EQ(ctrl->m_pData, nullptr);
