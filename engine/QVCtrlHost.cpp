@@ -59,6 +59,7 @@ void QVCtrlHost::forgetGone() {
             giveBackMessageWindow(*it->second);
         releaseKeyTarget(it->second->window);
         site_.registerModeless(it->second->window, false);
+        site_.controlGone(it->first);
         it = controls_.erase(it);
     }
 }
@@ -262,6 +263,7 @@ void QVCtrlHost::destroy(QVStatement& s) {
         plat::postMessage(net, WM_QV_NETSEND, plat::makeLong(0, static_cast<uint32_t>(id)), 0);
     if (entry->flags & QVCtrlEntry::kHoldsMessageWindow) giveBackMessageWindow(*entry);
     site_.registerModeless(entry->window, false);
+    site_.controlGone(id);
     plat::sendMessage(entry->window, plat::WM_CLOSE, 0, 0);
     // Child controls went with it; their entries are dropped now.
     forgetGone();

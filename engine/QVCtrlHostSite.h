@@ -57,6 +57,8 @@ public:
 
     // The run waits for this control's WM_QV_CTRLEVENT.
     virtual void setAwaitedControl(int32_t id) = 0;
+    // The control is gone: a run waiting for its event waits no longer.
+    virtual void controlGone(int32_t id) { (void)id; }
     virtual QVVarTable* currentScope() = 0;
     // A statement's parameter text as a value in the current scope (lists and
     // trees as themselves, variables by their type); null for an undefined

@@ -285,7 +285,12 @@ bool QVGameEngine::step(QVStatement*& s, bool& pendingJump, std::string& label,
             musicStep(*s);
             return false;
         case kTypeControl:
-            return handlers_->execCustom(*s);
+            // Run again after a trigger's function while its control is still
+            // awaited: it waits again instead of making the control twice.
+            if (awaitedControl_ != 0 && s == awaitingStatement_) return true;
+            if (!handlers_->execCustom(*s)) return false;
+            if (awaitedControl_ != 0) awaitingStatement_ = s;
+            return true;
         case kTypeData:
             handlers_->execData(*s, currentLine_);
             return false;

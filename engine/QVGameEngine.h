@@ -101,7 +101,10 @@ public:
     bool waitsForInput(const QVStatement* statement = nullptr) const;
     bool resumeAfterEffect() const { return transition_ != 0; }
     void setTransitionStarted() { transition_ = 1; }
-    void setAwaitedControl(int32_t id) { awaitedControl_ = id; }
+    void setAwaitedControl(int32_t id) {
+        awaitedControl_ = id;
+        if (!id) awaitingStatement_ = nullptr;
+    }
 
     void indexLabels(QVStatement* block, bool force);
     bool jumpToLabel(std::string& label, QVStatement*& current);
@@ -249,6 +252,7 @@ private:
     std::string currentLabel_;
     uint8_t transition_ = 0;
     int32_t awaitedControl_ = 0;
+    QVStatement* awaitingStatement_ = nullptr;
     QVStatement* currentWait_ = nullptr;
     // Registered waits, newest first, and those that have a name.
     std::deque<QVStatement*> waits_;

@@ -123,6 +123,11 @@ void QVGameEngineSite::setAwaitedControl(int32_t id) {
     if (QVGameEngine* engine = QVGameEngine::instance()) engine->setAwaitedControl(id);
 }
 
+void QVGameEngineSite::controlGone(int32_t id) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    if (engine && id != 0 && engine->awaitedControl() == id) engine->setAwaitedControl(0);
+}
+
 QVVarTable* QVGameEngineSite::currentScope() {
     QVGameEngine* engine = QVGameEngine::instance();
     return engine ? engine->currentScope() : nullptr;

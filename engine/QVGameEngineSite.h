@@ -26,6 +26,7 @@ public:
     plat::HWND keyTarget() override;
     void setKeyTarget(plat::HWND target) override;
     void setAwaitedControl(int32_t id) override;
+    void controlGone(int32_t id) override;
     QVVarTable* currentScope() override;
     void debugWarning(int maxLength, const std::string& text) override;
     QVFileChooser* fileChooser() override;

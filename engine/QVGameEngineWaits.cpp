@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kTypeSelect = 4;
+constexpr int kTypeCustom = 18;
 constexpr int kMsgText = 10001;
 constexpr int kMsgMode = 10002;
 constexpr int kMsgVarText = 10003;
@@ -44,7 +45,11 @@ bool QVGameEngine::endsCurrentWait(const QVEngineEvent& event) const {
         case QVEngineEvent::kContinue:
         case QVEngineEvent::kNetAccepted:
         case QVEngineEvent::kNetEnded:
-            if (awaitedControl_ != 0 || currentType_ == kTypeSelect) return false;
+            // Only at the control statement itself does an awaited control
+            // hold clicks back: a trigger's function may show messages meanwhile.
+            if (currentType_ == kTypeSelect ||
+                (awaitedControl_ != 0 && currentType_ == kTypeCustom))
+                return false;
             return !(currentWait_ && current_ == currentWait_);
         default:
             return true;
@@ -79,6 +84,7 @@ bool QVGameEngine::checkCtrlEvent(const QVEngineEvent& event) {
     if (awaitedControl_ != 0 && event.id == awaitedControl_) {
         if (holder && holder->set) currentScope()->applyParams(*holder->set);
         awaitedControl_ = 0;
+        awaitingStatement_ = nullptr;
     }
     freeHolder(event.data);
     return true;

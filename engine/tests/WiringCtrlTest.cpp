@@ -84,6 +84,63 @@ TEST_F(WiringCtrlTest, TheMessageWindowIsLentToAControlOverItAndComesBack) {
     EXPECT_TRUE(box.isVisible());
 }
 
+// While the run waits for a control, a trigger's function may show a
+// message: clicks move it on, and the run waits for the control again after.
+TEST_F(WiringCtrlTest, AMessageShownWhileAControlIsAwaitedCanBeClickedOn) {
+    ASSERT_TRUE(
+        run("@FUNC Mode=Def,Name=f\n{\nなか\nつぎ\n}\n"
+            "@TRIGGER MODE=LINKCCP,NAME=1205,CALLBACK=f\n"
+            "@VAR VarMode=Def,$Result=0\n"
+            "@CUSTOM Action=Startup,DLLName=qvp_testctrl.so,X=0,Y=0,CX=8,CY=8,ResID=1201,"
+            "Varlist=wait\n"
+            "あと\n"));
+    ASSERT_EQ(engine().awaitedControl(), 1201);
+    ASSERT_TRUE(engine().fireTrigger("1205", nullptr));
+    EXPECT_EQ(shownText(), "なか");
+    clickOn();
+    EXPECT_EQ(shownText(), "つぎ");
+    clickOn();
+    pump();
+    // Back at the control statement: a click does not pass it.
+    EXPECT_EQ(engine().awaitedControl(), 1201);
+    clickOn();
+    EXPECT_NE(shownText(), "あと");
+    auto set = std::make_unique<QVParamSet>();
+    set->append(std::make_unique<QVParamString>("", "event"));
+    engine().ctrlHost().findControl(1201)->setData(set.release());
+    pump();
+    pump();
+    EXPECT_EQ(shownText(), "あと");
+}
+
+// The awaited control is closed by a trigger's function: the run no longer
+// waits for a control that cannot report.
+TEST_F(WiringCtrlTest, ClosingTheAwaitedControlEndsTheWaitForIt) {
+    ASSERT_TRUE(
+        run("@FUNC Mode=Def,Name=f\n{\n@CUSTOM Action=Finaly,ResID=1201\nなか\n}\n"
+            "@TRIGGER MODE=LINKCCP,NAME=1205,CALLBACK=f\n"
+            "@CUSTOM Action=Startup,DLLName=qvp_testctrl.so,X=0,Y=0,CX=8,CY=8,ResID=1201,"
+            "Varlist=wait\n"
+            "あと\n"));
+    ASSERT_EQ(engine().awaitedControl(), 1201);
+    ASSERT_TRUE(engine().fireTrigger("1205", nullptr));
+    EXPECT_EQ(shownText(), "なか");
+    EXPECT_EQ(windowOf(1201), 0u);
+    EXPECT_EQ(engine().awaitedControl(), 0);
+    // The interrupted statement runs again: it makes the control anew and
+    // waits for that one, which can report.
+    clickOn();
+    pump();
+    ASSERT_NE(windowOf(1201), 0u);
+    EXPECT_EQ(engine().awaitedControl(), 1201);
+    auto set = std::make_unique<QVParamSet>();
+    set->append(std::make_unique<QVParamString>("", "event"));
+    engine().ctrlHost().findControl(1201)->setData(set.release());
+    pump();
+    pump();
+    EXPECT_EQ(shownText(), "あと");
+}
+
 // A function asked to with DECCP and HideCCP disables and hides the control
 // whose notice fired it while it runs, and gives it back afterwards.
 TEST_F(WiringCtrlTest, ATriggersFunctionCanSetItsControlAsideWhileItRuns) {
