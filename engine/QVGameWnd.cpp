@@ -309,6 +309,14 @@ plat::LRESULT QVGameWnd::onCommand(plat::WPARAM wp, plat::LPARAM, bool& handled)
     return 1;
 }
 
+// A control's holder and its set, posted to the screen with nobody to take them.
+static void freeControlHolder(plat::LPARAM lp) {
+    auto* holder = reinterpret_cast<QVParamHolder*>(lp);
+    if (!holder) return;
+    delete holder->set;
+    delete holder;
+}
+
 void QVGameWnd::onQvNotify(plat::WPARAM wp, plat::LPARAM lp) {
     if (wp >= 1101 && wp <= 1137) {
         postEngineEvent(static_cast<int32_t>(wp - 1101), QVEngineEvent::kSelect, 0);
@@ -316,12 +324,10 @@ void QVGameWnd::onQvNotify(plat::WPARAM wp, plat::LPARAM lp) {
         // The trigger frees the holder and its set whether it fires or not.
         auto* holder = reinterpret_cast<QVParamHolder*>(lp);
         QVGameEngine* engine = QVGameEngine::instance();
-        if (engine) {
+        if (engine)
             engine->fireTrigger(fromInt(static_cast<int>(wp)), holder);
-        } else if (holder) {
-            delete holder->set;
-            delete holder;
-        }
+        else
+            freeControlHolder(lp);
     }
 }
 
@@ -420,7 +426,11 @@ plat::LRESULT QVGameWnd::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM
             e.code = QVEngineEvent::kControl;
             e.id = static_cast<int32_t>(wp);
             e.data = lp;
-            if (engine) engine->dispatch(e);
+            // The engine frees the holder in every case; without one it is freed here.
+            if (engine)
+                engine->dispatch(e);
+            else
+                freeControlHolder(lp);
             return 0;
         }
         case WM_QV_TAKEPICTURE:

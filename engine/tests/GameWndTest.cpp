@@ -3,6 +3,8 @@
 #include "engine/QVGameEngine.h"
 #include "engine/QVGameWnd.h"
 #include "foundation/QVMessages.h"
+#include "foundation/QVParamSet.h"
+#include "foundation/QVParamValue.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/WindowApi.h"
@@ -289,6 +291,33 @@ TEST_F(GameWndTest, TheBoxTakesTheMessageFontSettings) {
         EXPECT_EQ(style.textColor, c.text) << c.ini;
         game.reset();
     }
+}
+
+// A value that says when it is freed.
+struct WatchedValue : QVParamString {
+    explicit WatchedValue(bool* flag) : QVParamString("", "report"), freed(flag) {}
+    ~WatchedValue() override { *freed = true; }
+    bool* freed;
+};
+
+// Control reports that reach the screen when there is no engine are freed.
+TEST_F(GameWndTest, ReportsOfControlsWithNobodyToTakeThemAreFreed) {
+    createScreen();
+    QVGameEngine::destroyInstance();
+    ASSERT_EQ(QVGameEngine::instance(), nullptr);
+    bool freed[2] = {false, false};
+    const plat::UINT messages[2] = {WM_QV_CTRLEVENT, WM_QV_NOTIFY};
+    for (int i = 0; i < 2; ++i) {
+        auto* holder = new QVParamHolder;
+        holder->set = new QVParamSet;
+        holder->set->append(std::make_unique<WatchedValue>(&freed[i]));
+        ASSERT_TRUE(plat::postMessage(game->handle(), messages[i], 1201,
+                                      reinterpret_cast<plat::LPARAM>(holder)));
+    }
+    pump();
+    EXPECT_TRUE(freed[0]) << "WM_QV_CTRLEVENT";
+    EXPECT_TRUE(freed[1]) << "WM_QV_NOTIFY";
+    QVGameEngine::createInstance();
 }
 
 }  // namespace
