@@ -389,7 +389,7 @@ plat::LRESULT QVGameWnd::onTakePicture(plat::WPARAM wp, plat::LPARAM lp) {
     auto entry = std::make_unique<QVCachedPicture>();
     entry->lastUse = nowSeconds();
     if (!loadLayerPicture(entry->picture, name)) {
-        // Told apart from a picture loaded now: the caller gets no picture.
+        // Told apart from a picture loaded now by the empty pointer.
         *out = nullptr;
         traceOut("failed. picture file=%s", name);
         return kPictureFailed;

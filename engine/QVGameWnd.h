@@ -30,10 +30,12 @@ public:
     static constexpr uint32_t kEffectMs = 33;
     // Blinds close in bands of eight rows: eight steps end every transition.
     static constexpr int kTransitionSteps = 8;
-    // OnTakePicture: the picture was loaded now, found in the cache, or failed.
+    // OnTakePicture: the picture was loaded now, found in the cache, or
+    // failed. Controls count the cached answers, so a failure answers as a
+    // fresh load does; the empty out pointer tells it apart.
     static constexpr plat::LRESULT kPictureLoaded = 0;
     static constexpr plat::LRESULT kPictureCached = 1;
-    static constexpr plat::LRESULT kPictureFailed = -1;
+    static constexpr plat::LRESULT kPictureFailed = 0;
 
     QVGameWnd() = default;
     ~QVGameWnd() override;

@@ -228,7 +228,7 @@ TEST_F(GameWndTest, PictureCacheLendsByNameEvictsTheLeastUsedAndReportsFailures)
     EXPECT_EQ(game->cachedPictures(), 2u);
     EXPECT_EQ(take(a, &again), QVGameWnd::kPictureCached);
     EXPECT_EQ(take(b, &other), QVGameWnd::kPictureLoaded);
-    // A failure is not "loaded now": no picture, its own answer, a trace.
+    // A failure answers as a fresh load (never "cached"), with no picture and a trace.
     QVDib* none = pa;
     std::string missing = "missing.bmp";
     EXPECT_EQ(take(missing, &none), QVGameWnd::kPictureFailed);
