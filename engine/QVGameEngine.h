@@ -142,6 +142,12 @@ public:
     std::string saveFilePath() const;
     // The application's flags (bit 0: the per-game save file), which outlive
     // every engine; without them the engine keeps the switch itself.
+    // Registers (true) or forgets a window as the main frame's modeless one.
+    using ModelessHook = std::function<void(plat::HWND window, bool add)>;
+    void setModelessHook(ModelessHook hook) { modelessHook_ = std::move(hook); }
+    void registerModeless(plat::HWND window, bool add) {
+        if (modelessHook_) modelessHook_(window, add);
+    }
     static constexpr uint32_t kAppPerGameSave = 1;
     void setAppFlags(uint32_t* flags) { appFlags_ = flags; }
     bool perGameSave() const {
@@ -241,6 +247,7 @@ private:
     int32_t buttonVisual_ = 0;
     bool perGameSave_ = false;
     uint32_t* appFlags_ = nullptr;
+    ModelessHook modelessHook_;
     uint32_t buttonColors_[2] = {0, 0};
     std::unique_ptr<QVStatement> root_;
     std::unique_ptr<QVStatementHandlers> handlers_;

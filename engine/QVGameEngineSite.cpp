@@ -123,6 +123,10 @@ void QVGameEngineSite::setAwaitedControl(int32_t id) {
     if (QVGameEngine* engine = QVGameEngine::instance()) engine->setAwaitedControl(id);
 }
 
+void QVGameEngineSite::registerModeless(plat::HWND window, bool add) {
+    if (QVGameEngine* engine = QVGameEngine::instance()) engine->registerModeless(window, add);
+}
+
 void QVGameEngineSite::controlGone(int32_t id) {
     QVGameEngine* engine = QVGameEngine::instance();
     if (engine && id != 0 && engine->awaitedControl() == id) engine->setAwaitedControl(0);

@@ -27,6 +27,7 @@ public:
     void setKeyTarget(plat::HWND target) override;
     void setAwaitedControl(int32_t id) override;
     void controlGone(int32_t id) override;
+    void registerModeless(plat::HWND window, bool add) override;
     QVVarTable* currentScope() override;
     void debugWarning(int maxLength, const std::string& text) override;
     QVFileChooser* fileChooser() override;

@@ -53,6 +53,9 @@ int QVMainFrame::onCreate(const plat::WindowParams& params) {
 int QVMainFrame::afterCreate() {
     QVGameEngine* engine = QVGameEngine::instance();
     if (!engine) return -1;
+    // Popup controls are the frame's modeless window, told of its activation.
+    engine->setModelessHook(
+        [this](plat::HWND window, bool add) { registerModeless(add ? 1 : 0, window); });
     // FIXME: no network versus window yet.
     if (!engine->start(handle(), gameWnd_.handle(), 0)) return -1;
     if (engine->debugWindow()) dockRight();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/QVEngineEvent.h"
 #include "engine/QVGameEngine.h"
 #include "engine/QVGameWnd.h"
 #include "engine/QVVarEntry.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/MenuBar.h"
+#include "pluginbase/QVCustomCtrl.h"
 #include "script/QVStatement.h"
 #include "shell/QVMainFrame.h"
 #include "shell/QVMainMenu.h"
@@ -177,6 +179,32 @@ TEST_F(MainFrameTest, MenuCommandsReachTheGameScreenFirst) {
     plat::postMessage(frame->handle(), plat::WM_COMMAND, ID_APP_EXIT, 0);
     EXPECT_EQ(plat::Ui::runMessageLoop(), 0);
     EXPECT_FALSE(frame->exists());
+}
+
+// A control that wants the frame's activation becomes its modeless window
+// while it lives.
+TEST_F(MainFrameTest, APopupControlIsTheFramesModelessWindowWhileItLives) {
+    std::filesystem::copy_file(std::string(QV_TEST_BINARY_DIR) + "/game/qvp_testlend.so",
+                               folder + "qvp_testlend.so");
+    loadScript(
+        "@CUSTOM Action=Startup,DLLName=qvp_testlend.so,X=0,Y=300,CX=640,CY=180,ResID=1220,"
+        "Varlist=x\n"
+        "Shown.\n"
+        "@CUSTOM Action=Finaly,ResID=1220\n"
+        "Gone.\n",
+        "t");
+    frame = std::make_unique<QVMainFrame>();
+    ASSERT_TRUE(frame->createFrame());
+    pump();
+    QVCustomCtrl* control = QVGameEngine::instance()->ctrlHost().findControl(1220);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(frame->modelessWindow(), control->handle());
+    // Moving on from the shown message runs on to the control's end.
+    QVEngineEvent click;
+    QVGameEngine::instance()->dispatch(click);
+    pump();
+    EXPECT_EQ(QVGameEngine::instance()->ctrlHost().findControl(1220), nullptr);
+    EXPECT_EQ(frame->modelessWindow(), 0u);
 }
 
 TEST_F(MainFrameTest, OtherCommandsLeaveTheFrameAsItIs) {
