@@ -6,6 +6,7 @@
 
 #include "engine/QVDebugText.h"
 #include "engine/QVGameWnd.h"
+#include "engine/QVStatementTypes.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/text/Cp932.h"
@@ -16,19 +17,6 @@ QVGameEngine* QVGameEngine::s_instance = nullptr;
 
 namespace {
 
-constexpr int kTypeMessage = 1;
-constexpr int kTypePicture = 2;
-constexpr int kTypeSelect = 4;
-constexpr int kTypeLabel = 6;
-constexpr int kTypeJump = 8;
-constexpr int kTypeWait = 10;
-constexpr int kTypeVar = 12;
-constexpr int kTypeMusic = 16;
-constexpr int kTypeControl = 18;
-constexpr int kTypeData = 20;
-constexpr int kTypeSystem = 99;
-constexpr int kTypeTrigger = 103;
-constexpr int kTypeNetwork = 104;
 constexpr int kLabelId = 60001;
 constexpr int kJumpId = 80001;
 constexpr int kMusicKind = 160001;
@@ -258,43 +246,43 @@ int QVGameEngine::run(const QVEngineEvent& event) {
 bool QVGameEngine::step(QVStatement*& s, bool& pendingJump, std::string& label,
                         bool& buttonsCreated) {
     switch (s->getTypeId()) {
-        case kTypeMessage:
+        case QVStatementType::kMessage:
             return execMessage(s);
-        case kTypePicture:
+        case QVStatementType::kPicture:
             return handlers_->execPicture(*s);
-        case kTypeSelect:
+        case QVStatementType::kSelect:
             // A selection that could make no buttons has been reported; waiting
             // for a choice nobody can make would stop the game for good.
             if (!handlers_->execSelect(*s)) return false;
             buttonsCreated = true;
             return true;
-        case kTypeLabel:
+        case QVStatementType::kLabel:
             if (QVStatement::isOutsideFunction(s)) s->getString(kLabelId, currentLabel_);
             return false;
-        case kTypeJump:
+        case QVStatementType::kJump:
             label.clear();
             if (!s->getString(kJumpId, label)) traceOut("data broken. jump.");
             pendingJump = true;
             return false;
-        case kTypeWait:
+        case QVStatementType::kWait:
             return execWait(s);
-        case kTypeVar:
+        case QVStatementType::kVar:
             handlers_->execVarStatement(*currentScope(), *s);
             return false;
-        case kTypeMusic:
+        case QVStatementType::kMusic:
             musicStep(*s);
             return false;
-        case kTypeControl:
+        case QVStatementType::kControl:
             // Run again after a trigger's function while its control is still
             // awaited: it waits again instead of making the control twice.
             if (awaitedControl_ != 0 && s == awaitingStatement_) return true;
             if (!handlers_->execCustom(*s)) return false;
             if (awaitedControl_ != 0) awaitingStatement_ = s;
             return true;
-        case kTypeData:
+        case QVStatementType::kData:
             handlers_->execData(*s, currentLine_);
             return false;
-        case kTypeSystem: {
+        case QVStatementType::kSystem: {
             bool loaded = false;
             bool stop = handlers_->execSystem(*s, loaded);
             if (loaded) {
@@ -306,10 +294,10 @@ bool QVGameEngine::step(QVStatement*& s, bool& pendingJump, std::string& label,
             }
             return stop;
         }
-        case kTypeTrigger:
+        case QVStatementType::kTrigger:
             handlers_->execTrigger(*s);
             return false;
-        case kTypeNetwork:
+        case QVStatementType::kNetwork:
             return handlers_->execNetwork(*s, pendingJump, label);
         default:
             return true;
@@ -342,8 +330,8 @@ bool QVGameEngine::finish(int code) {
 }
 
 bool QVGameEngine::waitsForClick() const {
-    if (currentType_ == kTypeMessage) return true;
-    if (currentType_ != kTypeWait || !current_) return false;
+    if (currentType_ == QVStatementType::kMessage) return true;
+    if (currentType_ != QVStatementType::kWait || !current_) return false;
     int count = 0;
     current_->getInt(kWaitCount, count);
     return count == 0;
@@ -351,5 +339,6 @@ bool QVGameEngine::waitsForClick() const {
 
 bool QVGameEngine::waitsForInput(const QVStatement* statement) const {
     int type = statement ? statement->getTypeId() : currentType_;
-    return type == kTypeMessage || type == kTypeSelect || type == kTypeWait;
+    return type == QVStatementType::kMessage || type == QVStatementType::kSelect ||
+           type == QVStatementType::kWait;
 }

@@ -3,15 +3,13 @@
 #include "engine/QVDebugText.h"
 #include "engine/QVGameEngine.h"
 #include "engine/QVGameWnd.h"
+#include "engine/QVStatementTypes.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/ui/WindowApi.h"
 #include "script/QVStatement.h"
 
 namespace {
 
-constexpr int kTypeFunc = 102;
-constexpr int kTypeTrigger = 103;
-constexpr int kTypeNetwork = 104;
 constexpr int kFuncMode = 10200001;
 constexpr int kFuncName = 10200002;
 constexpr int kFuncOption = 10200004;
@@ -35,7 +33,7 @@ void QVGameEngine::indexFunctions() {
     for (QVStatement* child : root_->children()) {
         int mode = 0;
         std::string name;
-        if (child->getTypeId() != kTypeFunc || !child->getInt(kFuncMode, mode) ||
+        if (child->getTypeId() != QVStatementType::kFunc || !child->getInt(kFuncMode, mode) ||
             mode != kModeDef || !child->getString(kFuncName, name))
             continue;
         // The first of two definitions of a name wins.
@@ -46,14 +44,14 @@ void QVGameEngine::indexFunctions() {
 bool QVGameEngine::callFunction(QVStatement*& s, std::unique_ptr<QVScreenState>& state, int kind) {
     if (!s) return false;
     std::string name;
-    if (kind == kTypeFunc) {
+    if (kind == QVStatementType::kFunc) {
         int mode = 0;
         s->getInt(kFuncMode, mode);
         if (mode != kModeCall) return false;
         s->getString(kFuncName, name);
-    } else if (kind == kTypeTrigger) {
+    } else if (kind == QVStatementType::kTrigger) {
         s->getString(kTriggerCallback, name);
-    } else if (kind == kTypeNetwork) {
+    } else if (kind == QVStatementType::kNetwork) {
         s->getString(kNetCallback, name);
     } else {
         return false;
@@ -87,7 +85,7 @@ bool QVGameEngine::callFunction(QVStatement*& s, std::unique_ptr<QVScreenState>&
 
 void QVGameEngine::leaveFrame(QVCallFrame& frame) {
     QVStatement* def = frame.definition;
-    if (def && def->getTypeId() == kTypeFunc) {
+    if (def && def->getTypeId() == QVStatementType::kFunc) {
         int flags = 0;
         def->getInt(kFuncOption, flags);
         if ((flags & kRestore) && frame.savedScreen) restoreScreenState(*frame.savedScreen);

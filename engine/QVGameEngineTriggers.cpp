@@ -3,6 +3,7 @@
 #include "engine/QVDebugText.h"
 #include "engine/QVGameEngine.h"
 #include "engine/QVNetVars.h"
+#include "engine/QVStatementTypes.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVParamValue.h"
 #include "foundation/QVTraceManager.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kTypeTrigger = 103;
 constexpr int kFuncOption = 10200004;
 constexpr int kTriggerMode = 10300001;
 constexpr int kTriggerName = 10300002;
@@ -151,7 +151,7 @@ bool QVGameEngine::fireTrigger(const std::string& name, QVParamHolder* holder) {
     }
     std::unique_ptr<QVScreenState> state;
     QVStatement* def = callback;
-    if (!callback || !callFunction(def, state, kTypeTrigger)) {
+    if (!callback || !callFunction(def, state, QVStatementType::kTrigger)) {
         freeHolder(holder);
         return false;
     }
@@ -169,7 +169,7 @@ bool QVGameEngine::fireNetTrigger(int code, const QVDataBlob* payload) {
     }
     std::unique_ptr<QVScreenState> state;
     QVStatement* def = it->second->statement;
-    if (!callFunction(def, state, kTypeTrigger)) return false;
+    if (!callFunction(def, state, QVStatementType::kTrigger)) return false;
     QVParamSet* received = nullptr;
     unpackNetVars(*currentScope(), code, payload, received);
     std::unique_ptr<QVParamSet> set(received);

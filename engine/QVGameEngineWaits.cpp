@@ -6,6 +6,7 @@
 
 #include "engine/QVGameEngine.h"
 #include "engine/QVGameWnd.h"
+#include "engine/QVStatementTypes.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVTraceManager.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kTypeSelect = 4;
-constexpr int kTypeCustom = 18;
 constexpr int kMsgText = 10001;
 constexpr int kMsgMode = 10002;
 constexpr int kMsgVarText = 10003;
@@ -41,14 +40,14 @@ bool QVGameEngine::endsCurrentWait(const QVEngineEvent& event) const {
         case QVEngineEvent::kControl:
             return awaitedControl_ != 0 && event.id == awaitedControl_;
         case QVEngineEvent::kSelect:
-            return currentType_ == kTypeSelect;
+            return currentType_ == QVStatementType::kSelect;
         case QVEngineEvent::kContinue:
         case QVEngineEvent::kNetAccepted:
         case QVEngineEvent::kNetEnded:
             // Only at the control statement itself does an awaited control
             // hold clicks back: a trigger's function may show messages meanwhile.
-            if (currentType_ == kTypeSelect ||
-                (awaitedControl_ != 0 && currentType_ == kTypeCustom))
+            if (currentType_ == QVStatementType::kSelect ||
+                (awaitedControl_ != 0 && currentType_ == QVStatementType::kControl))
                 return false;
             return !(currentWait_ && current_ == currentWait_);
         default:
@@ -74,7 +73,7 @@ bool QVGameEngine::checkWaitEvent(const QVEngineEvent& event) {
 }
 
 QVSelExec::Outcome QVGameEngine::onSelection(const QVEngineEvent& event) {
-    if (currentType_ != kTypeSelect) return QVSelExec::Outcome::kTaken;
+    if (currentType_ != QVStatementType::kSelect) return QVSelExec::Outcome::kTaken;
     return selExec_.onSelection(current_, event);
 }
 

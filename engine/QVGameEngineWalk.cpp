@@ -3,17 +3,13 @@
 #include <vector>
 
 #include "engine/QVGameEngine.h"
+#include "engine/QVStatementTypes.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/text/Cp932.h"
 #include "script/QVStatement.h"
 
 namespace {
 
-constexpr int kTypeLabel = 6;
-constexpr int kTypeCondition = 14;
-constexpr int kTypeRoot = 100;
-constexpr int kTypeBlock = 101;
-constexpr int kTypeFunc = 102;
 constexpr int kCondPrefix = 140000;
 constexpr int kLabelId = 60001;
 
@@ -61,7 +57,8 @@ int QVGameEngine::nextStatement(QVStatement* from, QVStatement*& out, int code, 
                 continue;
             }
             int t = cur->getTypeId();
-            if (t != kTypeCondition && t != kTypeBlock && t != kTypeFunc) {
+            if (t != QVStatementType::kCondition && t != QVStatementType::kBlock &&
+                t != QVStatementType::kFunc) {
                 out = cur;
                 chain_ = static_cast<uint8_t>(chain);
                 return kWalkStatement;
@@ -74,7 +71,7 @@ int QVGameEngine::nextStatement(QVStatement* from, QVStatement*& out, int code, 
         bool enter = false;
         QVVarTable* scope = currentScope();
         switch (cur->getTypeId()) {
-            case kTypeCondition: {
+            case QVStatementType::kCondition: {
                 std::string word;
                 cur->getString(kCondPrefix, word);
                 bool starts = !word.empty() && word[0] == '@';
@@ -88,15 +85,15 @@ int QVGameEngine::nextStatement(QVStatement* from, QVStatement*& out, int code, 
                 }
                 break;
             }
-            case kTypeBlock:
+            case QVStatementType::kBlock:
                 enter = cur->getFirstChild() != nullptr;
                 break;
-            case kTypeFunc: {
+            case QVStatementType::kFunc: {
                 // A call runs its definition in a frame without an outer scope;
                 // a definition met in the flow is passed over.
                 QVStatement* def = cur;
                 std::unique_ptr<QVScreenState> saved;
-                if (!callFunction(def, saved, kTypeFunc)) break;
+                if (!callFunction(def, saved, QVStatementType::kFunc)) break;
                 auto frame = std::make_unique<QVCallFrame>(global_.get(), nullptr, cur);
                 frame->bindArguments(def, cur, scope, std::move(saved));
                 frame->chainState = static_cast<uint8_t>(chain);
@@ -136,7 +133,8 @@ void QVGameEngine::indexInto(QVStatement* block, QVLinkMap& map) {
     block->getChildren(children);
     for (QVStatement* child : children) {
         std::string id;
-        if (child->getTypeId() != kTypeLabel || !child->getString(kLabelId, id)) continue;
+        if (child->getTypeId() != QVStatementType::kLabel || !child->getString(kLabelId, id))
+            continue;
         if (map.count(id)) continue;  // the first of two equal labels wins
         map.emplace(id, std::make_unique<QVLinkEntry>(child));
         traceOut("LabelId=%s", id.c_str());
@@ -149,8 +147,8 @@ void QVGameEngine::indexLabels(QVStatement* block, bool force) {
         if (globalLabels_.empty()) indexInto(block, globalLabels_);
         return;
     }
-    if (block && block != labelsBlock_ && block->getTypeId() == kTypeBlock && block->parent() &&
-        block->parent()->getTypeId() == kTypeFunc) {
+    if (block && block != labelsBlock_ && block->getTypeId() == QVStatementType::kBlock &&
+        block->parent() && block->parent()->getTypeId() == QVStatementType::kFunc) {
         traceOut("=== Label Reset ===");
         localLabels_.clear();
         labelsBlock_ = block;
