@@ -35,6 +35,16 @@ protected:
         QVCustomCtrl* c = engine().ctrlHost().findControl(id);
         return c ? c->handle() : 0;
     }
+    // The test control reports its event (with its values) and the run goes on.
+    void reportFrom(int32_t id) {
+        QVCustomCtrl* c = engine().ctrlHost().findControl(id);
+        ASSERT_NE(c, nullptr);
+        auto set = std::make_unique<QVParamSet>();
+        set->append(std::make_unique<QVParamString>("", "event"));
+        c->setData(set.release());
+        pump();
+        pump();
+    }
 };
 
 TEST_F(WiringCtrlTest, TheRunWaitsForTheControlsEventAndTakesItsValues) {
@@ -49,11 +59,7 @@ TEST_F(WiringCtrlTest, TheRunWaitsForTheControlsEventAndTakesItsValues) {
     EXPECT_NE(shownText(), "あと");
     EXPECT_EQ(value("$Result"), "0");
 
-    auto set = std::make_unique<QVParamSet>();
-    set->append(std::make_unique<QVParamString>("", "event"));
-    engine().ctrlHost().findControl(1201)->setData(set.release());
-    pump();
-    pump();
+    reportFrom(1201);
     EXPECT_EQ(shownText(), "あと");
     EXPECT_EQ(value("$Result"), "42");
 }
@@ -105,11 +111,7 @@ TEST_F(WiringCtrlTest, AMessageShownWhileAControlIsAwaitedCanBeClickedOn) {
     EXPECT_EQ(engine().awaitedControl(), 1201);
     clickOn();
     EXPECT_NE(shownText(), "あと");
-    auto set = std::make_unique<QVParamSet>();
-    set->append(std::make_unique<QVParamString>("", "event"));
-    engine().ctrlHost().findControl(1201)->setData(set.release());
-    pump();
-    pump();
+    reportFrom(1201);
     EXPECT_EQ(shownText(), "あと");
 }
 
@@ -133,11 +135,7 @@ TEST_F(WiringCtrlTest, ClosingTheAwaitedControlEndsTheWaitForIt) {
     pump();
     ASSERT_NE(windowOf(1201), 0u);
     EXPECT_EQ(engine().awaitedControl(), 1201);
-    auto set = std::make_unique<QVParamSet>();
-    set->append(std::make_unique<QVParamString>("", "event"));
-    engine().ctrlHost().findControl(1201)->setData(set.release());
-    pump();
-    pump();
+    reportFrom(1201);
     EXPECT_EQ(shownText(), "あと");
 }
 
