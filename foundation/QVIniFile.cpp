@@ -9,6 +9,31 @@
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 
+namespace {
+
+std::string trimmed(std::string text) {
+    trimLeftChar(text, L' ');
+    trimRightChar(text, L' ');
+    return text;
+}
+
+// What load reads of a line: empty for a comment or blank line; end gets the
+// length before the line's comment.
+std::string lineContent(const std::string& line, char commentChar, size_t* end = nullptr) {
+    if (!line.empty() && line[0] == commentChar) return {};
+    std::string cut = line;
+    cutAtLast(cut, static_cast<wchar_t>(static_cast<unsigned char>(commentChar)));
+    if (end) *end = cut.size();
+    return trimmed(std::move(cut));
+}
+
+// A text with a line break would inject lines into the file.
+bool holdsBreak(const char* text) {
+    return !text || std::strpbrk(text, "\r\n");
+}
+
+}  // namespace
+
 QVIniFile::~QVIniFile() = default;
 
 bool QVIniFile::load(const char* path, char commentChar) {
@@ -17,11 +42,8 @@ bool QVIniFile::load(const char* path, char commentChar) {
     pairs_.clear();
     QVTextLines file(path, nullptr);
     Pairs current;
-    for (std::string line : file.lines()) {
-        if (!line.empty() && line[0] == commentChar) continue;
-        cutAtLast(line, static_cast<wchar_t>(static_cast<unsigned char>(commentChar)));
-        trimLeftChar(line, L' ');
-        trimRightChar(line, L' ');
+    for (const std::string& raw : file.lines()) {
+        const std::string line = lineContent(raw, commentChar);
         if (line.empty()) continue;
         if (line[0] == '[') {
             if (!sections_.empty()) pairs_.push_back(std::move(current));
@@ -38,11 +60,7 @@ bool QVIniFile::load(const char* path, char commentChar) {
 void QVIniFile::addLine(size_t section, const char* line, Pairs& pairs) const {
     std::string key, value;
     if (!splitAtFirst(line, "=", key, value)) return;
-    trimLeftChar(key, L' ');
-    trimRightChar(key, L' ');
-    trimLeftChar(value, L' ');
-    trimRightChar(value, L' ');
-    pairs.emplace_back(std::move(key), std::move(value));
+    pairs.emplace_back(trimmed(std::move(key)), trimmed(std::move(value)));
 }
 
 bool QVIniFile::save(const char* path) const {
@@ -84,8 +102,7 @@ bool QVIniFile::getInt(const char* section, const char* key, int& out) const {
 }
 
 bool QVIniFile::setString(const char* section, const char* key, const char* value) {
-    auto breaks = [](const char* s) { return !s || std::strpbrk(s, "\r\n"); };
-    if (breaks(section) || breaks(key) || breaks(value)) return false;
+    if (holdsBreak(section) || holdsBreak(key) || holdsBreak(value)) return false;
     int index = findSection(section);
     if (index < 0) {
         sections_.push_back(section);
@@ -135,25 +152,12 @@ std::vector<RawLine> splitRawLines(const std::string& bytes) {
     return lines;
 }
 
-// What load keeps of a line: the length before its comment, and the trimmed rest.
-size_t contentEnd(const std::string& line, char commentChar) {
-    std::string cut = line;
-    cutAtLast(cut, static_cast<wchar_t>(static_cast<unsigned char>(commentChar)));
-    return cut.size();
-}
-
-std::string trimmed(std::string text) {
-    trimLeftChar(text, L' ');
-    trimRightChar(text, L' ');
-    return text;
-}
-
 }  // namespace
 
 bool QVIniFile::updateFile(const char* path, char commentChar, const char* section, const char* key,
                            const char* value) {
-    auto breaks = [](const char* s) { return !s || std::strpbrk(s, "\r\n"); };
-    if (!path || !*path || breaks(section) || breaks(key) || breaks(value) || !*key) return false;
+    if (!path || !*path || holdsBreak(section) || holdsBreak(key) || holdsBreak(value) || !*key)
+        return false;
     std::string bytes;
     if (plat::fs::exists(path) && !plat::fs::readFile(path, bytes)) return false;
     std::vector<RawLine> lines = splitRawLines(bytes);
@@ -166,9 +170,8 @@ bool QVIniFile::updateFile(const char* path, char commentChar, const char* secti
     bool done = false;
     for (size_t i = 0; i < lines.size() && !done; ++i) {
         std::string& text = lines[i].text;
-        if (!text.empty() && text[0] == commentChar) continue;
-        const size_t end = contentEnd(text, commentChar);
-        const std::string content = trimmed(text.substr(0, end));
+        size_t end = 0;
+        const std::string content = lineContent(text, commentChar, &end);
         if (content.empty()) continue;
         if (content[0] == '[') {
             // Only the first section of that name is read.
