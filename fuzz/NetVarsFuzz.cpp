@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "datanode/QVDataRoot.h"
-#include "engine/QVNetVars.h"
-#include "engine/QVVarList.h"
-#include "engine/QVVarNode.h"
-#include "engine/QVVarTable.h"
+#include "engine/net/QVNetVars.h"
+#include "engine/vars/QVVarList.h"
+#include "engine/vars/QVVarNode.h"
+#include "engine/vars/QVVarTable.h"
 #include "foundation/QVParamSet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "engine/QVGameEngine.h"
+#include "engine/run/QVGameEngine.h"
 #include "foundation/FileUtil.h"
 #include "foundation/QVDib.h"
 #include "foundation/QVMutexGuard.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/QVGameEngine.h"
+#include "engine/run/QVGameEngine.h"
 #include "shell/QVAppProfile.h"
 #include "shell/QVCmdOption.h"
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/QVGameEngine.h"
+#include "engine/run/QVGameEngine.h"
 #include "foundation/QVArchiveBuilder.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/text/Cp932.h"

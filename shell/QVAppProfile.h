@@ -4,7 +4,7 @@
 // as game authors write them in any case.
 #include <string>
 
-#include "engine/QVGameDefinition.h"
+#include "engine/run/QVGameDefinition.h"
 #include "foundation/QVIniFile.h"
 
 class QVAppProfile {

@@ -1,6 +1,6 @@
 #include "shell/QVMainFrame.h"
 
-#include "engine/QVGameEngine.h"
+#include "engine/run/QVGameEngine.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/ui/Ui.h"

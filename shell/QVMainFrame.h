@@ -4,7 +4,7 @@
 // created and answers the engine's requests to end and to restart the game.
 #include <cstdint>
 
-#include "engine/QVGameWnd.h"
+#include "engine/screen/QVGameWnd.h"
 #include "platform/ui/Window.h"
 
 class QVMainFrame : public plat::Window {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/QVGameEngine.h"
-#include "engine/QVGameWnd.h"
+#include "engine/run/QVGameEngine.h"
+#include "engine/screen/QVGameWnd.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/Ui.h"

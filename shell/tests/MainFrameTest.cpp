@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/QVEngineEvent.h"
-#include "engine/QVGameEngine.h"
-#include "engine/QVGameWnd.h"
-#include "engine/QVVarEntry.h"
-#include "engine/QVVarTable.h"
+#include "engine/run/QVEngineEvent.h"
+#include "engine/run/QVGameEngine.h"
+#include "engine/screen/QVGameWnd.h"
+#include "engine/vars/QVVarEntry.h"
+#include "engine/vars/QVVarTable.h"
 #include "foundation/QVMessages.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/WindowApi.h"

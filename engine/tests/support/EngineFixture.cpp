@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 
-#include "engine/QVDebugText.h"
-#include "engine/QVVarEntry.h"
+#include "engine/run/QVDebugText.h"
+#include "engine/vars/QVVarEntry.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"

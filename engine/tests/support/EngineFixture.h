@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/QVGameEngine.h"
-#include "engine/QVStatementHandlers.h"
+#include "engine/run/QVGameEngine.h"
+#include "engine/run/QVStatementHandlers.h"
 #include "platform/tests/support/ScratchDir.h"
 #include "platform/ui/Window.h"
 #include "script/QVStatement.h"

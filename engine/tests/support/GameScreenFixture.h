@@ -5,7 +5,7 @@
 #include <string>
 
 #include "EngineFixture.h"
-#include "engine/QVGameWnd.h"
+#include "engine/screen/QVGameWnd.h"
 #include "foundation/QVIniFile.h"
 
 class GameScreenTest : public EngineTest {

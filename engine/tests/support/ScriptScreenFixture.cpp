@@ -1,6 +1,6 @@
 #include "ScriptScreenFixture.h"
 
-#include "engine/QVStatementHandlers.h"
+#include "engine/run/QVStatementHandlers.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/sys/File.h"
 #include "script/QVGameScript.h"

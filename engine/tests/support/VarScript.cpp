@@ -1,6 +1,6 @@
 #include "VarScript.h"
 
-#include "engine/QVVarTable.h"
+#include "engine/vars/QVVarTable.h"
 #include "script/CondParser.h"
 #include "script/StatementFactory.h"
 

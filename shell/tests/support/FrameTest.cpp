@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/QVGameEngine.h"
+#include "engine/run/QVGameEngine.h"
 #include "platform/ui/Ui.h"
 
 void FrameTest::SetUp() {

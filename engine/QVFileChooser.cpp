@@ -1,3 +1,0 @@
-#include "engine/QVFileChooser.h"
-
-QVFileChooser::~QVFileChooser() = default;

@@ -1,3 +1,0 @@
-#include "engine/QVLinkEntry.h"
-
-QVLinkEntry::~QVLinkEntry() = default;

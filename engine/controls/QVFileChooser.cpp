@@ -1,0 +1,3 @@
+#include "engine/controls/QVFileChooser.h"
+
+QVFileChooser::~QVFileChooser() = default;

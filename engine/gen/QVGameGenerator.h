@@ -1,0 +1,21 @@
+#pragma once
+// Generation: compiles the script text, stores the game's identity and
+// settings in the root, checks the script, embeds its data trees and writes
+// the compiled game file beside the script.
+#include <string>
+
+#include "engine/gen/QVGenSettings.h"
+
+class QVIniFile;
+
+class QVGameGenerator {
+public:
+    // Scripts of this many bytes or more are generated without their text.
+    static constexpr size_t kMaxDebugText = 0x200000;
+
+    // folder ends with a separator. debug keeps the script text for the
+    // debugger. False with the reason in error.
+    static bool generate(const std::string& folder, const std::string& scriptFile,
+                         const QVGenSettings& settings, const QVIniFile* definition,
+                         std::string& error, bool debug);
+};

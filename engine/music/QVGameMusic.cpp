@@ -1,0 +1,193 @@
+#include "engine/music/QVGameMusic.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/QVIniFile.h"
+#include "foundation/QVTraceManager.h"
+#include "platform/audio/OneShotSound.h"
+#include "platform/text/Cp932.h"
+#include "platform/text/Format.h"
+
+namespace {
+
+constexpr int kPlayerId = 1071;
+constexpr uint32_t kSysSeLimit = 0x100000;
+
+// The text after the last "." ('.' is never the second byte of a character).
+std::string extensionOf(const std::string& file) {
+    const size_t dot = file.find_last_of('.');
+    return dot == std::string::npos ? std::string() : file.substr(dot + 1);
+}
+
+bool hasExtension(const std::string& file, const char* ext) {
+    return plat::text::equalsNoCase(extensionOf(file), ext);
+}
+
+const char* modeExtension(int kind) {
+    switch (kind) {
+        case QVMciPlayer::kKindMidi:
+            return "mid";
+        case QVMciPlayer::kKindWave:
+            return "wav";
+        default:
+            return "mp3";
+    }
+}
+
+}  // namespace
+
+QVGameMusic::QVGameMusic(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+
+int QVGameMusic::kindFromName(const char* name) {
+    static const struct {
+        const char* name;
+        int kind;
+    } kNames[] = {{"CDDA", kKindCdda}, {"MIDI", kKindMidi}, {"WAVE", kKindWave},
+                  {"MP3", kKindMp3},   {"MID", kKindMidi},  {"WAV", kKindWave}};
+    for (const auto& n : kNames)
+        if (plat::text::equalsNoCase(name ? name : "", n.name)) return n.kind;
+    return 0;
+}
+
+bool QVGameMusic::init(plat::HWND parent, std::string& error) {
+    const std::string folder = programFolder_.empty() ? getModuleDirectory() : programFolder_;
+    musicFolder_ = folder + "Music\\";
+    QVIniFile ini;
+    if (!ini.load((folder + "qvs_music.ini").c_str(), ';')) {
+        error = "game_music.ini file nothing.";
+        return false;
+    }
+    QVIniFile::Pairs bgm;
+    ini.getSection("[BGM]", bgm);
+    std::string mode;
+    if (!ini.getString("[Definition]", "BGMMode", mode)) {
+        error = "not def BGM Mode";
+        return false;
+    }
+    const int kind = kindFromName(mode.c_str());
+    if (kind < kKindMidi || kind > kKindMp3) {
+        error = plat::format("invalid BGM Mode=%s", mode.c_str());
+        return false;
+    }
+    bgmKind_ = kind;
+    bgmList_.clear();
+    for (const auto& [key, value] : bgm) {
+        if (value.empty()) continue;
+        if (hasExtension(value, modeExtension(kind)))
+            bgmList_.emplace_back(key, value);
+        else
+            traceOut("unmatch music file=%s", value.c_str());
+    }
+    if (!bgmList_.empty() && !create(parent, bgmKind_, kPlayerId, 1)) {
+        error = errorText();
+        return false;
+    }
+    QVIniFile::Pairs se;
+    ini.getSection("[SE]", se);
+    seList_.clear();
+    for (const auto& [key, value] : se) {
+        if (value.empty()) continue;
+        if (hasExtension(value, "wav"))
+            seList_.emplace_back(key, value);
+        else
+            traceOut("unmatch SE file=%s", value.c_str());
+    }
+    QVIniFile::Pairs sysSe;
+    ini.getSection("[SysSE]", sysSe);
+    std::vector<QVStrPair> entries;
+    for (const auto& [key, value] : sysSe) entries.emplace_back(key, value);
+    if (!initSysSe(entries, error)) return false;
+    ready_ = true;
+    return true;
+}
+
+// The memory sounds are an extra: without any (an empty section, or files
+// that are missing) every other sound and the music still play.
+bool QVGameMusic::initSysSe(const std::vector<QVStrPair>& entries, std::string& error) {
+    sysSeIndex_.clear();
+    std::vector<std::string> paths;
+    std::vector<std::string> keywords;
+    uint32_t total = 0;
+    for (const QVStrPair& e : entries) {
+        if (e.second.empty()) continue;
+        if (!hasExtension(e.second, "wav")) {
+            traceOut("unmatch SysSE file=%s", e.second.c_str());
+            continue;
+        }
+        const std::string path = musicFolder_ + e.second;
+        uint32_t size = 0;
+        // A missing file is traced ("failed. path=") and left out.
+        if (!fileExists({path}, size)) continue;
+        const uint64_t sum = uint64_t{total} + size;
+        total = sum < 0xFFFFFFFFu ? static_cast<uint32_t>(sum) : 0xFFFFFFFFu;
+        if (total >= kSysSeLimit) {
+            error = plat::format("too big size SysSE File. size=%d(Total 1MByte Over)",
+                                 static_cast<int>(total));
+            return false;
+        }
+        paths.push_back(path);
+        keywords.push_back(e.first);
+    }
+    if (paths.empty()) return true;
+    if (!loadSound(paths)) {
+        error = "SysSE File invalid";
+        return false;
+    }
+    for (size_t i = 0; i < keywords.size(); ++i)
+        sysSeIndex_.emplace(keywords[i], static_cast<int>(i));
+    return true;
+}
+
+void QVGameMusic::keywordMusic(const char* keyword, int op, int kind) {
+    if (!ready_) return;
+    const std::string word = keyword ? keyword : "";
+    if (op == 1 && kind == 1) {
+        if (!currentBgm_.empty() && plat::text::equalsNoCase(word, currentBgm_)) {
+            traceOut("already bgm playing. name=%s", word.c_str());
+            return;
+        }
+        for (const QVStrPair& e : bgmList_) {
+            if (!plat::text::equalsNoCase(e.first, word)) continue;
+            if (playFile((musicFolder_ + e.second).c_str())) {
+                currentBgm_ = e.first;
+            } else {
+                // The old music was stopped before the open: nothing plays now.
+                currentBgm_.clear();
+                traceOut("keywordMusic error. info=%s", errorText().c_str());
+            }
+            return;
+        }
+        return;
+    }
+    if (op == 1 && kind == 2) {
+        auto it = sysSeIndex_.find(word);
+        if (it != sysSeIndex_.end()) {
+            playSound(it->second);
+            return;
+        }
+        for (const QVStrPair& e : seList_) {
+            if (!plat::text::equalsNoCase(e.first, word)) continue;
+            if (!plat::OneShotSound::playFile(musicFolder_ + e.second))
+                traceOut("keywordMusic error. se=%s", e.second.c_str());
+            return;
+        }
+        return;
+    }
+    if (kind == 1) {
+        stop();
+        currentBgm_.clear();
+    } else if (kind == 2) {
+        plat::OneShotSound::stop();
+    }
+}
+
+bool QVGameMusic::shutdown() {
+    traceOut("QVGameMusic::shutdown start.");
+    if (ready_) {
+        stop();
+        currentBgm_.clear();
+        plat::OneShotSound::stop();
+    }
+    ready_ = false;
+    traceOut("QVGameMusic::shutdown end.");
+    return true;
+}

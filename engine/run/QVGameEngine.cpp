@@ -1,0 +1,344 @@
+#include "engine/run/QVGameEngine.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "engine/run/QVDebugText.h"
+#include "engine/screen/QVGameWnd.h"
+#include "engine/run/QVStatementTypes.h"
+#include "foundation/QVMessages.h"
+#include "foundation/QVTraceManager.h"
+#include "platform/text/Cp932.h"
+#include "platform/ui/WindowApi.h"
+#include "script/QVStatement.h"
+
+QVGameEngine* QVGameEngine::s_instance = nullptr;
+
+namespace {
+
+constexpr int kLabelId = 60001;
+constexpr int kJumpId = 80001;
+constexpr int kMusicKind = 160001;
+constexpr int kMusicOperation = 160002;
+constexpr int kMusicKeyword = 160003;
+constexpr int kWaitCount = 100001;
+
+void postDebugText(int kind, int maxLength, const char* format, va_list args) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    if (!engine || !engine->debugWindow() || maxLength < 0) return;
+    std::vector<char> buffer(static_cast<size_t>(maxLength) + 1, '\0');
+    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    std::string text(buffer.data());
+    // Never leave half a double-byte character at the cut.
+    size_t end = 0;
+    while (end < text.size()) {
+        bool lead = plat::text::isLeadByte(static_cast<unsigned char>(text[end]));
+        if (lead && end + 1 >= text.size()) break;
+        end += lead ? 2 : 1;
+    }
+    text.resize(end);
+    auto* record = new QVDebugText(engine->currentLine(), text, kind);
+    if (!plat::postMessage(engine->debugWindow(), WM_QV_DEBUGTEXT, 0,
+                           reinterpret_cast<plat::LPARAM>(record)))
+        delete record;
+}
+
+}  // namespace
+
+QVDebugText::~QVDebugText() = default;
+
+void debugPrint(int maxLength, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    postDebugText(QVDebugText::kInfo, maxLength, format, args);
+    va_end(args);
+}
+
+void debugPrintKind(int kind, int maxLength, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    postDebugText(kind, maxLength, format, args);
+    va_end(args);
+}
+
+QVGameEngine::QVGameEngine()
+    : handlers_(std::make_unique<QVStatementHandlers>()),
+      global_(std::make_unique<QVVarTable>(nullptr, nullptr)),
+      music_(std::make_unique<QVGameMusic>()) {}
+
+QVGameEngine::~QVGameEngine() {
+    while (!stack_.empty()) {
+        stack_.back()->savedScreen.reset();
+        stack_.pop_back();
+    }
+    globalLabels_.clear();
+    localLabels_.clear();
+    global_.reset();
+    root_.reset();
+}
+
+void QVGameEngine::createInstance() {
+    if (!s_instance) s_instance = new QVGameEngine();
+}
+
+QVGameEngine* QVGameEngine::instance() {
+    return s_instance;
+}
+
+void QVGameEngine::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+void QVGameEngine::setWindows(plat::HWND mainFrame, plat::HWND gameWnd, plat::HWND debugWnd) {
+    mainFrame_ = mainFrame;
+    gameWnd_ = gameWnd;
+    debugWnd_ = debugWnd;
+}
+
+void QVGameEngine::setScript(std::unique_ptr<QVStatement> root) {
+    globalLabels_.clear();
+    localLabels_.clear();
+    // Innermost first: a frame copies its by-reference arguments into the one below.
+    while (!stack_.empty()) stack_.pop_back();
+    interrupted_.clear();
+    waits_.clear();
+    waitNames_.clear();
+    currentWait_ = nullptr;
+    triggers_.clear();
+    menuTriggers_.clear();
+    current_ = nullptr;
+    root_ = std::move(root);
+    labelsBlock_ = nullptr;
+    indexLabels(root_.get(), false);
+    indexFunctions();
+}
+
+void QVGameEngine::setHandlers(std::unique_ptr<QVStatementHandlers> handlers) {
+    if (handlers) handlers_ = std::move(handlers);
+}
+
+// Runs a script given with setScript from its first statement, without the
+// windows and music of a loaded game (start with windows does that).
+bool QVGameEngine::start() {
+    if (!root_) return false;
+    started_ = 1;
+    current_ = root_->getFirstChild();
+    currentType_ = current_ ? current_->getTypeId() : 0;
+    QVEngineEvent e;
+    e.code = QVEngineEvent::kResume;
+    return dispatch(e);
+}
+
+QVGameWnd* QVGameEngine::gameWindow() const {
+    return dynamic_cast<QVGameWnd*>(plat::windowFromHandle(gameWnd_));
+}
+
+QVMsgLayout* QVGameEngine::messageLayout() const {
+    QVGameWnd* wnd = gameWindow();
+    return wnd ? &wnd->messageWindow() : nullptr;
+}
+
+void QVGameEngine::postCommand(plat::HWND to, int code, intptr_t arg) const {
+    if (to) plat::postMessage(to, WM_QV_COMMAND, static_cast<plat::WPARAM>(code), arg);
+}
+
+bool QVGameEngine::dispatch(const QVEngineEvent& event) {
+    if (running_) {
+        traceOut("engine running. event deferred. code=%d", event.code);
+        deferred_.push_back(event);
+        return false;
+    }
+    int result = runOnce(event);
+    while (!deferred_.empty()) {
+        QVEngineEvent next = deferred_.front();
+        deferred_.pop_front();
+        runOnce(next);
+    }
+    return result != kRefused;
+}
+
+int QVGameEngine::runOnce(const QVEngineEvent& event) {
+    if (debugWnd_) plat::postMessage(debugWnd_, WM_QV_ENGINERUN, 0, 0);
+    running_ = true;
+    int result = run(event);
+    running_ = false;
+    if (debugWnd_)
+        plat::postMessage(debugWnd_, WM_QV_ENGINEDONE, static_cast<plat::WPARAM>(result), 0);
+    return result;
+}
+
+int QVGameEngine::run(const QVEngineEvent& event) {
+    transition_ = 0;
+    if (!endsCurrentWait(event)) {
+        // A control's set is freed even when its event moves nothing.
+        if (event.code == QVEngineEvent::kControl) checkCtrlEvent(event);
+        traceOut("event not for this wait. code=%d, type=%d", event.code, currentType_);
+        return kRefused;
+    }
+    if (!checkWaitEvent(event)) return kRefused;
+    const QVSelExec::Outcome choice = onSelection(event);
+    if (choice == QVSelExec::Outcome::kRefused || !checkCtrlEvent(event)) return kRefused;
+    if (choice == QVSelExec::Outcome::kLabelMissing) {
+        finish(kEndProgram);
+        return kFinished;
+    }
+
+    std::string label;
+    bool fromCallback = onNetworkEvent(event, label);
+    int code = event.code;
+    // The debugger's resume says which chain state it stopped in; any other
+    // event goes on with the chain where the last walk left it.
+    int flags = event.param;
+    if (code != QVEngineEvent::kResume)
+        flags = (flags & ~QVEngineEvent::kChainTaken) | (chain_ ? QVEngineEvent::kChainTaken : 0);
+    bool buttonsCreated = false;
+    bool pendingJump = false;
+    for (;;) {
+        QVStatement* s = nullptr;
+        if (fromCallback) {
+            // FIXME: the network callback's error label comes with network play.
+            fromCallback = false;
+            pendingJump = !label.empty();
+        }
+        if (pendingJump) {
+            QVStatement* at = current_;
+            if (!jumpToLabel(label, at)) {
+                // An empty label (a variable holding "") ends the game as a
+                // missing one does; staying put would leave nothing to wake
+                // the run again.
+                traceOut("[%d], linkid nothing. finalize. linkid=%s",
+                         QVStatement::getLine(current_), label.c_str());
+                finish(kEndProgram);
+                return kFinished;
+            }
+            // The label itself is the step; the walk goes on after it.
+            s = at;
+            chain_ = 0;
+        } else {
+            int r = nextStatement(current_, s, code, flags);
+            if (r == 2 || r == 3) {
+                current_ = s;
+                traceOut("debug out.");
+                return r == 2 ? kDebugStop : kDebugStopChained;
+            }
+            if (r == kWalkEnd) {
+                traceOut("script nothing. finalize.");
+                finish(kEndProgram);
+                return kFinished;
+            }
+        }
+        flags &= ~(QVEngineEvent::kSkipDebugCheck | QVEngineEvent::kChainTaken);
+        if (chain_) flags |= QVEngineEvent::kChainTaken;
+        code = QVEngineEvent::kContinue;
+        pendingJump = false;
+        traceOut("[%s][%d]", s->getTag(), currentLine_);
+        bool stop = step(s, pendingJump, label, buttonsCreated);
+        current_ = s;
+        currentType_ = s->getTypeId();
+        if (stop) break;
+    }
+    if (buttonsCreated) selExec_.showButtons();
+    return kStopped;
+}
+
+bool QVGameEngine::step(QVStatement*& s, bool& pendingJump, std::string& label,
+                        bool& buttonsCreated) {
+    switch (s->getTypeId()) {
+        case QVStatementType::kMessage:
+            return execMessage(s);
+        case QVStatementType::kPicture:
+            return handlers_->execPicture(*s);
+        case QVStatementType::kSelect:
+            // A selection that could make no buttons has been reported; waiting
+            // for a choice nobody can make would stop the game for good.
+            if (!handlers_->execSelect(*s)) return false;
+            buttonsCreated = true;
+            return true;
+        case QVStatementType::kLabel:
+            if (QVStatement::isOutsideFunction(s)) s->getString(kLabelId, currentLabel_);
+            return false;
+        case QVStatementType::kJump:
+            label.clear();
+            if (!s->getString(kJumpId, label)) traceOut("data broken. jump.");
+            pendingJump = true;
+            return false;
+        case QVStatementType::kWait:
+            return execWait(s);
+        case QVStatementType::kVar:
+            handlers_->execVarStatement(*currentScope(), *s);
+            return false;
+        case QVStatementType::kMusic:
+            musicStep(*s);
+            return false;
+        case QVStatementType::kControl:
+            // Run again after a trigger's function while its control is still
+            // awaited: it waits again instead of making the control twice.
+            if (awaitedControl_ != 0 && s == awaitingStatement_) return true;
+            if (!handlers_->execCustom(*s)) return false;
+            if (awaitedControl_ != 0) awaitingStatement_ = s;
+            return true;
+        case QVStatementType::kData:
+            handlers_->execData(*s, currentLine_);
+            return false;
+        case QVStatementType::kSystem: {
+            bool loaded = false;
+            bool stop = handlers_->execSystem(*s, loaded);
+            if (loaded) {
+                auto it = globalLabels_.find(currentLabel_);
+                if (it != globalLabels_.end()) {
+                    traceOut("load success. label set=%s", currentLabel_.c_str());
+                    s = it->second->statement;
+                }
+            }
+            return stop;
+        }
+        case QVStatementType::kTrigger:
+            handlers_->execTrigger(*s);
+            return false;
+        case QVStatementType::kNetwork:
+            return handlers_->execNetwork(*s, pendingJump, label);
+        default:
+            return true;
+    }
+}
+
+void QVGameEngine::musicStep(QVStatement& s) {
+    int kind = 0;
+    int operation = 0;
+    std::string keyword;
+    if (!s.getInt(kMusicKind, kind) || !s.getInt(kMusicOperation, operation) ||
+        !s.getString(kMusicKeyword, keyword))
+        return;
+    music_->keywordMusic(keyword.c_str(), operation, kind);
+    if (kind == 1 && QVStatement::isOutsideFunction(&s))
+        screen_.music = operation == 1 ? keyword : std::string();
+}
+
+QVVarTable* QVGameEngine::currentScope() {
+    return stack_.empty() ? global_.get() : stack_.back().get();
+}
+
+bool QVGameEngine::finish(int code) {
+    started_ = 0;
+    music_->shutdown();
+    selExec_.closeButtons();
+    ctrlHost_.destroyAllControls();
+    postCommand(mainFrame_, 99, code);
+    return true;
+}
+
+bool QVGameEngine::waitsForClick() const {
+    if (currentType_ == QVStatementType::kMessage) return true;
+    if (currentType_ != QVStatementType::kWait || !current_) return false;
+    int count = 0;
+    current_->getInt(kWaitCount, count);
+    return count == 0;
+}
+
+bool QVGameEngine::waitsForInput(const QVStatement* statement) const {
+    int type = statement ? statement->getTypeId() : currentType_;
+    return type == QVStatementType::kMessage || type == QVStatementType::kSelect ||
+           type == QVStatementType::kWait;
+}

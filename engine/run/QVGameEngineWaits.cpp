@@ -1,0 +1,188 @@
+// Which event ends which wait, the pre-checks of an event, and the two
+// statements that wait for the player here: the message and the timed wait.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "engine/run/QVGameEngine.h"
+#include "engine/screen/QVGameWnd.h"
+#include "engine/run/QVStatementTypes.h"
+#include "foundation/QVMessages.h"
+#include "foundation/QVParamSet.h"
+#include "foundation/QVTraceManager.h"
+#include "script/QVStatement.h"
+#include "script/StatementText.h"
+
+namespace {
+
+constexpr int kMsgText = 10001;
+constexpr int kMsgMode = 10002;
+constexpr int kMsgVarText = 10003;
+constexpr int kWaitCount = 100001;
+constexpr int kWaitMode = 100002;
+constexpr int kWaitName = 100003;
+constexpr int kWaitModeSignal = 1;
+
+void freeHolder(intptr_t data) {
+    auto* holder = reinterpret_cast<QVParamHolder*>(data);
+    if (!holder) return;
+    delete holder->set;
+    delete holder;
+}
+
+}  // namespace
+
+// Only an event that ends the current wait moves the run on: a control that
+// is not awaited, a click while a selection or a timed wait is pending, or a
+// selection event away from a selection would otherwise skip what is shown.
+bool QVGameEngine::endsCurrentWait(const QVEngineEvent& event) const {
+    switch (event.code) {
+        case QVEngineEvent::kControl:
+            return awaitedControl_ != 0 && event.id == awaitedControl_;
+        case QVEngineEvent::kSelect:
+            return currentType_ == QVStatementType::kSelect;
+        case QVEngineEvent::kContinue:
+        case QVEngineEvent::kNetAccepted:
+        case QVEngineEvent::kNetEnded:
+            // Only at the control statement itself does an awaited control
+            // hold clicks back: a trigger's function may show messages meanwhile.
+            if (currentType_ == QVStatementType::kSelect ||
+                (awaitedControl_ != 0 && currentType_ == QVStatementType::kControl))
+                return false;
+            return !(currentWait_ && current_ == currentWait_);
+        default:
+            return true;
+    }
+}
+
+bool QVGameEngine::checkWaitEvent(const QVEngineEvent& event) {
+    if (event.code != QVEngineEvent::kWaitElapsed) return true;
+    if (!currentWait_) return false;
+    if (current_ == currentWait_) {
+        removeWait(currentWait_);
+        return true;
+    }
+    // The wait elapsed while a trigger function ran: its statement is not to
+    // run again when the trigger returns, and it is over, so that reaching it
+    // again later waits anew instead of for a timer that already ran.
+    QVStatement* elapsed = currentWait_;
+    auto it = interrupted_.find(elapsed);
+    if (it != interrupted_.end() && it->second) it->second->reenter = 0;
+    removeWait(elapsed);
+    return false;
+}
+
+QVSelExec::Outcome QVGameEngine::onSelection(const QVEngineEvent& event) {
+    if (currentType_ != QVStatementType::kSelect) return QVSelExec::Outcome::kTaken;
+    return selExec_.onSelection(current_, event);
+}
+
+bool QVGameEngine::checkCtrlEvent(const QVEngineEvent& event) {
+    if (event.code != QVEngineEvent::kControl) return true;
+    auto* holder = reinterpret_cast<QVParamHolder*>(event.data);
+    if (awaitedControl_ != 0 && event.id == awaitedControl_) {
+        if (holder && holder->set) currentScope()->applyParams(*holder->set);
+        awaitedControl_ = 0;
+        awaitingStatement_ = nullptr;
+    }
+    freeHolder(event.data);
+    return true;
+}
+
+// FIXME: network callbacks come with network play.
+bool QVGameEngine::onNetworkEvent(const QVEngineEvent&, std::string&) {
+    return false;
+}
+
+bool QVGameEngine::execMessage(QVStatement* s) {
+    QVGameWnd* wnd = gameWindow();
+    QVMsgWnd* msg = wnd ? &wnd->messageWindow() : nullptr;
+    // A message reached while the page before still reveals (a statement in
+    // between ended the wait) shows that page whole and then its own text.
+    if (msg && !msg->isRevealDone()) {
+        traceOut("running msgview. page completed.");
+        msg->setDisplayMode(QVMsgLayout::kModeAll);
+        msg->setRevealing(false);
+    }
+    int mode = 1;
+    s->getInt(kMsgMode, mode);
+    if (mode == 3) return true;
+    std::string text;
+    if (mode == 2) {
+        s->getString(kMsgVarText, text);
+        currentScope()->replaceByValue(text);
+        replaceBreakTags(text);
+    } else {
+        s->getString(kMsgText, text);
+    }
+    if (text.empty()) {
+        traceOut("msg empty.");
+        return false;
+    }
+    if (!msg) {
+        traceOut("msgview nothing.");
+    } else {
+        if (!msg->setText(text.c_str(), 0, 0))
+            traceOut("[%d], msg does not fit. shown in part.", QVStatement::getLine(s));
+        msg->setDisplayMode(QVMsgLayout::kModeTypewriter);
+    }
+    postCommand(gameWnd_, 1, 0);
+    screen_.messageShown = true;
+    return true;
+}
+
+bool QVGameEngine::execWait(QVStatement* s) {
+    int mode = 0;
+    s->getInt(kWaitMode, mode);
+    std::string name;
+    s->getString(kWaitName, name);
+    if (mode == kWaitModeSignal) {
+        QVStatement* w = currentWait_;
+        if (!name.empty()) {
+            auto it = waitNames_.find(name);
+            w = it != waitNames_.end() ? it->second : nullptr;
+        }
+        if (!w) {
+            traceOut("not waiting.");
+            return false;
+        }
+        // The interrupted wait is not to run again when the trigger returns.
+        auto frame = interrupted_.find(w);
+        if (frame != interrupted_.end() && frame->second) frame->second->reenter = 0;
+        removeWait(w);
+        return false;
+    }
+    if (mode != 0) return true;
+    int count = 0;
+    s->getInt(kWaitCount, count);
+    if (count == 0) return true;
+    if (count != -1 && (count < 1 || count > kMaxTimedWait)) {
+        traceOut("[%d], wait out of range. count=%d", QVStatement::getLine(s), count);
+        return false;
+    }
+    if (s == currentWait_) {
+        traceOut("already wait.");
+        return true;
+    }
+    waits_.push_front(s);
+    if (!name.empty()) waitNames_[name] = s;
+    currentWait_ = s;
+    if (count > 0) {
+        int64_t ms = static_cast<int64_t>(count) * waitUnit_;
+        if (ms > std::numeric_limits<int32_t>::max()) ms = std::numeric_limits<int32_t>::max();
+        if (ms < 1) ms = 1;
+        postCommand(gameWnd_, 10, static_cast<intptr_t>(ms));
+    }
+    return true;
+}
+
+void QVGameEngine::removeWait(QVStatement* w) {
+    for (auto it = waitNames_.begin(); it != waitNames_.end();) {
+        if (it->second == w)
+            it = waitNames_.erase(it);
+        else
+            ++it;
+    }
+    waits_.erase(std::remove(waits_.begin(), waits_.end(), w), waits_.end());
+    if (currentWait_ == w) currentWait_ = waits_.empty() ? nullptr : waits_.front();
+}

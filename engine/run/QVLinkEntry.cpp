@@ -1,0 +1,3 @@
+#include "engine/run/QVLinkEntry.h"
+
+QVLinkEntry::~QVLinkEntry() = default;

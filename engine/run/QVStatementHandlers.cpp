@@ -1,0 +1,65 @@
+#include "engine/run/QVStatementHandlers.h"
+
+#include "engine/run/QVGameEngine.h"
+#include "engine/vars/QVVarTable.h"
+#include "foundation/QVTraceManager.h"
+#include "script/QVCondNode.h"
+#include "script/QVStatement.h"
+
+QVStatementHandlers::~QVStatementHandlers() = default;
+
+void QVStatementHandlers::notRunYet(QVStatement& statement) {
+    traceOut("[%d], statement not run. type=%d", QVStatement::getLine(&statement),
+             statement.getTypeId());
+}
+
+bool QVStatementHandlers::testCondition(QVVarTable& scope, QVStatement& condition) {
+    auto* node = dynamic_cast<QVCondNode*>(&condition);
+    if (!node) {
+        notRunYet(condition);
+        return false;
+    }
+    return scope.testCondition(*node);
+}
+
+void QVStatementHandlers::execVarStatement(QVVarTable& scope, QVStatement& statement) {
+    scope.execVarStatement(statement);
+}
+
+bool QVStatementHandlers::execSelect(QVStatement& statement) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine && engine->selExec().execute(statement);
+}
+
+bool QVStatementHandlers::execPicture(QVStatement& statement) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine && engine->execPicture(statement);
+}
+
+bool QVStatementHandlers::execCustom(QVStatement& statement) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return engine && engine->ctrlHost().execCustom(statement);
+}
+
+void QVStatementHandlers::execData(QVStatement& statement, int line) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    QVVarTable* scope = engine ? engine->currentScope() : nullptr;
+    if (!scope) return;
+    engine->dataExec().execData({*scope, engine->sources().folder(), engine->gameWindowHandle()},
+                                statement, line);
+}
+
+bool QVStatementHandlers::execSystem(QVStatement& statement, bool& loaded) {
+    QVGameEngine* engine = QVGameEngine::instance();
+    return !engine || engine->execSystem(statement, loaded);
+}
+
+void QVStatementHandlers::execTrigger(QVStatement& statement) {
+    if (QVGameEngine* engine = QVGameEngine::instance()) engine->execTrigger(statement);
+}
+
+// FIXME: network play comes with the network versus window.
+bool QVStatementHandlers::execNetwork(QVStatement& statement, bool&, std::string&) {
+    notRunYet(statement);
+    return false;
+}

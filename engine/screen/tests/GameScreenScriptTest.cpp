@@ -1,0 +1,82 @@
+// A script compiled from its text runs in the game screen: messages revealed
+// and paged by clicks and keys, blocks, conditions, labels and jumps.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/run/QVGameEngine.h"
+#include "engine/screen/QVGameWnd.h"
+#include "platform/backend/headless/Headless.h"
+#include "platform/sys/File.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/WindowApi.h"
+#include "script/QVGameScript.h"
+#include "script/StatementFactory.h"
+#include "engine/tests/support/GameScreenFixture.h"
+
+namespace {
+
+class GameScreenScriptTest : public GameScreenTest {
+protected:
+    std::unique_ptr<QVStatement> compile(const std::string& text) {
+        std::string path = files.file("qvs_msg.txt");
+        EXPECT_TRUE(plat::fs::writeFileAtomic(path, text));
+        QVGameScript source("MSG");
+        source.setMessageLineLimit(1);
+        std::string error;
+        std::unique_ptr<QVStatement> root(source.loadScript(path.c_str(), nullptr, createStatementByKeyword, &error));
+        EXPECT_TRUE(root) << error;
+        return root;
+    }
+    // Reveals the page, then moves on with the next input; answers the pages seen.
+    std::vector<std::string> playThrough(int maxPages) {
+        std::vector<std::string> pages;
+        QVMsgWnd& box = game->messageWindow();
+        for (int i = 0; i < maxPages && engine().isStarted(); ++i) {
+            for (int t = 0; t < 100 && !box.isRevealDone(); ++t) advance(QVMsgWnd::kRevealMs);
+            pages.push_back(box.lineText(0));
+            if (i % 2 == 0) {
+                plat::headless::click(game->handle(), {320, 100});
+            } else {
+                plat::headless::keyDown(game->handle(), plat::VK_SPACE, 1);
+            }
+            pump();
+            pump();
+        }
+        return pages;
+    }
+};
+
+TEST_F(GameScreenScriptTest, ACompiledScriptPlaysThroughToItsEnd) {
+    createScreen();
+    plat::setFocus(game->handle());
+    auto root = compile(
+        "はじめ\n"
+        "{\n"
+        "ブロックの中\n"
+        "@JUMP JumpID=after\n"
+        "とばされる\n"
+        "}\n"
+        "@LABEL LabelID=after\n"
+        "@COND IfMode=1,LefttVar=$x,RightVar=2\n"
+        "{\n"
+        "x は 2\n"
+        "}\n"
+        "@COND IfMode=1,LefttVar=$x,RightVar=1\n"
+        "{\n"
+        "x は 1\n"
+        "}\n"
+        "おわり\n");
+    ASSERT_TRUE(root);
+    engine().globalScope().define(1, "$x", "1", nullptr, nullptr);
+    ASSERT_TRUE(start(std::move(root)));
+    pump();
+    EXPECT_TRUE(game->messageWindow().isVisible());
+    std::vector<std::string> pages = playThrough(10);
+    EXPECT_EQ(pages, (std::vector<std::string>{"はじめ", "ブロックの中", "x は 1", "おわり"}));
+    EXPECT_FALSE(engine().isStarted());
+    EXPECT_EQ(engine().currentLabel(), "after");
+    EXPECT_TRUE(trace.contains("script nothing. finalize."));
+}
+
+}  // namespace

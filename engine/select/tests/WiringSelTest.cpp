@@ -1,0 +1,109 @@
+// A selection of a compiled script shows its buttons on the game screen;
+// clicking one jumps to its label, records the choice and closes them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/run/QVGameEngine.h"
+#include "engine/music/QVGameMusic.h"
+#include "engine/select/QVSkinButton.h"
+#include "platform/backend/headless/AudioCapture.h"
+#include "platform/backend/headless/Headless.h"
+#include "platform/sys/Clock.h"
+#include "platform/tests/support/AudioFiles.h"
+#include "platform/ui/WindowApi.h"
+#include "engine/tests/support/ScriptScreenFixture.h"
+
+namespace {
+
+class WiringSelTest : public ScriptScreenTest {};
+
+TEST_F(WiringSelTest, AClickedButtonJumpsToItsLabelAndTheButtonsClose) {
+    ASSERT_TRUE(
+        run("@SEL SelCount=2,Sel01Caption=a,Sel02Caption=b,Sel01JumpID=l1,Sel02JumpID=l2\n"
+            "@LABEL LabelID=l1\n"
+            "いち\n"
+            "@LABEL LabelID=l2\n"
+            "に\n"));
+    EXPECT_EQ(engine().currentType(), 4);
+    const std::vector<plat::HWND> buttons = engine().selExec().buttons();
+    ASSERT_EQ(buttons.size(), 2u);
+    for (plat::HWND b : buttons) {
+        EXPECT_EQ(plat::getParent(b), game->handle());
+        EXPECT_TRUE(plat::isWindowVisible(b));
+    }
+    EXPECT_EQ(plat::getDlgCtrlId(buttons[1]), 1102);
+    plat::headless::click(buttons[1], {10, 10});
+    pump();
+    pump();
+    EXPECT_EQ(shownText(), "に");
+    EXPECT_EQ(value("$LastSelection"), "2");
+    EXPECT_TRUE(engine().selExec().buttons().empty());
+    EXPECT_FALSE(plat::isWindow(buttons[0]));
+}
+
+// A choice without a link goes on after the selection; a choice whose label
+// is not in the script ends the game, as a jump to it does.
+TEST_F(WiringSelTest, AChoiceWithoutALinkGoesOnAndAMissingLabelEndsTheGame) {
+    const std::string script =
+        "@SEL SelCount=2,Sel01Caption=a,Sel02Caption=b,Sel02JumpID=gone\n"
+        "つぎ\n";
+    struct Case {
+        int button;
+        bool ends;
+    };
+    // The ending case runs last: the trace is read since the test began.
+    for (Case c : {Case{0, false}, Case{1, true}}) {
+        ASSERT_TRUE(run(script)) << c.button;
+        const std::vector<plat::HWND> buttons = engine().selExec().buttons();
+        ASSERT_EQ(buttons.size(), 2u);
+        plat::headless::click(buttons[static_cast<size_t>(c.button)], {10, 10});
+        pump();
+        pump();
+        EXPECT_EQ(engine().isStarted(), !c.ends) << c.button;
+        EXPECT_EQ(trace.contains("[1], linkid nothing. linkid=gone"), c.ends) << c.button;
+        if (!c.ends) {
+            EXPECT_EQ(shownText(), "つぎ");
+        }
+        EXPECT_EQ(value("$LastSelection"), std::to_string(c.button + 1));
+        EXPECT_TRUE(engine().selExec().buttons().empty());
+    }
+}
+
+// A chosen button sounds the game's first system sound; the buttons'
+// captions are in the application's font.
+TEST_F(WiringSelTest, AChoiceSoundsTheFirstSystemSoundAndButtonsTakeTheAppFont) {
+    using namespace audiotest;
+    ASSERT_TRUE(plat::fs::makeDirectory(files.file("Music")));
+    ASSERT_TRUE(writeFile(files.file("qvs_music.ini"),
+                          "[Definition]\nBGMMode=wave\n[SysSE]\nclick=click.wav\nbeep=beep.wav\n"));
+    ASSERT_TRUE(
+        writeFile(files.file("Music/click.wav"), wavImage(44100, 1, 16, constant16(441, 1, 300))));
+    ASSERT_TRUE(
+        writeFile(files.file("Music/beep.wav"), wavImage(44100, 1, 16, constant16(441, 1, 400))));
+    createScreen();
+    engine().setProgramFolder(files.path() + "/");
+    std::string error;
+    ASSERT_TRUE(engine().music().init(game->handle(), error)) << error;
+    engine().setFontName("ＭＳ 明朝");
+    ASSERT_TRUE(run("@SEL SelCount=2,Sel01Caption=a,Sel02Caption=b\nつぎ\n"));
+    const std::vector<plat::HWND> buttons = engine().selExec().buttons();
+    ASSERT_EQ(buttons.size(), 2u);
+    auto* button = dynamic_cast<QVSkinButton*>(plat::windowFromHandle(buttons[0]));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->font());
+    EXPECT_EQ(button->font()->logFont().lfFaceName, "ＭＳ 明朝");
+
+    plat::headless::startAudioCapture();
+    plat::headless::click(buttons[1], {10, 10});
+    pump();
+    plat::Clock::advance(5);
+    pump();
+    const auto heard = runs(left(plat::headless::capturedAudio()));
+    plat::headless::stopAudioCapture();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0].first, 300);
+    engine().music().shutdown();
+}
+
+}  // namespace
