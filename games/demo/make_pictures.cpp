@@ -1,21 +1,18 @@
 // Draws the demo game's pictures as 24-bit BMP files into the folder given
 // on the command line: two 640 x 480 backgrounds and one figure on a
-// magenta key colour.
+// magenta key colour, then the files of every scene that registered itself.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "DemoPictures.h"
+
+namespace demo {
+
 namespace {
-
-struct Rgb {
-    uint8_t r, g, b;
-};
-
-using Painter = std::function<Rgb(int x, int y)>;
 
 void put16(std::ofstream& out, uint16_t v) {
     out.put(static_cast<char>(v & 0xFF));
@@ -26,6 +23,8 @@ void put32(std::ofstream& out, uint32_t v) {
     put16(out, static_cast<uint16_t>(v & 0xFFFF));
     put16(out, static_cast<uint16_t>(v >> 16));
 }
+
+}  // namespace
 
 bool writeBmp(const std::string& path, int w, int h, const Painter& paint) {
     const uint32_t stride = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
@@ -63,6 +62,18 @@ bool writeBmp(const std::string& path, int w, int h, const Painter& paint) {
 uint8_t mix(int a, int b, double t) {
     return static_cast<uint8_t>(a + (b - a) * t);
 }
+
+std::vector<std::pair<std::string, SceneWriter>>& sceneWriters() {
+    static std::vector<std::pair<std::string, SceneWriter>> writers;
+    return writers;
+}
+
+}  // namespace demo
+
+namespace {
+
+using demo::mix;
+using demo::Rgb;
 
 // A day sky over green hills.
 Rgb meadow(int x, int y) {
@@ -110,9 +121,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    const bool ok = writeBmp(folder + "/meadow.bmp", 640, 480, meadow) &&
-                    writeBmp(folder + "/night.bmp", 640, 480, night) &&
-                    writeBmp(folder + "/figure.bmp", 160, 240, figure);
+    bool ok = demo::writeBmp(folder + "/meadow.bmp", 640, 480, meadow) &&
+              demo::writeBmp(folder + "/night.bmp", 640, 480, night) &&
+              demo::writeBmp(folder + "/figure.bmp", 160, 240, figure);
     if (!ok) std::fprintf(stderr, "cannot write the pictures into %s\n", folder.c_str());
+    for (const auto& [name, writer] : demo::sceneWriters()) {
+        if (!writer(folder)) {
+            std::fprintf(stderr, "cannot write the files of scene %s into %s\n", name.c_str(),
+                         folder.c_str());
+            ok = false;
+        }
+    }
     return ok ? 0 : 1;
 }

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/run/QVGameEngine.h"
 #include "engine/screen/QVGameWnd.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/MenuBar.h"
 #include "shell/QVMainFrame.h"
 #include "support/FrameTest.h"
@@ -44,10 +46,21 @@ protected:
             advance(QVGameWnd::kEffectMs);
         }
     }
-    void click() {
-        plat::headless::click(frame->gameWindow().handle(), {320, 100});
+    void click() { clickOn(frame->gameWindow().handle(), {320, 100}); }
+    void clickOn(plat::HWND window, plat::Point at = {10, 10}) {
+        plat::headless::click(window, at);
         pump();
         settle();
+    }
+    // The shown selection buttons, by their place in the selection.
+    std::vector<plat::HWND> buttons() {
+        std::vector<plat::HWND> found;
+        for (uint32_t id = 1101; id <= 1136; ++id) {
+            const plat::HWND b = plat::getDlgItem(frame->gameWindow().handle(), id);
+            if (!b) break;
+            found.push_back(b);
+        }
+        return found;
     }
     std::string line(int i) { return frame->gameWindow().messageWindow().lineText(i); }
     // A pixel of the game screen as presented, 0xRRGGBB.
@@ -80,8 +93,18 @@ TEST_F(DemoRoadTest, PagesPicturesAndTheJumpBack) {
     EXPECT_EQ(line(0), "Night falls over the sea.");
     EXPECT_EQ(screen(150, 100), 0xF0F0C8u) << "the moon";
     click();
-    EXPECT_EQ(line(0), "The road goes back to the evening.");
+    EXPECT_EQ(line(0), "The road goes back to the evening,");
     click();
+
+    // The scene menu, the small controls' menu and back; then the first
+    // choice goes back to the evening.
+    ASSERT_EQ(buttons().size(), 6u);
+    clickOn(buttons()[2]);
+    ASSERT_EQ(buttons().size(), 7u);
+    clickOn(buttons()[6]);
+    ASSERT_EQ(buttons().size(), 6u);
+    clickOn(buttons()[0]);
+    EXPECT_TRUE(buttons().empty());
     EXPECT_EQ(line(0), "Hello. I am the figure of this demo.");
 }
 
