@@ -44,21 +44,39 @@ bool AudioEvent::wait(uint32_t ms) {
 }
 
 int AudioEvent::waitAny(AudioEvent* const* events, int count, uint32_t ms) {
+    return waitAnyWatched(events, count, ms, nullptr);
+}
+
+int AudioEvent::waitAnyWatched(AudioEvent* const* events, int count, uint32_t ms, bool* idle) {
     if (!events || count <= 0) return -1;
     int found = -1;
+    // Always called with the lock held, so the idle flag changes together
+    // with what the wait sees.
     auto ready = [&] {
         for (int i = 0; i < count; ++i) {
             if (events[i] && events[i]->set_) {
                 found = i;
+                if (idle) *idle = false;
                 return true;
             }
         }
+        if (idle) *idle = true;
         return false;
     };
     std::unique_lock<std::mutex> lock(eventMutex());
-    if (!waitFor(lock, eventCv(), ms, ready)) return -1;
+    const bool got = waitFor(lock, eventCv(), ms, ready);
+    if (idle) *idle = false;
+    if (!got) return -1;
     if (!events[found]->manualReset_) events[found]->set_ = false;
     return found;
+}
+
+bool AudioEvent::isIdle(AudioEvent* const* events, int count, const bool* idle) {
+    std::lock_guard<std::mutex> lock(eventMutex());
+    if (!idle || !*idle) return false;
+    for (int i = 0; i < count; ++i)
+        if (events && events[i] && events[i]->set_) return false;
+    return true;
 }
 
 }  // namespace plat

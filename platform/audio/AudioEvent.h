@@ -24,6 +24,13 @@ public:
     // Waits until any of the events is set; answers the index of the first one
     // set, or -1 when ms passed first (or count is not positive).
     static int waitAny(AudioEvent* const* events, int count, uint32_t ms);
+    // waitAny that keeps *idle true, under the events' lock, exactly while the
+    // wait is blocked with none of its events set.
+    static int waitAnyWatched(AudioEvent* const* events, int count, uint32_t ms, bool* idle);
+    // Whether a watched wait is blocked and none of its events has been set
+    // since: then nothing is left for its thread to handle. A test that drives
+    // the virtual clock asks this of a refill thread before advancing again.
+    static bool isIdle(AudioEvent* const* events, int count, const bool* idle);
 
 private:
     bool manualReset_;

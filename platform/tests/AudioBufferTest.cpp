@@ -2,6 +2,7 @@
 // and the events at positions, driven by the virtual clock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -318,6 +319,37 @@ TEST_F(AudioBufferTest, EventWaitsTakeAutoResetEventsAndKeepManualOnes) {
     EXPECT_FALSE(middle.wait(40));
     EXPECT_TRUE(middle.wait(40));
     EXPECT_EQ(Clock::now() - before, 80u);
+}
+
+}  // namespace
+}  // namespace plat
+
+namespace plat {
+namespace {
+
+TEST(AudioEventIdle, AWatchedWaitIsIdleOnlyWhileBlockedWithNothingSet) {
+    AudioEvent work;
+    AudioEvent quit(true);
+    AudioEvent* events[] = {&work, &quit};
+    bool idle = false;
+    std::atomic<int> handled{0};
+    auto settled = [&] {
+        while (!AudioEvent::isIdle(events, 2, &idle)) std::this_thread::yield();
+    };
+    EXPECT_FALSE(AudioEvent::isIdle(events, 2, &idle));  // not waiting yet
+    std::thread waiter([&] {
+        while (AudioEvent::waitAnyWatched(events, 2, INFINITE, &idle) == 0) ++handled;
+    });
+    settled();
+    for (int i = 1; i <= 3; ++i) {
+        // Idle again only once the waiter has taken the event and handled it.
+        work.set();
+        settled();
+        EXPECT_EQ(handled.load(), i);
+    }
+    quit.set();
+    waiter.join();
+    EXPECT_FALSE(AudioEvent::isIdle(events, 2, &idle));
 }
 
 }  // namespace
