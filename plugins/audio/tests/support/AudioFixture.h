@@ -26,6 +26,8 @@ protected:
     // What mpg123 decodes from a file, every frame included.
     std::vector<int16_t> mpg123Reference(const std::string& path);
 
+public:
+    // The tool's path on PATH; empty when it is not installed.
     static std::string findTool(const std::string& tool);
 
 private:
