@@ -8,9 +8,11 @@ QVCtrlTimer::~QVCtrlTimer() {
     stop();
 }
 
-bool QVCtrlTimer::start(plat::HWND target, uint32_t intervalMs, uint32_t resolution) {
+bool QVCtrlTimer::start(plat::HWND target, uint32_t intervalMs, uint32_t resolution,
+                        uint32_t tickMessage) {
     stop();
     target_ = target;
+    message_ = tickMessage;
     id_ = plat::timeSetEvent(intervalMs, resolution, &QVCtrlTimer::callback,
                              reinterpret_cast<uintptr_t>(this), plat::TIME_PERIODIC);
     if (!id_) {
@@ -29,5 +31,5 @@ void QVCtrlTimer::stop() {
 
 void QVCtrlTimer::callback(uint32_t id, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
     auto* self = reinterpret_cast<QVCtrlTimer*>(user);
-    if (self->pending_.fetch_add(1) == 0) plat::postMessage(self->target_, WM_QV_TIMERTICK, id, 0);
+    if (self->pending_.fetch_add(1) == 0) plat::postMessage(self->target_, self->message_, id, 0);
 }

@@ -19,10 +19,12 @@ public:
     // Kills the timer; it must not outlive the object its callback counts in.
     ~QVCtrlTimer();
 
-    // Ticks every intervalMs to target (a running timer is killed first).
+    // Ticks every intervalMs to target (a running timer is killed first),
+    // with tickMessage for controls whose tick has a number of its own.
     // resolution is the control id - 1199, kept for its meaning. False when
     // the timer cannot be started.
-    bool start(plat::HWND target, uint32_t intervalMs, uint32_t resolution);
+    bool start(plat::HWND target, uint32_t intervalMs, uint32_t resolution,
+               uint32_t tickMessage = WM_QV_TIMERTICK);
     // Kills the timer and clears the id; pending ticks are dropped.
     void stop();
     // For the WM_QV_TIMERTICK handler: performs step once per pending tick;
@@ -54,5 +56,6 @@ private:
 
     std::atomic<int32_t> pending_{0};
     plat::HWND target_ = 0;
+    uint32_t message_ = WM_QV_TIMERTICK;
     uint32_t id_ = 0;
 };

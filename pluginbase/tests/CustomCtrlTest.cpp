@@ -178,6 +178,23 @@ TEST_F(CustomCtrlUi, AStepThatStopsTheTimerEndsTheRunAndARestartTicksAgain) {
     EXPECT_EQ(steps, 3);
 }
 
+TEST_F(CustomCtrlUi, ATimerStartedWithATickMessageOfItsOwnPostsThatOne) {
+    constexpr uint32_t kOwnTick = 0x49C;
+    Counter target;
+    ASSERT_TRUE(makePopup(target, plat::WS_POPUP, {0, 0, 8, 8}));
+    QVCtrlTimer timer;
+    int steps = 0;
+    target.hook = [&](plat::UINT msg, plat::WPARAM, plat::LPARAM) {
+        if (msg == kOwnTick) timer.drain([&] { ++steps; });
+    };
+    ASSERT_TRUE(timer.start(target.handle(), 50, 2, kOwnTick));
+    plat::Clock::advance(150);
+    plat::Ui::pump();
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(std::count(target.seen.begin(), target.seen.end(), kOwnTick), 1);
+    EXPECT_EQ(std::count(target.seen.begin(), target.seen.end(), WM_QV_TIMERTICK), 0);
+}
+
 TEST_F(CustomCtrlUi, EventsCarryTheirSetToTheReceiverAndAFailedPostFreesIt) {
     Counter parent;
     ASSERT_TRUE(makePopup(parent, plat::WS_POPUP, {0, 0, 8, 8}));

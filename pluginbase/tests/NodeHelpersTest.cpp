@@ -78,4 +78,33 @@ TEST_F(NodeHelpers, NullNodeOrNameFindsNothing) {
     EXPECT_EQ(childNodeValue(top, nullptr), "");
 }
 
+TEST_F(NodeHelpers, PathsAreSearchedFromTheNodeThatNamesTheFirstSegment) {
+    QVDataNode* secondVolume = top->getChild(2);
+    struct Case {
+        const char* path;
+        QVDataNode* found;
+        const char* value;
+    };
+    const std::vector<Case> cases = {
+        {"Top/Sub/Volume", sub->getFirstChild(), "deep"},
+        {"top/volume[1]", secondVolume, "9"},
+        {"Top/Volume[%9]", secondVolume, "9"},
+        {"Top/Volume[%nine]", nullptr, ""},
+        {"Sub/Volume", nullptr, ""},
+        {"", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(findNodePath(top, c.path), c.found);
+        EXPECT_EQ(nodePathValue(top, c.path), c.value);
+    }
+    EXPECT_EQ(findNodePath(nullptr, "Top"), nullptr);
+
+    std::vector<QVDataNode*> all;
+    findAllNodes(top, "Top/Volume", all);
+    EXPECT_EQ(all, (std::vector<QVDataNode*>{volume, secondVolume}));
+    findAllNodes(nullptr, "Top/Volume", all);
+    EXPECT_EQ(all.size(), 2u);
+}
+
 }  // namespace
