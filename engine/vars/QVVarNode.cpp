@@ -1,5 +1,6 @@
 #include "engine/vars/QVVarNode.h"
 
+#include <string>
 #include <vector>
 
 #include "datanode/QVDataRoot.h"
@@ -17,8 +18,12 @@ void QVVarNode::releaseTree() {
     tree_ = nullptr;
     if (!tree) return;
     // A view's watchers are also registered on its source tree, which lives
-    // on; they must not stay behind there.
+    // on; they must not stay behind there. They hold the view itself, which
+    // goes now, so they are told as the watchers of a deleted tree are.
     if (tree->getLinkSource()) {
+        std::string path;
+        tree->getPath(path);
+        tree->notifyWatchers(0, path.c_str(), QVDataRoot::kTreeDeleted, true);
         std::vector<QVWindowHandle> windows;
         for (const QVNodeWatch* watch : tree->watchers()) windows.push_back(watch->window);
         for (QVWindowHandle window : windows) tree->watch(window, false);

@@ -2,6 +2,7 @@
 // handles, views into another handle's tree and their lifetime.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "engine/vars/QVVarNode.h"
 #include "engine/vars/QVVarParamValue.h"
 #include "engine/vars/QVVarTable.h"
+#include "foundation/QVMessages.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/Window.h"
 #include "script/QVGameParamCond.h"
 #include "engine/tests/support/VarScript.h"
 #include "engine/tests/support/VarTrace.h"
@@ -257,6 +261,61 @@ TEST_F(VarNode, WatchersOfAViewLeaveTheSourceWithIt) {
     ASSERT_EQ(source->watchers().size(), 1u);
     ASSERT_TRUE(runVar(global, "Remove", "$view", ""));
     EXPECT_TRUE(source->watchers().empty());
+}
+
+// A window that keeps the change codes it is told, as a control does.
+class NoticeWindow : public plat::Window {
+public:
+    std::vector<plat::WPARAM> codes;
+
+protected:
+    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
+                            bool& handled) override {
+        if (msg != WM_QV_NODECHANGED) return 0;
+        handled = true;
+        delete reinterpret_cast<QVNodeWatch*>(lp);
+        codes.push_back(wp);
+        return 0;
+    }
+};
+
+// A control holds the view it registered on: when the view goes, it is told,
+// so it never touches the deleted view again.
+TEST_F(VarNode, WatchersOfAViewAreToldWhenTheViewGoes) {
+    ASSERT_TRUE(plat::Ui::init(plat::BackendKind::Headless));
+    struct Case {
+        const char* what;
+        std::function<bool(QVVarTable&)> release;
+    };
+    const std::vector<Case> cases = {
+        {"another reference",
+         [](QVVarTable& g) { return g.setNodeReference("$view", "$p", "party/gold"); }},
+        {"removed handle", [](QVVarTable& g) { return runVar(g, "Remove", "$view", ""); }},
+        {"source removed", [](QVVarTable& g) { return runVar(g, "Remove", "$p", ""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!handle(global, "$p")) {
+            ASSERT_TRUE(runVar(global, "DataHandle", "$p", ""));
+        }
+        if (!handle(global, "$p")->tree()) {
+            ASSERT_TRUE(global.setNodeRoot("$p", partyTree()));
+        }
+        if (!handle(global, "$view")) {
+            ASSERT_TRUE(runVar(global, "DataHandle", "$view", ""));
+        }
+        ASSERT_TRUE(global.setNodeReference("$view", "$p", "party/hero[1]"));
+        NoticeWindow w;
+        plat::WindowParams p;
+        p.style = plat::WS_POPUP;
+        ASSERT_TRUE(w.create(p));
+        handle(global, "$view")->tree()->watch(w.handle(), true);
+        ASSERT_TRUE(c.release(global));
+        EXPECT_EQ(w.codes, std::vector<plat::WPARAM>{QVDataRoot::kTreeDeleted});
+        EXPECT_TRUE(handle(global, "$p") == nullptr || !handle(global, "$p")->tree() ||
+                    handle(global, "$p")->tree()->watchers().empty());
+    }
+    plat::Ui::shutdown();
 }
 
 TEST_F(VarNode, CloningANodeIntoItsOwnDescendantEnds) {
