@@ -1,0 +1,207 @@
+#include "plugins/cardvisual/QVCardItem.h"
+
+#include "datanode/QVDataNode.h"
+#include "foundation/QVDib.h"
+#include "foundation/QVTraceManager.h"
+#include "foundation/TextUtil.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/text/Cp932.h"
+#include "pluginbase/NodeHelpers.h"
+
+int16_t QVCardItem::defaultMove = 5;
+
+bool cardBoolText(const std::string& text) {
+    using plat::text::equalsNoCase;
+    return !(equalsNoCase(text, "false") || equalsNoCase(text, "0") || equalsNoCase(text, "none"));
+}
+
+namespace {
+
+std::string valueBelow(QVDataNode* from, const char* prefix, QVDataNode* name) {
+    if (!from || !name) return {};
+    return nodePathValue(from, std::string(prefix) + name->getValue());
+}
+
+}  // namespace
+
+std::string QVCardItem::statusValue(QVDataNode* name) const {
+    return valueBelow(status_, "Status/", name);
+}
+
+std::string QVCardItem::visualValue(QVDataNode* name) const {
+    return valueBelow(cardBase_, "CardBase/Visual/", name);
+}
+
+std::string QVCardItem::cardValue(QVDataNode* name) const {
+    return valueBelow(card_, "Card/", name);
+}
+
+void QVCardItem::load(int bits) {
+    using plat::text::equalsNoCase;
+    if ((bits & kLoadNodes) && card_) {
+        for (QVDataNode* c = card_->getFirstChild(); c; c = c->getNext()) {
+            const char* name = c->getName();
+            if (equalsNoCase(name, "CardBase")) {
+                cardBase_ = c;
+                status_ = findNodePath(c, "CardBase/Status");
+            } else if (equalsNoCase(name, "CardVisual")) {
+                cardVisual_ = c;
+            } else if (equalsNoCase(name, "StatusFormatId")) {
+                statusFormatId_ = c;
+            }
+        }
+    }
+    if ((bits & kLoadVisual) && cardVisual_) {
+        for (QVDataNode* c = cardVisual_->getFirstChild(); c; c = c->getNext()) {
+            const char* name = c->getName();
+            const char* value = c->getValue();
+            if (equalsNoCase(name, "Show")) {
+                flags = cardBoolText(value) ? flags | kShow : flags & ~kShow;
+            } else if (equalsNoCase(name, "TextOn")) {
+                flags = cardBoolText(value) ? flags | kTextOn : flags & ~kTextOn;
+            } else if (equalsNoCase(name, "X")) {
+                moveTo(toInt(value), rect.top);
+            } else if (equalsNoCase(name, "Y")) {
+                moveTo(rect.left, toInt(value));
+            } else if (equalsNoCase(name, "ZOrder")) {
+                zOrder = static_cast<int16_t>(toInt(value));
+            }
+        }
+    }
+    if (bits & kLoadTarget) {
+        targetX = rect.left;
+        targetY = rect.top;
+        if (cardVisual_) {
+            for (QVDataNode* c = cardVisual_->getFirstChild(); c; c = c->getNext()) {
+                const char* name = c->getName();
+                if (equalsNoCase(name, "X"))
+                    targetX = toInt(c->getValue());
+                else if (equalsNoCase(name, "Y"))
+                    targetY = toInt(c->getValue());
+                else if (equalsNoCase(name, "Diff"))
+                    diff = static_cast<int16_t>(toInt(c->getValue()));
+            }
+        }
+        // FIXME: "FirstDir" is not read: every value leaves the horizontal leg
+        // first, as the game data expects.
+        if (diff < 1) diff = defaultMove < 1 ? 1 : defaultMove;
+        flags &= ~(kMovingX | kMovingY);
+        if (rect.left != targetX)
+            flags |= kMovingX;
+        else if (rect.top != targetY)
+            flags |= kMovingY;
+    }
+    frame = 0;
+}
+
+bool QVCardItem::step() {
+    if (flags & kMovingX) {
+        if (targetX > rect.left) {
+            moveTo(rect.left + diff, rect.top);
+            if (rect.left >= targetX) moveTo(targetX, rect.top);
+            return true;
+        }
+        if (targetX < rect.left) {
+            moveTo(rect.left - diff, rect.top);
+            if (rect.left <= targetX) moveTo(targetX, rect.top);
+            return true;
+        }
+        flags &= ~kMovingX;
+        if (rect.top != targetY) {
+            flags |= kMovingY;
+            return true;
+        }
+        return false;
+    }
+    if (flags & kMovingY) {
+        if (targetY > rect.top) {
+            moveTo(rect.left, rect.top + diff);
+            if (rect.top >= targetY) moveTo(rect.left, targetY);
+            return true;
+        }
+        if (targetY < rect.top) {
+            moveTo(rect.left, rect.top - diff);
+            if (rect.top <= targetY) moveTo(rect.left, targetY);
+            return true;
+        }
+        flags &= ~kMovingY;
+        if (rect.left != targetX) {
+            flags |= kMovingX;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+bool QVCardItem::draw(const QVCardDrawTarget& target) {
+    if (!(flags & kShow) || !statusFormatId_ || !target.visuals) return false;
+    const QVCardStatusFormat* format = target.visuals->format(statusFormatId_->getValue());
+    if (!format) return false;
+    bool frameShown = false;
+    for (const auto& param : format->params) {
+        bool holds = true;
+        for (const auto& condition : param->conditions) {
+            const std::string text = (condition->flags & QVCardCondition::kTargetEx)
+                                         ? cardValue(condition->target)
+                                         : statusValue(condition->target);
+            if (!condition->holds(text)) {
+                holds = false;
+                break;
+            }
+        }
+        if (!holds) continue;
+        if (param->isPicture())
+            drawPicture(target, *param, frameShown);
+        else if (flags & kTextOn)
+            drawText(target, *format, *param);
+    }
+    if (!frameShown) return false;
+    ++frame;
+    return true;
+}
+
+void QVCardItem::drawPicture(const QVCardDrawTarget& target, const QVCardVisualParam& param,
+                             bool& frameShown) {
+    std::string name;
+    if ((flags & kAnimating) && param.animePatternId && param.isAnime()) {
+        const std::string patternName = param.isRef() ? visualValue(param.animePatternId)
+                                                      : param.animePatternId->getValue();
+        const QVCardAnimePattern* pattern = target.visuals->pattern(patternName);
+        if (pattern && frame >= 0 && frame < static_cast<int>(pattern->frames.size())) {
+            name = pattern->frames[frame];
+            frameShown = true;
+        }
+    }
+    if (name.empty() && param.source)
+        name = param.isRef() ? visualValue(param.source) : param.source->getValue();
+    int found = 0;
+    QVDib* picture = target.visuals->picture(name, target.pictures, found);
+    if (!picture || !picture->isValid() || !target.picture) return;
+    const plat::Point at{rect.left + param.x, rect.top + param.y};
+    const plat::Size size = picture->getSize();
+    // Only a picture that lies wholly inside the target is copied.
+    if (at.x < 0 || at.y < 0 || at.x + size.cx > target.picture->getWidth() ||
+        at.y + size.cy > target.picture->getHeight()) {
+        traceOut("draw range error. (%d, %d). w=%d, h=%d", at.x, at.y, size.cx, size.cy);
+        return;
+    }
+    const plat::Point origin{0, 0};
+    target.picture->copyTransparent(picture, &origin, &at, &size, picture->getPixelColor(0, 0));
+}
+
+void QVCardItem::drawText(const QVCardDrawTarget& target, const QVCardStatusFormat& format,
+                          const QVCardVisualParam& param) {
+    if (!target.dc || !param.source) return;
+    const std::string text = param.isRef() ? statusValue(param.source) : param.source->getValue();
+    if (text.empty()) return;
+    plat::ColorRef color = format.defaultTextColor;
+    if (param.flags & QVCardVisualParam::kColorPattern)
+        color = param.patternColor(param.colorText ? statusValue(param.colorText) : text);
+    plat::DeviceContext& dc = *target.dc;
+    auto oldFont = dc.selectFont(param.ownFont ? param.ownFont : format.font);
+    const plat::ColorRef oldColor = dc.setTextColor(color);
+    dc.textOut(rect.left + param.x, rect.top + param.y, text);
+    dc.setTextColor(oldColor);
+    dc.selectFont(oldFont);
+}
