@@ -1,6 +1,6 @@
 #include "CardScreenFixture.h"
 
-#include "engine/QVGameEngine.h"
+#include "engine/run/QVGameEngine.h"
 #include "platform/sys/File.h"
 #include "pluginbase/QVCustomCtrl.h"
 

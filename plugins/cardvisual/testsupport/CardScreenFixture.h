@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/ScriptScreenFixture.h"
+#include "engine/tests/support/ScriptScreenFixture.h"
 
 class CardScreenTest : public ScriptScreenTest {
 protected:

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/QVGameEngine.h"
-#include "engine/QVVarValue.h"
+#include "engine/run/QVGameEngine.h"
+#include "engine/vars/QVVarValue.h"
 #include "plugins/cardvisual/testsupport/CardScreenFixture.h"
 
 namespace {
