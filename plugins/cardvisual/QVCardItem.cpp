@@ -1,5 +1,7 @@
 #include "plugins/cardvisual/QVCardItem.h"
 
+#include <algorithm>
+
 #include "datanode/QVDataNode.h"
 #include "foundation/QVDib.h"
 #include "foundation/QVTraceManager.h"
@@ -94,42 +96,37 @@ void QVCardItem::load(int bits) {
     frame = 0;
 }
 
+namespace {
+
+// One step of diff pixels from pos towards target, never past it.
+int32_t approach(int32_t pos, int32_t target, int16_t diff) {
+    return target > pos ? std::min(pos + diff, target) : std::max(pos - diff, target);
+}
+
+}  // namespace
+
 bool QVCardItem::step() {
+    // Each leg takes one more tick at its end to notice the arrival; the
+    // horizontal leg is always looked at first.
     if (flags & kMovingX) {
-        if (targetX > rect.left) {
-            moveTo(rect.left + diff, rect.top);
-            if (rect.left >= targetX) moveTo(targetX, rect.top);
-            return true;
-        }
-        if (targetX < rect.left) {
-            moveTo(rect.left - diff, rect.top);
-            if (rect.left <= targetX) moveTo(targetX, rect.top);
+        if (rect.left != targetX) {
+            moveTo(approach(rect.left, targetX, diff), rect.top);
             return true;
         }
         flags &= ~kMovingX;
-        if (rect.top != targetY) {
-            flags |= kMovingY;
-            return true;
-        }
-        return false;
+        if (rect.top == targetY) return false;
+        flags |= kMovingY;
+        return true;
     }
     if (flags & kMovingY) {
-        if (targetY > rect.top) {
-            moveTo(rect.left, rect.top + diff);
-            if (rect.top >= targetY) moveTo(rect.left, targetY);
-            return true;
-        }
-        if (targetY < rect.top) {
-            moveTo(rect.left, rect.top - diff);
-            if (rect.top <= targetY) moveTo(rect.left, targetY);
+        if (rect.top != targetY) {
+            moveTo(rect.left, approach(rect.top, targetY, diff));
             return true;
         }
         flags &= ~kMovingY;
-        if (rect.left != targetX) {
-            flags |= kMovingX;
-            return true;
-        }
-        return false;
+        if (rect.left == targetX) return false;
+        flags |= kMovingX;
+        return true;
     }
     return false;
 }

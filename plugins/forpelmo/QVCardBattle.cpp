@@ -20,6 +20,17 @@ int lookUp(const std::string& word, std::initializer_list<Word> words) {
     return 0;
 }
 
+// The fields Work and Have cards share; answers the card's Status node.
+template <class Card>
+QVDataNode* readCard(QVDataNode* base, Card& card) {
+    QVDataNode* status = findChildNode(base, "Status");
+    card.cardNo = static_cast<int16_t>(toInt(childNodeValue(base, "CardNo")));
+    card.attribute = static_cast<int16_t>(cardAttributeCode(childNodeValue(status, "Attribute")));
+    card.power = static_cast<int16_t>(toInt(childNodeValue(status, "Power")));
+    card.hangup = static_cast<int16_t>(toInt(childNodeValue(status, "Hangup")));
+    return status;
+}
+
 void readSide(QVDataNode* top, int deck, QVCardSide& side) {
     side = QVCardSide{};
     const std::string deckPath = plat::format("QVCardGame/QVCardDeck[%d]", deck);
@@ -27,12 +38,8 @@ void readSide(QVDataNode* top, int deck, QVCardSide& side) {
     findAllNodes(top, deckPath + "/Work/Card/CardBase", work);
     if (work.size() >= QVCardSide::kWork) {
         for (int i = 0; i < QVCardSide::kWork; ++i) {
-            QVDataNode* status = findChildNode(work[i], "Status");
             QVCardWork& w = side.work[i];
-            w.cardNo = static_cast<int16_t>(toInt(childNodeValue(work[i], "CardNo")));
-            w.attribute = static_cast<int16_t>(cardAttributeCode(childNodeValue(status, "Attribute")));
-            w.power = static_cast<int16_t>(toInt(childNodeValue(status, "Power")));
-            w.hangup = static_cast<int16_t>(toInt(childNodeValue(status, "Hangup")));
+            QVDataNode* status = readCard(work[i], w);
             w.baseHangup = toInt(childNodeValue(status, "BaseHangup"));
             w.special1 = cardSpecial1Code(childNodeValue(status, "Special1"));
             w.special2 = cardSpecial2Code(childNodeValue(status, "Special2"));
@@ -40,14 +47,7 @@ void readSide(QVDataNode* top, int deck, QVCardSide& side) {
     }
     std::vector<QVDataNode*> have;
     findAllNodes(top, deckPath + "/Have/Card/CardBase", have);
-    for (size_t i = 0; i < have.size() && i < QVCardSide::kHave; ++i) {
-        QVDataNode* status = findChildNode(have[i], "Status");
-        QVCardHave& h = side.have[i];
-        h.cardNo = static_cast<int16_t>(toInt(childNodeValue(have[i], "CardNo")));
-        h.attribute = static_cast<int16_t>(cardAttributeCode(childNodeValue(status, "Attribute")));
-        h.power = static_cast<int16_t>(toInt(childNodeValue(status, "Power")));
-        h.hangup = static_cast<int16_t>(toInt(childNodeValue(status, "Hangup")));
-    }
+    for (size_t i = 0; i < have.size() && i < QVCardSide::kHave; ++i) readCard(have[i], side.have[i]);
     const std::string playerNo = nodePathValue(top, deckPath + "/PlayerNo");
     QVDataNode* player = findNodePath(
         top, plat::format("QVCardGame/QVPlayer/Player[%d]/Card/CardBase/Status", toInt(playerNo)));
