@@ -1,6 +1,7 @@
 // Decodes the same MP3 files with QVMp3Decoder and with libmpg123 (16-bit
 // output, no resampling) and prints how many times longer ours takes.
-// The files are made at start-up with sox and lame in a scratch folder.
+// The files are made at start-up with sox, lame and twolame in a scratch
+// folder.
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
 
@@ -17,15 +18,20 @@ namespace {
 
 struct BenchFile {
     const char* name;
-    const char* sox;   // signal options
-    const char* lame;  // encoder options
+    const char* sox;      // signal options
+    const char* encoder;  // lame or twolame
+    const char* options;  // encoder options
 };
 
 const BenchFile kFiles[] = {
-    {"44k_stereo_128", "-r 44100 -c 2", "-t -b 128 -m s"},
-    {"44k_joint_vbr", "-r 44100 -c 2", "-t -V 2 -m j"},
-    {"22k_mono_64", "-r 22050 -c 1", "-t -b 64 -m m"},
+    {"L3_44k_stereo_128", "-r 44100 -c 2", "lame", "-t -b 128 -m s"},
+    {"L3_44k_joint_192", "-r 44100 -c 2", "lame", "-t -b 192 -m j"},
+    {"L3_44k_joint_320", "-r 44100 -c 2", "lame", "-t -b 320 -m j"},
+    {"L3_44k_joint_vbr", "-r 44100 -c 2", "lame", "-t -V 2 -m j"},
+    {"L3_22k_mono_64", "-r 22050 -c 1", "lame", "-t -b 64 -m m"},
+    {"L2_44k_stereo_192", "-r 44100 -c 2", "twolame", "-b 192 -m s"},
 };
+constexpr int kFileCount = static_cast<int>(sizeof kFiles / sizeof kFiles[0]);
 
 std::string g_dir;
 
@@ -37,10 +43,11 @@ bool makeFiles() {
         std::string mp3 = g_dir + "/" + f.name + ".mp3";
         std::string cmd = std::string("sox -n ") + f.sox + " -b 16 '" + wav +
                           "' synth 20 sine 440 sine 1250 synth 20 sine mix 100-8000 synth 20 "
-                          "pinknoise mix gain -6 && lame --quiet " +
-                          f.lame + " '" + wav + "' '" + mp3 + "'";
+                          "pinknoise mix gain -6 && " +
+                          f.encoder + " --quiet " + f.options + " '" + wav + "' '" + mp3 + "'";
         if (std::system(cmd.c_str()) != 0) {
-            std::fprintf(stderr, "cannot make %s (needs sox and lame)\n", mp3.c_str());
+            std::fprintf(stderr, "cannot make %s (needs sox, lame and twolame)\n",
+                         mp3.c_str());
             return false;
         }
     }
@@ -102,8 +109,8 @@ void libmpg123(benchmark::State& state) {
     state.SetLabel(kFiles[state.range(0)].name);
 }
 
-BENCHMARK(quavel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(libmpg123)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(quavel)->DenseRange(0, kFileCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(libmpg123)->DenseRange(0, kFileCount - 1)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration so that the ratio can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -124,12 +131,12 @@ int main(int argc, char** argv) {
     if (!makeFiles()) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kFileCount; ++i) {
         std::string arg = "/" + std::to_string(i);
         auto ours = reporter.times.find("quavel" + arg);
         auto ref = reporter.times.find("libmpg123" + arg);
         if (ours != reporter.times.end() && ref != reporter.times.end() && ref->second > 0)
-            std::printf("%-16s QVMp3Decoder / libmpg123 time ratio: %.2f\n", kFiles[i].name,
+            std::printf("%-18s QVMp3Decoder / libmpg123 time ratio: %.2f\n", kFiles[i].name,
                         ours->second / ref->second);
     }
     benchmark::Shutdown();
