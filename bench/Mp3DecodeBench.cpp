@@ -1,10 +1,12 @@
 // Decodes the same MP3 files with QVMp3Decoder and with libmpg123 (16-bit
-// output, no resampling) and prints how many times longer ours takes.
+// output, no resampling) and prints how many times longer ours takes and how
+// far apart the two decoders' samples lie.
 // The files are made at start-up with sox, lame and twolame in a scratch
 // folder.
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -46,8 +48,7 @@ bool makeFiles() {
                           "pinknoise mix gain -6 && " +
                           f.encoder + " --quiet " + f.options + " '" + wav + "' '" + mp3 + "'";
         if (std::system(cmd.c_str()) != 0) {
-            std::fprintf(stderr, "cannot make %s (needs sox, lame and twolame)\n",
-                         mp3.c_str());
+            std::fprintf(stderr, "cannot make %s (needs sox, lame and twolame)\n", mp3.c_str());
             return false;
         }
     }
@@ -58,55 +59,86 @@ std::string pathOf(int index) {
     return g_dir + "/" + kFiles[index].name + ".mp3";
 }
 
+// Each decoder hands every piece of PCM it delivers to take(data, bytes);
+// false when the file cannot be opened.
+template <typename Take>
+bool decodeOurs(const std::string& path, Take take) {
+    static std::vector<char> buffer(1 << 16);
+    QVMp3Decoder d;
+    if (!d.open(path.c_str())) return false;
+    int n;
+    while ((n = d.read(buffer.data(), static_cast<int>(buffer.size()))) > 0)
+        take(buffer.data(), static_cast<size_t>(n));
+    return true;
+}
+
+template <typename Take>
+bool decodeReference(const std::string& path, Take take) {
+    static std::vector<unsigned char> buffer(1 << 16);
+    int err = 0;
+    mpg123_handle* mh = mpg123_new(nullptr, &err);
+    if (!mh) return false;
+    mpg123_param(mh, MPG123_FLAGS, MPG123_QUIET, 0);
+    mpg123_format_none(mh);
+    for (long rate : {16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
+        mpg123_format(mh, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open(mh, path.c_str()) != MPG123_OK) {
+        mpg123_delete(mh);
+        return false;
+    }
+    for (;;) {
+        size_t done = 0;
+        int rc = mpg123_read(mh, buffer.data(), buffer.size(), &done);
+        take(buffer.data(), done);
+        if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) break;
+    }
+    mpg123_close(mh);
+    mpg123_delete(mh);
+    return true;
+}
+
 void quavel(benchmark::State& state) {
     std::string path = pathOf(static_cast<int>(state.range(0)));
-    std::vector<char> buffer(1 << 16);
     size_t bytes = 0;
-    for (auto _ : state) {
-        QVMp3Decoder d;
-        if (!d.open(path.c_str())) {
+    for (auto _ : state)
+        if (!decodeOurs(path, [&](const void*, size_t n) { bytes += n; })) {
             state.SkipWithError("open failed");
             return;
         }
-        int n;
-        while ((n = d.read(buffer.data(), static_cast<int>(buffer.size()))) > 0)
-            bytes += static_cast<size_t>(n);
-    }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
     state.SetLabel(kFiles[state.range(0)].name);
 }
 
 void libmpg123(benchmark::State& state) {
     std::string path = pathOf(static_cast<int>(state.range(0)));
-    std::vector<unsigned char> buffer(1 << 16);
     size_t bytes = 0;
-    for (auto _ : state) {
-        int err = 0;
-        mpg123_handle* mh = mpg123_new(nullptr, &err);
-        if (!mh) {
-            state.SkipWithError("mpg123_new failed");
+    for (auto _ : state)
+        if (!decodeReference(path, [&](const void*, size_t n) { bytes += n; })) {
+            state.SkipWithError("mpg123 cannot open the file");
             return;
         }
-        mpg123_param(mh, MPG123_FLAGS, MPG123_QUIET, 0);
-        mpg123_format_none(mh);
-        for (long rate : {16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
-            mpg123_format(mh, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-        if (mpg123_open(mh, path.c_str()) != MPG123_OK) {
-            mpg123_delete(mh);
-            state.SkipWithError("mpg123_open failed");
-            return;
-        }
-        for (;;) {
-            size_t done = 0;
-            int rc = mpg123_read(mh, buffer.data(), buffer.size(), &done);
-            bytes += done;
-            if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) break;
-        }
-        mpg123_close(mh);
-        mpg123_delete(mh);
-    }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
     state.SetLabel(kFiles[state.range(0)].name);
+}
+
+// The largest difference between the two decoders' samples of a file, -1 when
+// they deliver different sample counts or a file cannot be decoded.
+int maxDifference(int index, size_t& samples) {
+    std::string path = pathOf(index);
+    std::vector<int16_t> ours, reference;
+    auto into = [](std::vector<int16_t>& v) {
+        return [&v](const void* data, size_t n) {
+            const int16_t* p = static_cast<const int16_t*>(data);
+            v.insert(v.end(), p, p + n / 2);
+        };
+    };
+    if (!decodeOurs(path, into(ours)) || !decodeReference(path, into(reference))) return -1;
+    samples = ours.size();
+    if (ours.size() != reference.size()) return -1;
+    int most = 0;
+    for (size_t i = 0; i < ours.size(); ++i)
+        most = std::max(most, std::abs(ours[i] - reference[i]));
+    return most;
 }
 
 BENCHMARK(quavel)->DenseRange(0, kFileCount - 1)->Unit(benchmark::kMillisecond);
@@ -118,8 +150,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+                keepFastest(r.benchmark_name(), r.GetAdjustedRealTime());
         ConsoleReporter::ReportRuns(runs);
+    }
+    // With --benchmark_repetitions the fastest repetition counts: on a
+    // shared machine the others carry other programs' load.
+    void keepFastest(const std::string& name, double time) {
+        auto it = times.find(name);
+        if (it == times.end() || time < it->second) times[name] = time;
     }
     std::map<std::string, double> times;
 };
@@ -135,9 +173,16 @@ int main(int argc, char** argv) {
         std::string arg = "/" + std::to_string(i);
         auto ours = reporter.times.find("quavel" + arg);
         auto ref = reporter.times.find("libmpg123" + arg);
-        if (ours != reporter.times.end() && ref != reporter.times.end() && ref->second > 0)
-            std::printf("%-18s QVMp3Decoder / libmpg123 time ratio: %.2f\n", kFiles[i].name,
-                        ours->second / ref->second);
+        if (ours == reporter.times.end() || ref == reporter.times.end() || ref->second <= 0)
+            continue;
+        size_t samples = 0;
+        int diff = maxDifference(i, samples);
+        std::printf("%-18s QVMp3Decoder / libmpg123 time ratio: %.2f, ", kFiles[i].name,
+                    ours->second / ref->second);
+        if (diff < 0)
+            std::printf("the decoders' samples do not match in number\n");
+        else
+            std::printf("samples differ by at most %d over %zu\n", diff, samples);
     }
     benchmark::Shutdown();
     plat::fs::removeTree(g_dir);
