@@ -1,42 +1,81 @@
 #pragma once
 // Reads bits most significant first from a bounded byte range; past its end
 // it yields zero bits, so a corrupt length never reads outside the buffer.
+// The next bits wait left-aligned in a 64-bit word, so a read is a shift and
+// the bounds are checked once per refill, not per bit.
 #include <cstddef>
 #include <cstdint>
 
 class MpegBitReader {
 public:
     MpegBitReader() = default;
-    MpegBitReader(const uint8_t* data, size_t bytes) : m_data(data), m_bits(bytes * 8) {}
+    MpegBitReader(const uint8_t* data, size_t bytes)
+        : m_data(data), m_next(data), m_end(data + bytes), m_bits(bytes * 8) {
+        refill();
+    }
 
-    // count is at most 24.
-    uint32_t get(int count) {
-        if (count <= 0) return 0;
-        if (m_pos + static_cast<size_t>(count) > m_bits) {
-            uint32_t v = 0;
-            for (int i = 0; i < count; ++i) v = v << 1 | getBit();
-            return v;
-        }
-        const uint8_t* p = m_data + (m_pos >> 3);
-        size_t end = (m_pos + static_cast<size_t>(count) + 7) >> 3;
-        uint32_t word = 0;
-        for (size_t i = m_pos >> 3; i < end; ++i) word = word << 8 | *p++;
-        int spare = static_cast<int>((end << 3) - m_pos - static_cast<size_t>(count));
+    // The next count bits (at most 32) without taking them.
+    uint32_t peek(int count) {
+        if (m_count < count) refill();
+        return count > 0 ? static_cast<uint32_t>(m_cache >> (64 - count)) : 0;
+    }
+    // Takes count bits (at most 32).
+    void skip(int count) {
+        if (m_count < count) refill();
+        m_cache <<= count;
+        m_count = m_count > count ? m_count - count : 0;
         m_pos += static_cast<size_t>(count);
-        return (word >> spare) & ((1u << count) - 1);
     }
-    uint32_t getBit() {
-        uint32_t bit = 0;
-        if (m_pos < m_bits) bit = (m_data[m_pos >> 3] >> (7 - (m_pos & 7))) & 1;
-        ++m_pos;
-        return bit;
+    // count is at most 32.
+    uint32_t get(int count) {
+        uint32_t v = peek(count);
+        skip(count);
+        return v;
     }
+    uint32_t getBit() { return get(1); }
+
     size_t position() const { return m_pos; }
-    void seek(size_t bit) { m_pos = bit; }
+    void seek(size_t bit) {
+        m_pos = bit;
+        m_cache = 0;
+        m_count = 0;
+        if (bit >= m_bits) {
+            m_next = m_end;
+            return;
+        }
+        m_next = m_data + (bit >> 3);
+        refill();
+        int part = static_cast<int>(bit & 7);
+        m_cache <<= part;
+        m_count -= part;
+    }
     bool overrun() const { return m_pos > m_bits; }
 
 private:
+    // Tops the word up to at least 57 bits while the range lasts. Bits below
+    // m_count are either zero or the data that follows, so loading the same
+    // bytes again on the next refill changes nothing.
+    void refill() {
+        if (m_end - m_next >= 8) {
+            uint64_t w = 0;
+            for (int i = 0; i < 8; ++i) w = w << 8 | m_next[i];
+            m_cache |= w >> m_count;
+            int bytes = (63 - m_count) >> 3;
+            m_next += bytes;
+            m_count += bytes * 8;
+            return;
+        }
+        while (m_count <= 56 && m_next < m_end) {
+            m_cache |= static_cast<uint64_t>(*m_next++) << (56 - m_count);
+            m_count += 8;
+        }
+    }
+
     const uint8_t* m_data = nullptr;
+    const uint8_t* m_next = nullptr;  // the first byte not yet in m_cache
+    const uint8_t* m_end = nullptr;
     size_t m_bits = 0;
     size_t m_pos = 0;
+    uint64_t m_cache = 0;  // the next bits, most significant first
+    int m_count = 0;       // how many of them come from the data
 };

@@ -152,7 +152,6 @@ void readScalefactorsMpeg2(MpegBitReader& b, MpegGranule& g, bool intensityRight
 
 void decodeHuffman(MpegBitReader& b, MpegGranule& g, size_t end, const int16_t* bandsLong,
                    int is[576]) {
-    std::memset(is, 0, 576 * sizeof(int));
     int region1, region2;
     if (g.windowSwitching) {
         region1 = g.blockType == 2 && !g.mixed ? 36 : bandsLong[8];
@@ -162,18 +161,15 @@ void decodeHuffman(MpegBitReader& b, MpegGranule& g, size_t end, const int16_t* 
         region2 = bandsLong[std::min(g.region0 + g.region1 + 2, 22)];
     }
     int big = g.bigValues * 2;
+    int edges[3] = {std::min(region1, big), std::min(region2, big), big};
     int i = 0;
-    for (; i < big; i += 2) {
-        int table = i < region1 ? g.table[0] : i < region2 ? g.table[1] : g.table[2];
-        mpegHuffmanPair(b, table, is[i], is[i + 1]);
-    }
-    while (i + 4 <= 576 && b.position() < end) {
-        int q[4];
-        mpegHuffmanQuad(b, g.count1Table, q);
-        if (b.position() > end) break;  // the last quadruple ran past the granule
-        std::memcpy(is + i, q, sizeof q);
-        i += 4;
-    }
+    for (int r = 0; r < 3; ++r)
+        if (edges[r] > i) {
+            mpegHuffmanPairs(b, g.table[r], is + i, edges[r] - i);
+            i = edges[r];
+        }
+    i += mpegHuffmanQuads(b, g.count1Table, is + i, 576 - i, end);
+    std::fill(is + i, is + 576, 0);
     g.nonzero = i;
     b.seek(end);
 }
