@@ -130,24 +130,28 @@ bool QVIniFile::getSection(const char* section, Pairs& out) const {
 
 namespace {
 
+// A line as the readers split it: at line feeds only, with the carriage
+// returns on both sides put apart (a lone carriage return is part of a line).
 struct RawLine {
-    std::string text;  // without its line break
-    std::string end;   // "\r\n", "\n", "\r" or empty for a last line without one
+    std::string lead;  // carriage returns before the text
+    std::string text;
+    std::string end;   // carriage returns after it, then "\n" unless it is the last line
+    bool ended() const { return !end.empty() && end.back() == '\n'; }
 };
 
 std::vector<RawLine> splitRawLines(const std::string& bytes) {
     std::vector<RawLine> lines;
     size_t pos = 0;
     while (pos < bytes.size()) {
-        const size_t brk = bytes.find_first_of("\r\n", pos);
-        if (brk == std::string::npos) {
-            lines.push_back({bytes.substr(pos), ""});
-            break;
-        }
-        const size_t len =
-            bytes[brk] == '\r' && brk + 1 < bytes.size() && bytes[brk + 1] == '\n' ? 2 : 1;
-        lines.push_back({bytes.substr(pos, brk - pos), bytes.substr(brk, len)});
-        pos = brk + len;
+        size_t brk = bytes.find('\n', pos);
+        const size_t stop = brk == std::string::npos ? bytes.size() : brk;
+        size_t from = pos, to = stop;
+        while (from < to && bytes[from] == '\r') ++from;
+        while (to > from && bytes[to - 1] == '\r') --to;
+        lines.push_back({bytes.substr(pos, from - pos), bytes.substr(from, to - from),
+                         bytes.substr(to, stop - to) + (brk == std::string::npos ? "" : "\n")});
+        if (brk == std::string::npos) break;
+        pos = brk + 1;
     }
     return lines;
 }
@@ -160,6 +164,8 @@ bool QVIniFile::updateFile(const char* path, char commentChar, const char* secti
         return false;
     std::string bytes;
     if (plat::fs::exists(path) && !plat::fs::readFile(path, bytes)) return false;
+    // The readers stop at a zero byte: a value set past one would never be read.
+    if (bytes.find('\0') != std::string::npos) return false;
     std::vector<RawLine> lines = splitRawLines(bytes);
     const std::string eol = !lines.empty() && lines[0].end == "\r\n" ? "\r\n" : "\n";
     const std::string header = plat::format("[%s]", section);
@@ -195,17 +201,17 @@ bool QVIniFile::updateFile(const char* path, char commentChar, const char* secti
     }
     if (!done) {
         if (!sectionSeen) {
-            if (!lines.empty() && lines.back().end.empty()) lines.back().end = eol;
-            lines.push_back({header, eol});
+            if (!lines.empty() && !lines.back().ended()) lines.back().end += eol;
+            lines.push_back({"", header, eol});
             insertAt = lines.size();
-        } else if (insertAt > 0 && lines[insertAt - 1].end.empty()) {
-            lines[insertAt - 1].end = eol;
+        } else if (insertAt > 0 && !lines[insertAt - 1].ended()) {
+            lines[insertAt - 1].end += eol;
         }
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                     RawLine{plat::format("%s=%s", key, value), eol});
+                     RawLine{"", plat::format("%s=%s", key, value), eol});
     }
     std::string out;
     out.reserve(bytes.size() + 64);
-    for (const RawLine& line : lines) out += line.text + line.end;
+    for (const RawLine& line : lines) out += line.lead + line.text + line.end;
     return plat::fs::writeFileAtomic(path, out);
 }

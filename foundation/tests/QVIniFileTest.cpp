@@ -161,6 +161,11 @@ TEST(QVIniFile, UpdateFileChangesOneValueAndKeepsEveryOtherLine) {
         {"missing section at the end", "[ADV]\nx=1", "Definition", "ShortCut",
          "[ADV]\nx=1\n[Definition]\nShortCut=OFF\n"},
         {"empty file", "", "Definition", "ShortCut", "[Definition]\nShortCut=OFF\n"},
+        // Load splits at line feeds only: a lone carriage return breaks no line.
+        {"lone carriage return inside a line", "[Definition]\rShortCut=ON", "Definition",
+         "ShortCut", "[Definition]\rShortCut=ON\n[Definition]\nShortCut=OFF\n"},
+        {"carriage return at the end of the file", "[ADV]\r", "Definition", "ShortCut",
+         "[ADV]\r\n[Definition]\nShortCut=OFF\n"},
     };
     for (const Case& c : cases) {
         const std::string path = tempFile("update.ini", c.before);
@@ -183,6 +188,11 @@ TEST(QVIniFile, UpdateFileRefusesLineBreaksAndLeavesTheFile) {
     EXPECT_FALSE(QVIniFile::updateFile(path.c_str(), ';', "A\n", "k", "x"));
     EXPECT_FALSE(QVIniFile::updateFile(path.c_str(), ';', "A", "", "x"));
     EXPECT_EQ(readBack(path), "[A]\nk=v\n");
+    // Load reads no further than a zero byte, so nothing may be set past one.
+    const std::string zero("[A]\nk=v\n\0[B]\n", 12);
+    const std::string withZero = tempFile("update-zero.ini", zero);
+    EXPECT_FALSE(QVIniFile::updateFile(withZero.c_str(), ';', "B", "k", "x"));
+    EXPECT_EQ(readBack(withZero), zero);
     const std::string missing =
         std::string(QV_TEST_BINARY_DIR) + "/h2-ini-test/missing-folder/x.ini";
     EXPECT_FALSE(QVIniFile::updateFile(missing.c_str(), ';', "A", "k", "v"));

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "foundation/QVObject.h"
+#include "support/ScratchFile.h"
 
 class FuzzBag : public QVObject {
 public:
@@ -38,24 +38,12 @@ inline QVObject* makeFuzzBag(int typeId, const char*, const char*) {
     return typeId == 7 || typeId == 0 ? new FuzzBag : nullptr;
 }
 
-// Writes the input into a private temporary file and removes it again.
+// Writes the input into the scratch folder and removes it again.
 class FuzzFile {
 public:
-    FuzzFile(const uint8_t* data, size_t size) {
-        char name[] = "/tmp/qvfuzzXXXXXX";
-        int fd = mkstemp(name);
-        if (fd < 0) return;
-        path_ = name;
-        size_t done = 0;
-        while (done < size) {
-            ssize_t n = ::write(fd, data + done, size - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        ::close(fd);
-    }
+    FuzzFile(const uint8_t* data, size_t size) : path_(writeFuzzScratch("input", data, size)) {}
     ~FuzzFile() {
-        if (!path_.empty()) ::unlink(path_.c_str());
+        if (!path_.empty()) std::remove(path_.c_str());
     }
     FuzzFile(const FuzzFile&) = delete;
     FuzzFile& operator=(const FuzzFile&) = delete;

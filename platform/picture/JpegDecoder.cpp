@@ -1,5 +1,6 @@
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 // jpeglib.h wants size_t and FILE declared before it.
@@ -21,16 +22,37 @@ struct ErrorJump {
 
 void quiet(j_common_ptr, int) {}
 
+// libjpeg's own buffers (a progressive picture keeps every coefficient) stay
+// within this; past it the decode fails instead of taking more.
+constexpr long kMaxWorkMemory = 96L << 20;
+
+// Every block of every component costs at least one bit of Huffman code, so a
+// shorter input cannot hold the picture its header declares; libjpeg would
+// pad the rest with grey, from a few bytes up to the largest picture there
+// is. Arithmetic coding goes below a bit per block: it gets a wider margin.
+bool dataCanFill(const jpeg_decompress_struct& cinfo, size_t length) {
+    uint64_t fewest = UINT64_MAX;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info& c = cinfo.comp_info[i];
+        const uint64_t blocks = uint64_t{c.width_in_blocks} * c.height_in_blocks;
+        if (blocks < fewest) fewest = blocks;
+    }
+    const uint64_t bitsPerByte = cinfo.arith_code ? 512 : 8;
+    return fewest != UINT64_MAX && fewest <= uint64_t{length} * bitsPerByte;
+}
+
 // Holds only plain data, so the long jump out of libjpeg skips no destructor.
 bool decode(const uint8_t* data, size_t length, DecodedPicture& out,
             jpeg_decompress_struct& cinfo) {
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(length));
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
+    cinfo.mem->max_memory_to_use = kMaxWorkMemory;
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !dataCanFill(cinfo, length))
+        return false;
     cinfo.out_color_space = JCS_EXT_BGR;
-    if (!out.allocate(cinfo.image_width, cinfo.image_height)) return false;
+    // libjpeg sizes its buffers first, so an oversized picture fails before
+    // its pixels are allocated.
     jpeg_start_decompress(&cinfo);
-    if (cinfo.output_components != 3 || static_cast<int>(cinfo.output_width) != out.width ||
-        static_cast<int>(cinfo.output_height) != out.height)
+    if (cinfo.output_components != 3 || !out.allocate(cinfo.output_width, cinfo.output_height))
         return false;
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = out.rowFromTop(static_cast<int>(cinfo.output_scanline));

@@ -1,0 +1,69 @@
+// The save file as the engine reads it: the slot labels, each slot with its
+// screen and variables, and the common record. The input is the file before
+// scrambling; it is scrambled with the save key first, so mutations reach the
+// records.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/QVGameDefinition.h"
+#include "engine/QVSaveFile.h"
+#include "engine/QVVarEntry.h"
+#include "engine/QVVarTable.h"
+#include "foundation/TextUtil.h"
+#include "script/QVGameParamVar.h"
+#include "support/ScratchFile.h"
+
+namespace {
+
+bool define(QVVarTable& scope, const char* mode, const char* name, const char* value) {
+    QVGameParamVar statement;
+    return statement.setTextByName("VarMode", mode) && statement.setTextByName(name, value) &&
+           scope.execVarStatement(statement);
+}
+
+// One variable of every stored kind, in the slots and in the common record.
+void defineStored(QVVarTable& scope) {
+    define(scope, "DefStrage", "$num", "12");
+    define(scope, "DefStrage", "$text", "text");
+    define(scope, "ListStrage", "$list", "x;y;z");
+    define(scope, "DataHandleStrage", "$handle", "");
+    define(scope, "BinaryStrage", "$bin", "");
+    define(scope, "CommonDefStrage", "$cnum", "1");
+    define(scope, "CommonListStrage", "$clist", "a;b");
+    define(scope, "CommonDataHandleStrage", "$chandle", "");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (size_t{1} << 20)) return 0;
+    static const std::string key = QVSaveFile::buildKey(QVGameDefinition());
+    std::vector<uint8_t> bytes(data, data + size);
+    xorBuffer(bytes.data(), static_cast<int>(bytes.size()),
+              reinterpret_cast<const uint8_t*>(key.data()), static_cast<int>(key.size()));
+    const std::string path = writeFuzzScratch("qvs_usr.dat", bytes.data(), bytes.size());
+    if (path.empty()) return 0;
+
+    QVSaveFile file(path, key);
+    std::array<QVSlotTime, 3> times;
+    std::array<std::string, 3> titles;
+    file.readSlotInfo(times, titles);
+    QVVarTable global(nullptr, nullptr);
+    defineStored(global);
+    QVSaveFile::VarMap slotVars;
+    global.collectStored(slotVars, QVVarEntry::kStorageSlot);
+    for (int slot = 1; slot <= QVSaveFile::kSlots; ++slot) {
+        QVSlotTime time;
+        QVSlotInfo info;
+        file.saveLoadSlot(false, slot, time, info, slotVars);
+    }
+    QVSaveFile::VarMap common;
+    global.collectStored(common, QVVarEntry::kStorageCommon);
+    file.saveLoadGlobals(false, common);
+    std::string text;
+    for (const auto& [name, entry] : slotVars) text = entry->valueText();
+    for (const auto& [name, entry] : common) text = entry->valueText();
+    return 0;
+}
