@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/QVGameMusic.h"
+#include "engine/music/QVGameMusic.h"
 #include "foundation/QVIniFile.h"
 #include "platform/sys/File.h"
 #include "platform/ui/Ui.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/QVGameDefinition.h"
-#include "engine/QVSaveFile.h"
-#include "engine/QVVarEntry.h"
-#include "engine/QVVarTable.h"
+#include "engine/run/QVGameDefinition.h"
+#include "engine/save/QVSaveFile.h"
+#include "engine/vars/QVVarEntry.h"
+#include "engine/vars/QVVarTable.h"
 #include "foundation/TextUtil.h"
 #include "script/QVGameParamVar.h"
 #include "support/ScratchFile.h"
