@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/QVDib.h"
 #include "platform/gfx/PicturePlugin.h"
+#include "support/DibFuzz.h"
 
 namespace {
 
@@ -35,11 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > (size_t{1} << 20)) return 0;
     static const std::unique_ptr<plat::PicturePlugin> plugin =
         plat::PicturePlugin::fromFunctions(isSupported, getPicture);
-    QVDib dib;
-    if (dib.loadMemoryViaPlugin(data, static_cast<uint32_t>(size), plugin.get())) {
-        volatile uint32_t corner = dib.getPixelColor(0, 0) ^
-                                   dib.getPixelColor(dib.getWidth() - 1, dib.getHeight() - 1);
-        (void)corner;
-    }
+    loadThroughPlugin(data, size, *plugin);
     return 0;
 }

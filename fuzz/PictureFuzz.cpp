@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/QVDib.h"
 #include "platform/gfx/PicturePlugin.h"
+#include "support/DibFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > (size_t{1} << 20)) return 0;
@@ -15,11 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string head(reinterpret_cast<const char*>(data), size < 2048 ? size : 2048);
     head.resize(2048, '\0');
     plugin->isSupported()(nullptr, head.data());
-    QVDib dib;
-    if (dib.loadMemoryViaPlugin(data, static_cast<uint32_t>(size), plugin.get())) {
-        volatile uint32_t corner = dib.getPixelColor(0, 0) ^
-                                   dib.getPixelColor(dib.getWidth() - 1, dib.getHeight() - 1);
-        (void)corner;
-    }
+    loadThroughPlugin(data, size, *plugin);
     return 0;
 }
