@@ -1,5 +1,6 @@
 // Trigger names, function definitions and calls, and the callbacks that
 // triggers and network steps name.
+#include <map>
 #include <set>
 
 #include "foundation/QVTraceManager.h"
@@ -27,18 +28,26 @@ std::vector<QVStatement*> ofType(const std::vector<QVStatement*>& statements, in
     return out;
 }
 
-const QVFuncRecord* findNoCase(const std::vector<QVFuncRecord>& functions,
-                               const std::string& name) {
-    for (const QVFuncRecord& f : functions)
-        if (plat::text::equalsNoCase(f.name, name)) return &f;
-    return nullptr;
+// The functions by their names without regard to case; the first of a name
+// wins, as a scan would find it.
+using FunctionIndex = std::map<std::string, const QVFuncRecord*>;
+
+FunctionIndex indexNoCase(const std::vector<QVFuncRecord>& functions) {
+    FunctionIndex index;
+    for (const QVFuncRecord& f : functions) index.emplace(plat::text::toUpperAscii(f.name), &f);
+    return index;
+}
+
+const QVFuncRecord* findNoCase(const FunctionIndex& functions, const std::string& name) {
+    auto at = functions.find(plat::text::toUpperAscii(name));
+    return at == functions.end() ? nullptr : at->second;
 }
 
 enum class Callback { kFound, kMissing, kTakesArguments };
 
 // A callback names a function without regard to case, and one that is given
 // no arguments must take none.
-Callback findCallback(const std::vector<QVFuncRecord>& functions, const std::string& callback,
+Callback findCallback(const FunctionIndex& functions, const std::string& callback,
                       bool noArguments) {
     const QVFuncRecord* f = findNoCase(functions, callback);
     if (!f) return Callback::kMissing;
@@ -106,14 +115,13 @@ bool checkFunctions(Tree& tree, std::string* error) {
             {name, QVStatement::getLine(s), s->getIntValue(QVGameParamFunc::kArgCount)});
     }
     if (hasDuplicateFunctionName(tree.functions, error)) return false;
+    std::set<std::pair<std::string, int>> defined;
+    for (const QVFuncRecord& f : tree.functions) defined.emplace(f.name, f.argCount);
     for (const QVStatement* s : ofType(tree.statements, QVGameParamFunc::kType)) {
         if (s->getIntValue(QVGameParamFunc::kMode) != QVGameParamFunc::kModeCall) continue;
         std::string name = textOf(s, QVGameParamFunc::kName);
         int args = s->getIntValue(QVGameParamFunc::kArgCount);
-        bool found = false;
-        for (const QVFuncRecord& f : tree.functions)
-            if (f.name == name && f.argCount == args) found = true;
-        if (found) continue;
+        if (defined.count({name, args})) continue;
         if (error)
             *error = plat::format("@func call error. not defined func. func=%s, arg=%d, line=%d",
                                   name.c_str(), args, QVStatement::getLine(s));
@@ -125,8 +133,8 @@ bool checkFunctions(Tree& tree, std::string* error) {
 namespace {
 
 // who: "@trigger" or "@net", as the texts name the statement.
-bool checkCallback(const std::vector<QVFuncRecord>& functions, const QVStatement* s, int id,
-                   bool noArguments, const char* who, std::string* error) {
+bool checkCallback(const FunctionIndex& functions, const QVStatement* s, int id, bool noArguments,
+                   const char* who, std::string* error) {
     std::string callback = textOf(s, id);
     Callback found = findCallback(functions, callback, noArguments);
     if (found == Callback::kFound) return true;
@@ -144,15 +152,15 @@ bool checkCallback(const std::vector<QVFuncRecord>& functions, const QVStatement
 }  // namespace
 
 bool checkCallbacks(const Tree& tree, std::string* error) {
+    const FunctionIndex functions = indexNoCase(tree.functions);
     for (const QVStatement* t : ofType(tree.statements, QVGameParamTrigger::kType)) {
         bool menu = t->getIntValue(QVGameParamTrigger::kMode) == QVGameParamTrigger::kModeAddMenu;
-        if (!checkCallback(tree.functions, t, QVGameParamTrigger::kCallback, menu, "@trigger",
-                           error))
+        if (!checkCallback(functions, t, QVGameParamTrigger::kCallback, menu, "@trigger", error))
             return false;
     }
     for (const QVStatement* n : ofType(tree.statements, QVGameParamNetwork::kType)) {
         if (n->getIntValue(QVGameParamNetwork::kAction) == QVGameParamNetwork::kActionReady &&
-            !checkCallback(tree.functions, n, QVGameParamNetwork::kCallback, true, "@net", error))
+            !checkCallback(functions, n, QVGameParamNetwork::kCallback, true, "@net", error))
             return false;
     }
     return true;

@@ -2,6 +2,9 @@
 // held directly by the root (for jumps outside functions) and those held
 // directly by the body of the function being run (for jumps inside it), and
 // no others.
+#include <unordered_map>
+#include <unordered_set>
+
 #include "foundation/QVTraceManager.h"
 #include "platform/text/Format.h"
 #include "script/CheckPasses.h"
@@ -26,34 +29,42 @@ bool holdsLabels(const Tree& tree, const QVStatement* owner) {
     return owner == tree.root || isFunctionBody(owner);
 }
 
-std::vector<std::string> labelsOf(const QVStatement* owner) {
-    std::vector<std::string> labels;
-    for (const QVStatement* child : owner->children())
-        if (child->getTypeId() == QVGameParamLabel::kType) labels.push_back(labelOf(child));
-    return labels;
-}
+// The labels held directly by each owner that a jump can reach, each indexed
+// once: a script has thousands of jumps into the same root.
+class LabelIndex {
+public:
+    explicit LabelIndex(const Tree& tree) : tree_(tree) {}
 
-// The labels a jump from s can reach: the root's outside functions, the
-// function body's inside one.
-std::vector<std::string> reachableLabels(const Tree& tree, const QVStatement* s) {
-    if (QVStatement::isOutsideFunction(s)) return labelsOf(tree.root);
-    const QVStatement* body = QVStatement::findFunctionBody(s);
-    return isFunctionBody(body) ? labelsOf(body) : std::vector<std::string>();
-}
+    // The labels a jump from s can reach: the root's outside functions, the
+    // function body's inside one.
+    const std::unordered_set<std::string>& reachable(const QVStatement* s) {
+        if (QVStatement::isOutsideFunction(s)) return of(tree_.root);
+        const QVStatement* body = QVStatement::findFunctionBody(s);
+        return isFunctionBody(body) ? of(body) : none_;
+    }
 
-bool reaches(const std::vector<std::string>& labels, const std::string& target) {
-    for (const std::string& l : labels)
-        if (l == target) return true;
-    return false;
-}
+private:
+    const std::unordered_set<std::string>& of(const QVStatement* owner) {
+        auto [at, added] = labels_.try_emplace(owner);
+        if (added)
+            for (const QVStatement* child : owner->children())
+                if (child->getTypeId() == QVGameParamLabel::kType)
+                    at->second.insert(labelOf(child));
+        return at->second;
+    }
 
-bool checkTarget(const Tree& tree, const QVStatement* s, const std::string& target,
+    const Tree& tree_;
+    std::unordered_map<const QVStatement*, std::unordered_set<std::string>> labels_;
+    const std::unordered_set<std::string> none_;
+};
+
+bool checkTarget(LabelIndex& index, const QVStatement* s, const std::string& target,
                  std::string* error) {
     if (!target.empty() && target[0] == '$') {
         traceOut("check skip. var set=%s", target.c_str());
         return true;
     }
-    if (reaches(reachableLabels(tree, s), target)) return true;
+    if (index.reachable(s).count(target)) return true;
     if (error)
         *error = plat::format("jumpID. label not exist. label=%s, line=%d", target.c_str(),
                               QVStatement::getLine(s));
@@ -62,7 +73,7 @@ bool checkTarget(const Tree& tree, const QVStatement* s, const std::string& targ
 
 // The link labels of a selection's written choices; node choices take
 // theirs from the data at run time.
-bool checkSelectionLinks(const Tree& tree, const QVStatement* sel, std::string* error) {
+bool checkSelectionLinks(LabelIndex& index, const QVStatement* sel, std::string* error) {
     if (sel->getIntValue(QVGameParamSel::kAction) != kSelJumpAction ||
         sel->getIntValue(QVGameParamSel::kVarType) == 2)
         return true;
@@ -73,13 +84,13 @@ bool checkSelectionLinks(const Tree& tree, const QVStatement* sel, std::string* 
         if (!sel->getText(QVGameParamSel::choiceId(n, QVGameParamSel::kJumpId), target) ||
             target.empty())
             continue;
-        if (!checkTarget(tree, sel, target, error)) return false;
+        if (!checkTarget(index, sel, target, error)) return false;
     }
     return true;
 }
 
 bool checkOwnLabels(const Tree& tree, const QVStatement* owner, std::string* error) {
-    std::vector<std::string> labels;
+    std::unordered_set<std::string> labels;
     for (const QVStatement* child : owner->children()) {
         if (child->getTypeId() != QVGameParamLabel::kType) continue;
         if (!holdsLabels(tree, owner)) {
@@ -90,11 +101,10 @@ bool checkOwnLabels(const Tree& tree, const QVStatement* owner, std::string* err
         }
         std::string label = labelOf(child);
         traceOut("label=%s", label.c_str());
-        if (reaches(labels, label)) {
+        if (!labels.insert(label).second) {
             if (error) *error = plat::format("multiple label define. label=%s", label.c_str());
             return false;
         }
-        labels.push_back(label);
     }
     traceOut("========== block[%d] define=%d ==========", QVStatement::getLine(owner),
              static_cast<int>(labels.size()));
@@ -104,6 +114,7 @@ bool checkOwnLabels(const Tree& tree, const QVStatement* owner, std::string* err
 }  // namespace
 
 bool checkLabels(const Tree& tree, std::string* error) {
+    LabelIndex index(tree);
     for (const QVStatement* owner : tree.owners) {
         if (owner != tree.root && !owner->parent()) {
             if (error)
@@ -122,7 +133,7 @@ bool checkLabels(const Tree& tree, std::string* error) {
                         plat::format("cannot define label error. line=%d", QVStatement::getLine(s));
                 return false;
             }
-            if (s->getTypeId() == QVGameParamSel::kType && !checkSelectionLinks(tree, s, error))
+            if (s->getTypeId() == QVGameParamSel::kType && !checkSelectionLinks(index, s, error))
                 return false;
             if (s->getTypeId() != QVGameParamJump::kType) continue;
             std::string target;
@@ -132,7 +143,7 @@ bool checkLabels(const Tree& tree, std::string* error) {
                 return false;
             }
             ++jumps;
-            if (!checkTarget(tree, s, target, error)) return false;
+            if (!checkTarget(index, s, target, error)) return false;
         }
         traceOut("ラベル参照数(Jump)=%d by brock[%d]", jumps, QVStatement::getLine(owner));
     }

@@ -1,7 +1,8 @@
 // Variables: storage definitions only in the root, no name defined twice in
 // one scope, and every use defined on an earlier line in a scope that the
 // use can see.
-#include <map>
+#include <initializer_list>
+#include <unordered_map>
 
 #include "foundation/QVTraceManager.h"
 #include "platform/text/Cp932.h"
@@ -53,14 +54,13 @@ bool notDefined(const char* what, const std::string& name, int line, std::string
 }
 
 // A "$" name must be defined; any other text is a constant.
-bool checkUse(const std::vector<QVVarDefinition>& defs, const std::string& name, int line,
-              const char* what, std::string* error) {
+bool checkUse(const QVVarDefinitions& defs, const std::string& name, int line, const char* what,
+              std::string* error) {
     if (!isDollar(name) || isDefined(defs, name, line, false)) return true;
     return notDefined(what, name, line, error);
 }
 
-bool checkFunctionArguments(const QVStatement* def, std::vector<QVVarDefinition>& defs,
-                            std::string* error) {
+bool checkFunctionArguments(const QVStatement* def, QVVarDefinitions& defs, std::string* error) {
     int count = def->getIntValue(QVGameParamFunc::kArgCount);
     int line = QVStatement::getLine(def);
     for (int i = 0; i < count && i < QVGameParamFunc::kMaxArgs; ++i) {
@@ -79,7 +79,7 @@ bool checkFunctionArguments(const QVStatement* def, std::vector<QVVarDefinition>
     return true;
 }
 
-bool checkDataUses(const std::vector<QVVarDefinition>& defs, const QVStatement* s, int line,
+bool checkDataUses(const QVVarDefinitions& defs, const QVStatement* s, int line,
                    std::string* error) {
     const auto& data = static_cast<const QVGameParamData&>(*s);
     if (!data.checkHandle(QVGameParamData::kHandle, defs, error, line)) return false;
@@ -100,7 +100,7 @@ bool checkDataUses(const std::vector<QVVarDefinition>& defs, const QVStatement* 
     return true;
 }
 
-bool checkNetworkUses(const std::vector<QVVarDefinition>& defs, const QVStatement* s, int line,
+bool checkNetworkUses(const QVVarDefinitions& defs, const QVStatement* s, int line,
                       std::string* error) {
     std::vector<std::string> names;
     int action = s->getIntValue(QVGameParamNetwork::kAction);
@@ -121,7 +121,7 @@ bool checkNetworkUses(const std::vector<QVVarDefinition>& defs, const QVStatemen
     return true;
 }
 
-bool checkUses(const std::vector<QVVarDefinition>& defs, const QVStatement* s, std::string* error) {
+bool checkUses(const QVVarDefinitions& defs, const QVStatement* s, std::string* error) {
     int line = QVStatement::getLine(s);
     switch (s->getTypeId()) {
         case QVGameParamVar::kType: {
@@ -192,33 +192,138 @@ bool checkStorage(const check::Tree& tree, const QVStatement* owner, std::string
     return true;
 }
 
-bool visibleDefinitions(const check::Tree& tree, const QVStatement* owner,
-                        std::vector<QVVarDefinition>& defs, std::string* error) {
-    collectDefinitions(owner, defs);
-    if (owner != tree.root) {
-        collectDefinitions(tree.root, defs);
-        std::vector<const QVStatement*> functions;
-        collectScopeDefinitions(owner->parent(), defs, functions);
-        for (const QVStatement* def : functions)
-            if (!checkFunctionArguments(def, defs, error)) return false;
+// What the pass keeps across blocks, each computed once: the root's
+// definitions with the built-in variables (the base of every block's set),
+// where each upper-cased name stands among them, and every statement's own
+// definitions. Gathering the root's anew for every block made the check
+// quadratic in the script's size.
+class Scopes {
+public:
+    explicit Scopes(const check::Tree& tree) : tree_(tree) {}
+
+    // The definitions owner's statements can see, checked for names defined
+    // twice; null (with error) when a name is. The root comes first.
+    const QVVarDefinitions* visible(const QVStatement* owner, std::string* error) {
+        return owner == tree_.root ? visibleInRoot(error) : visibleInBlock(owner, error);
     }
-    traceOut("========== block[%d] ========== (%d)", QVStatement::getLine(owner),
-             static_cast<int>(defs.size()));
-    for (const QVVarDefinition& d : defs) traceOut("var=%s", d.name.c_str());
-    addSystemVariables(defs);
-    // Keyed by the upper-cased name: a root with thousands of definitions
-    // is checked once per block.
-    std::map<std::string, int> lines;
-    for (const QVVarDefinition& d : defs) {
-        auto [at, added] = lines.emplace(plat::text::toUpperAscii(d.name), d.line);
-        if (added) continue;
+
+private:
+    const std::vector<QVVarDefinition>& ownOf(const QVStatement* s) {
+        auto [at, added] = own_.try_emplace(s);
+        if (added) collectDefinitions(s, at->second);
+        return at->second;
+    }
+
+    static const QVVarDefinitions* duplicate(const std::string& name, int first, int again,
+                                             std::string* error) {
         if (error)
-            *error = plat::format("multiple define variable=%s, line=%d and line=%d",
-                                  d.name.c_str(), at->second, d.line);
-        return false;
+            *error = plat::format("multiple define variable=%s, line=%d and line=%d", name.c_str(),
+                                  first, again);
+        return nullptr;
     }
-    return true;
-}
+
+    using Part = const std::vector<QVVarDefinition>*;
+
+    static void traceVisible(const QVStatement* owner, std::initializer_list<Part> parts) {
+        if (!QVTraceManager::instance().isOpen()) return;
+        size_t count = 0;
+        for (const auto* part : parts) count += part->size();
+        traceOut("========== block[%d] ========== (%d)", QVStatement::getLine(owner),
+                 static_cast<int>(count));
+        for (const auto* part : parts)
+            for (const QVVarDefinition& d : *part) traceOut("var=%s", d.name.c_str());
+    }
+
+    const QVVarDefinitions* visibleInRoot(std::string* error) {
+        const std::vector<QVVarDefinition>& own = ownOf(tree_.root);
+        traceVisible(tree_.root, {&own});
+        std::vector<QVVarDefinition> system;
+        addSystemVariables(system);
+        rootOwn_ = own.size();
+        for (Part part : {Part(&own), Part(&system)}) {
+            for (const QVVarDefinition& d : *part) {
+                auto [at, added] =
+                    rootIndex_.emplace(plat::text::toUpperAscii(d.name), root_.own().size());
+                if (!added) return duplicate(d.name, root_.own()[at->second].line, d.line, error);
+                root_.push_back(d);
+            }
+        }
+        return &root_;
+    }
+
+    // Where the root's own definitions (not the built-in ones) hold an
+    // upper-cased name, or rootOwn_.
+    size_t rootPosition(const std::string& upper) const {
+        auto at = rootIndex_.find(upper);
+        return at == rootIndex_.end() || at->second >= rootOwn_ ? rootOwn_ : at->second;
+    }
+
+    // The block's own definitions, the root's, those of the blocks around it
+    // and the arguments of the functions it lies in, in that order, then the
+    // built-in variables.
+    const QVVarDefinitions* visibleInBlock(const QVStatement* owner, std::string* error) {
+        const std::vector<QVVarDefinition>& own = ownOf(owner);
+        std::vector<QVVarDefinition> around;
+        std::vector<const QVStatement*> functions;
+        for (const QVStatement* s = owner->parent(); s && s->parent(); s = s->parent()) {
+            const std::vector<QVVarDefinition>& defs = ownOf(s);
+            around.insert(around.end(), defs.begin(), defs.end());
+            if (check::isFunctionDefinition(s)) functions.push_back(s);
+        }
+        QVVarDefinitions arguments;
+        for (const QVStatement* def : functions)
+            if (!checkFunctionArguments(def, arguments, error)) return nullptr;
+        const std::vector<QVVarDefinition>& args = arguments.own();
+        const std::vector<QVVarDefinition>& rootDefs = root_.own();
+        if (QVTraceManager::instance().isOpen()) {
+            const std::vector<QVVarDefinition> rootOwn(
+                rootDefs.begin(), rootDefs.begin() + static_cast<long>(rootOwn_));
+            traceVisible(owner, {Part(&own), Part(&rootOwn), Part(&around), Part(&args)});
+        }
+
+        // A name defined twice is reported where a scan of the whole set in
+        // the order above first meets it; the root's alone were checked once.
+        std::unordered_map<std::string, int> lines;
+        for (const QVVarDefinition& d : own) {
+            auto [at, added] = lines.emplace(plat::text::toUpperAscii(d.name), d.line);
+            if (!added) return duplicate(d.name, at->second, d.line, error);
+        }
+        size_t first = rootOwn_;
+        int firstLine = 0;
+        for (const auto& [upper, line] : lines) {
+            const size_t at = rootPosition(upper);
+            if (at < first) {
+                first = at;
+                firstLine = line;
+            }
+        }
+        if (first < rootOwn_)
+            return duplicate(rootDefs[first].name, firstLine, rootDefs[first].line, error);
+        const std::vector<QVVarDefinition> system(rootDefs.begin() + static_cast<long>(rootOwn_),
+                                                  rootDefs.end());
+        for (Part part : {Part(&around), Part(&args), Part(&system)}) {
+            for (const QVVarDefinition& d : *part) {
+                const std::string upper = plat::text::toUpperAscii(d.name);
+                const size_t at = rootPosition(upper);
+                if (at < rootOwn_) return duplicate(d.name, rootDefs[at].line, d.line, error);
+                auto [seen, added] = lines.emplace(upper, d.line);
+                if (!added) return duplicate(d.name, seen->second, d.line, error);
+            }
+        }
+
+        block_ = QVVarDefinitions(&root_);
+        for (Part part : {Part(&own), Part(&around), Part(&args)})
+            for (const QVVarDefinition& d : *part) block_.push_back(d);
+        return &block_;
+    }
+
+    const check::Tree& tree_;
+    std::unordered_map<const QVStatement*, std::vector<QVVarDefinition>> own_;
+    QVVarDefinitions root_;
+    std::unordered_map<std::string, size_t> rootIndex_;
+    size_t rootOwn_ = 0;
+    QVVarDefinitions block_;
+};
 
 }  // namespace
 
@@ -232,24 +337,14 @@ void collectDefinitions(const QVStatement* statement, std::vector<QVVarDefinitio
     }
 }
 
-void collectScopeDefinitions(const QVStatement* statement,
-                             std::vector<QVVarDefinition>& definitions,
-                             std::vector<const QVStatement*>& functions) {
-    for (const QVStatement* s = statement; s && s->parent(); s = s->parent()) {
-        collectDefinitions(s, definitions);
-        if (check::isFunctionDefinition(s)) functions.push_back(s);
-    }
-}
-
-bool isDefined(const std::vector<QVVarDefinition>& definitions, const std::string& name, int line,
+bool isDefined(const QVVarDefinitions& definitions, const std::string& name, int line,
                bool hasPart) {
-    for (const QVVarDefinition& d : definitions)
-        if (d.name == name && d.line < line && (d.isList || d.isDataHandle || !hasPart))
-            return true;
-    return false;
+    return definitions.find(name, [&](const QVVarDefinition& d) {
+        return d.line < line && (d.isList || d.isDataHandle || !hasPart);
+    }) != nullptr;
 }
 
-bool checkConditionRefs(const std::vector<QVVarDefinition>& definitions, const QVCondNode* node,
+bool checkConditionRefs(const QVVarDefinitions& definitions, const QVCondNode* node,
                         std::string* error, int line) {
     auto internal = [&] {
         if (error) *error = plat::format("internal error. line=%d", line);
@@ -287,12 +382,13 @@ namespace check {
 
 bool checkVariables(const Tree& tree, std::string* error) {
     traceOut("整合性チェック(変数)");
+    Scopes scopes(tree);
     for (const QVStatement* owner : tree.owners) {
-        std::vector<QVVarDefinition> defs;
-        if (!checkStorage(tree, owner, error) || !visibleDefinitions(tree, owner, defs, error))
-            return false;
+        if (!checkStorage(tree, owner, error)) return false;
+        const QVVarDefinitions* defs = scopes.visible(owner, error);
+        if (!defs) return false;
         for (const QVStatement* s : members(owner))
-            if (!checkUses(defs, s, error)) return false;
+            if (!checkUses(*defs, s, error)) return false;
     }
     return true;
 }

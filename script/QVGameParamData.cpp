@@ -139,13 +139,14 @@ bool QVGameParamData::serializeTree(bool write, uint8_t* buffer, uint32_t& posit
     return true;
 }
 
-bool QVGameParamData::checkHandle(int id, const std::vector<QVVarDefinition>& definitions,
-                                  std::string* error, int line) const {
+bool QVGameParamData::checkHandle(int id, const QVVarDefinitions& definitions, std::string* error,
+                                  int line) const {
     std::string name;
     getText(id, name);
-    for (const QVVarDefinition& d : definitions) {
-        if (d.name != name || d.line >= line) continue;
-        if (d.isDataHandle) return true;
+    // The first definition before the use decides.
+    if (const QVVarDefinition* d =
+            definitions.find(name, [&](const QVVarDefinition& d) { return d.line < line; })) {
+        if (d->isDataHandle) return true;
         if (error)
             *error = plat::format("Not DataHandle. variable name=%s,line=%d", name.c_str(), line);
         return false;

@@ -55,7 +55,7 @@ public:
 
     // The handle named by parameter id must be defined as a data handle on a
     // line before line.
-    bool checkHandle(int id, const std::vector<QVVarDefinition>& definitions, std::string* error,
+    bool checkHandle(int id, const QVVarDefinitions& definitions, std::string* error,
                      int line) const;
 
 protected:

@@ -168,7 +168,7 @@ bool QVGameParamVar::setRange(const std::string& value) {
     return setInt(kVarMode, kModeRandom);
 }
 
-bool QVGameParamVar::isValidCheck(const std::vector<QVVarDefinition>& definitions,
+bool QVGameParamVar::isValidCheck(const QVVarDefinitions& definitions,
                                   const QVStatement* statement, std::string* error, int base,
                                   bool skipLeft) {
     int line = getLine(statement);

@@ -52,7 +52,7 @@ public:
 
     // Whether the left variable (unless skipped) and every "$" operand of
     // the expression record at base are defined before the statement's line.
-    static bool isValidCheck(const std::vector<QVVarDefinition>& definitions,
+    static bool isValidCheck(const QVVarDefinitions& definitions,
                              const QVStatement* statement, std::string* error, int base,
                              bool skipLeft);
 

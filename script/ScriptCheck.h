@@ -29,18 +29,13 @@ bool checkScript(QVStatement* root, std::string* error, const QVIniFile* definit
 void loadMessageFontSettings(const QVIniFile* definition, QVMsgStyle& style);
 // The built-in variables, defined on line 0.
 void addSystemVariables(std::vector<QVVarDefinition>& definitions);
-// The definitions held directly by statement and by each statement above it
-// (the root excepted), and the function definitions met on the way.
-void collectScopeDefinitions(const QVStatement* statement,
-                             std::vector<QVVarDefinition>& definitions,
-                             std::vector<const QVStatement*>& functions);
 // The definitions among the direct children of statement.
 void collectDefinitions(const QVStatement* statement, std::vector<QVVarDefinition>& definitions);
 bool hasDuplicateFunctionName(const std::vector<QVFuncRecord>& functions, std::string* error);
 bool hasDuplicateTriggerName(const std::vector<QVStatement*>& triggers, std::string* error);
 // Whether every "$" name of a condition tree is defined before line.
-bool checkConditionRefs(const std::vector<QVVarDefinition>& definitions, const QVCondNode* node,
+bool checkConditionRefs(const QVVarDefinitions& definitions, const QVCondNode* node,
                         std::string* error, int line);
 // Whether a use (name, line, with a member or index part) has a definition.
-bool isDefined(const std::vector<QVVarDefinition>& definitions, const std::string& name, int line,
+bool isDefined(const QVVarDefinitions& definitions, const std::string& name, int line,
                bool hasPart);

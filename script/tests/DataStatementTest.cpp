@@ -128,7 +128,7 @@ TEST(DataStatementTest, DamagedTreeLengthFailsTheRead) {
 TEST(DataStatementTest, HandleMustBeADataHandleDefinedEarlier) {
     auto s = dataStatement("Mode=Ref,Handle=$h,SrcHandle=$l,Path=/a");
     auto& data = static_cast<QVGameParamData&>(*s);
-    std::vector<QVVarDefinition> defs = {
+    QVVarDefinitions defs = {
         {"$h", 12, false, true}, {"$l", 3, true, false}, {"$h", 2, false, true}};
     struct Case {
         int id;
@@ -146,7 +146,7 @@ TEST(DataStatementTest, HandleMustBeADataHandleDefinedEarlier) {
         EXPECT_EQ(data.checkHandle(c.id, defs, &error, c.line), c.ok) << c.id << " " << c.line;
         EXPECT_EQ(error, c.error);
     }
-    std::vector<QVVarDefinition> other = {{"$H", 1, false, true}};
+    QVVarDefinitions other = {{"$H", 1, false, true}};
     EXPECT_FALSE(data.checkHandle(QVGameParamData::kHandle, other, nullptr, 10));
 }
 

@@ -250,6 +250,33 @@ TEST(ScriptCheckTest, Variables) {
          "not define variable for @DATA.Get.Var. line=2"},
         {"network variables", "@NET Action=Priority,MyVar=m,YourVar=$y\n",
          "not define variable for @NET.VAR. name=m,line=1"},
+        // Blocks see the root's definitions through one index; a name
+        // defined again is still reported where a scan of everything the
+        // block sees (its own, the root's, the blocks around it, the
+        // arguments, the built-in ones) first meets it.
+        {"a block defines a root variable again", (a + "{\n@VAR VarMode=Def,$A=1\n}\n").c_str(),
+         "multiple define variable=$a, line=3 and line=1"},
+        {"the root's first repeated variable is reported",
+         "@VAR VarMode=Def,$a=0\n@VAR VarMode=Def,$b=0\n{\n@VAR VarMode=Def,$B=0\n"
+         "@VAR VarMode=Def,$A=0\n}\n",
+         "multiple define variable=$a, line=5 and line=1"},
+        {"an argument repeats a root variable",
+         (a + "@FUNC Mode=Def,Name=f,ArgCount=1,Arg00=$A\n{\n}\n").c_str(),
+         "multiple define variable=$A, line=1 and line=2"},
+        {"an inner block repeats an outer block's variable",
+         "{\n@VAR VarMode=Def,$b=0\n{\n@VAR VarMode=Def,$B=0\n}\n}\n",
+         "multiple define variable=$b, line=4 and line=2"},
+        {"a block variable named like a built-in one",
+         "{\n@VAR VarMode=Def,$lastselection=0\n}\n",
+         "multiple define variable=$LastSelection, line=2 and line=0"},
+        {"a function body repeats its argument",
+         "@FUNC Mode=Def,Name=f,ArgCount=1,Arg00=$p\n{\n@VAR VarMode=Def,$P=0\n}\n",
+         "multiple define variable=$p, line=3 and line=1"},
+        {"an inner block sees the outer block's and the root's variables",
+         (a + "{\n@VAR VarMode=Def,$b=0\n{\n@VAR $b=$a\n}\n}\n").c_str(), ""},
+        {"an outer block does not see an inner block's variables",
+         "{\n{\n@VAR VarMode=Def,$c=0\n}\n@VAR $c=1\n}\n",
+         "not define variable. name=$c, line=5"},
         {"1025 storage definitions", storageCase.c_str(),
          "over strage define count(over 1024). count=1025"},
         {"1024 storage definitions", storageFull.c_str(), ""},
