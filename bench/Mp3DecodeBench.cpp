@@ -150,10 +150,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                keepFastest(r.benchmark_name(), r.GetAdjustedRealTime());
+                keepFastest(r.benchmark_name(), r.GetAdjustedCPUTime());
         ConsoleReporter::ReportRuns(runs);
     }
-    // With --benchmark_repetitions the fastest repetition counts: on a
+    // Both decoders run on one thread, so CPU time compares them; with
+    // --benchmark_repetitions the fastest repetition counts, since on a
     // shared machine the others carry other programs' load.
     void keepFastest(const std::string& name, double time) {
         auto it = times.find(name);
