@@ -178,29 +178,36 @@ void requantise(const MpegGranule& g, const int is[576], float xr[576], int band
     const MpegTables& t = mpegTables();
     const int16_t* bl = kMpegBandsLong[bandTable];
     const int16_t* bs = kMpegBandsShort[bandTable];
-    double base = std::exp2(0.25 * (g.globalGain - 210));
-    double mult = g.scalefacScale ? 1.0 : 0.5;
-    auto value = [&](int q, double gain) {
-        int a = std::min(q < 0 ? -q : q, 8206);
-        float v = static_cast<float>(t.pow43[a] * gain);
-        return q < 0 ? -v : v;
+    // Gains in quarter steps: 2^((global gain - 210) / 4) lowered by the
+    // scale factor (in half or whole steps) and the subblock gain (in twos).
+    int base = g.globalGain - 210 - MpegTables::kGainLowest;
+    int shift = g.scalefacScale ? 2 : 1;
+    auto gainOf = [&](int quarters) {
+        return t.gain[std::clamp(base - quarters, 0,
+                                 static_cast<int>(sizeof t.gain / sizeof t.gain[0]) - 1)];
+    };
+    auto band = [&](int from, int to, float gain) {
+        to = std::min(to, g.nonzero);
+        for (int i = from; i < to; ++i) {
+            int q = is[i];
+            float v = t.pow43[std::min(q < 0 ? -q : q, 8206)] * gain;
+            xr[i] = q < 0 ? -v : v;
+        }
     };
     std::memset(xr, 0, 576 * sizeof(float));
     bool shortBlocks = g.windowSwitching && g.blockType == 2;
     int longEnd = !shortBlocks ? 576 : g.mixed ? bl[mpeg1 ? 8 : 6] : 0;
-    for (int sfb = 0; sfb < 22 && bl[sfb] < longEnd; ++sfb) {
+    for (int sfb = 0; sfb < 22 && bl[sfb] < longEnd && bl[sfb] < g.nonzero; ++sfb) {
         int sf = g.scalefacLong[sfb] + (g.preflag ? kMpegPretab[sfb] : 0);
-        double gain = base * std::exp2(-mult * sf);
-        for (int i = bl[sfb]; i < bl[sfb + 1] && i < g.nonzero; ++i) xr[i] = value(is[i], gain);
+        band(bl[sfb], bl[sfb + 1], gainOf(sf << shift));
     }
     if (!shortBlocks) return;
-    for (int sfb = g.mixed ? 3 : 0; sfb < 13; ++sfb) {
+    for (int sfb = g.mixed ? 3 : 0; sfb < 13 && bs[sfb] * 3 < g.nonzero; ++sfb) {
         int width = bs[sfb + 1] - bs[sfb];
         for (int w = 0; w < 3; ++w) {
-            double gain =
-                base * std::exp2(-2.0 * g.subblockGain[w] - mult * g.scalefacShort[sfb][w]);
             int start = bs[sfb] * 3 + w * width;
-            for (int i = start; i < start + width && i < g.nonzero; ++i) xr[i] = value(is[i], gain);
+            band(start, start + width,
+                 gainOf(8 * g.subblockGain[w] + (g.scalefacShort[sfb][w] << shift)));
         }
     }
 }

@@ -19,6 +19,8 @@ void build(MpegTables& t) {
     for (int i = 0; i < 64; ++i)
         t.scaleFactor[i] = static_cast<float>(2.0 * std::pow(2.0, -i / 3.0));
     for (int i = 0; i < 8207; ++i) t.pow43[i] = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
+    for (int i = 0; i < 448; ++i)
+        t.gain[i] = static_cast<float>(std::exp2(0.25 * (i + MpegTables::kGainLowest)));
     for (int i = 0; i < 36; ++i)
         for (int k = 0; k < 18; ++k)
             t.imdctLong[i][k] =

@@ -12,6 +12,10 @@ struct MpegTables {
     float layer2Factor[17];  // 2 / steps, by quantisation class
     float scaleFactor[64];   // 2 * 2^(-i/3)
     float pow43[8207];       // i^(4/3)
+    // Layer III gains 2^(e/4) by quarter-step exponent e, from kGainLowest on;
+    // every gain a granule can name lies in it.
+    static constexpr int kGainLowest = -400;
+    float gain[448];
     float imdctLong[36][18];
     float imdctShort[12][6];
     float imdctWindow[4][36];  // long, start, short (first 12), stop
