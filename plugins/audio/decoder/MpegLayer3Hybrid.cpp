@@ -6,6 +6,48 @@
 #include "plugins/audio/decoder/MpegLayer3Tables.h"
 #include "plugins/audio/decoder/MpegTables.h"
 
+namespace {
+
+// The windowed 36-point IMDCT of one subband's 18 lines.
+void imdctLong(const MpegTables& t, const float* x, int type, float z[36]) {
+    // DCT-IV through a DCT-III of the sums of neighbouring lines, whose even
+    // and odd inputs make two 9-point halves.
+    float w[18];
+    w[0] = x[0];
+    for (int k = 1; k < 18; ++k) w[k] = x[k] + x[k - 1];
+    float even[12] = {}, odd[12] = {};
+    for (int m = 0; m < 9; ++m) {
+        float a = w[2 * m], b = w[2 * m + 1];
+        for (int n = 0; n < 12; ++n) even[n] += a * t.imdctEven[m][n];
+        for (int n = 0; n < 12; ++n) odd[n] += b * t.imdctOdd[m][n];
+    }
+    // y[n] (before the scale in imdctPost) is even + odd for n < 9, and
+    // even - odd at 17 - n.
+    const float* post = t.imdctPost[type == 2 ? 0 : type];
+    for (int k = 0; k < 9; ++k) {
+        float low = even[k] + odd[k];           // y[k]
+        float high = even[8 - k] - odd[8 - k];  // y[9 + k]
+        z[k] = high * post[k];
+        z[17 - k] = high * post[17 - k];
+        z[26 - k] = low * post[26 - k];
+        z[27 + k] = low * post[27 + k];
+    }
+}
+
+// The three windowed 12-point IMDCTs of a short block, overlapped in place.
+void imdctShort(const MpegTables& t, const float* x, float z[36]) {
+    for (int w = 0; w < 3; ++w) {
+        float y[12] = {};
+        for (int k = 0; k < 6; ++k) {
+            float v = x[w * 6 + k];
+            for (int i = 0; i < 12; ++i) y[i] += v * t.imdctShort[k][i];
+        }
+        for (int i = 0; i < 12; ++i) z[6 + 6 * w + i] += y[i] * t.imdctWindow[2][i];
+    }
+}
+
+}  // namespace
+
 void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& g, int ch, float xr[576], int bandTable,
                       float out[18][32]) {
     const MpegTables& t = mpegTables();
@@ -58,23 +100,10 @@ void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& g, int ch, float xr[5
             }
             continue;
         }
-        if (shortBlocks && !(g.mixed && sb < 2)) {
-            for (int w = 0; w < 3; ++w)
-                for (int i = 0; i < 12; ++i) {
-                    float y = 0;
-                    for (int k = 0; k < 6; ++k) y += x[w * 6 + k] * t.imdctShort[i][k];
-                    z[6 + 6 * w + i] += y * t.imdctWindow[2][i];
-                }
-        } else {
-            int type = g.windowSwitching && !(g.mixed && sb < 2) ? g.blockType : 0;
-            if (type == 2) type = 0;
-            const float* win = t.imdctWindow[type];
-            for (int i = 0; i < 36; ++i) {
-                float y = 0;
-                for (int k = 0; k < 18; ++k) y += x[k] * t.imdctLong[i][k];
-                z[i] = y * win[i];
-            }
-        }
+        if (shortBlocks && !(g.mixed && sb < 2))
+            imdctShort(t, x, z);
+        else
+            imdctLong(t, x, g.windowSwitching && !(g.mixed && sb < 2) ? g.blockType : 0, z);
         for (int i = 0; i < 18; ++i) {
             float v = z[i] + prev[i];
             prev[i] = z[18 + i];

@@ -21,13 +21,16 @@ void build(MpegTables& t) {
     for (int i = 0; i < 8207; ++i) t.pow43[i] = static_cast<float>(std::pow(double(i), 4.0 / 3.0));
     for (int i = 0; i < 448; ++i)
         t.gain[i] = static_cast<float>(std::exp2(0.25 * (i + MpegTables::kGainLowest)));
-    for (int i = 0; i < 36; ++i)
-        for (int k = 0; k < 18; ++k)
-            t.imdctLong[i][k] =
-                static_cast<float>(std::cos(kPi / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
-    for (int i = 0; i < 12; ++i)
-        for (int k = 0; k < 6; ++k)
-            t.imdctShort[i][k] =
+    for (int m = 0; m < 9; ++m)
+        for (int n = 0; n < 12; ++n) {
+            t.imdctEven[m][n] =
+                n < 9 ? static_cast<float>(std::cos(kPi * m * (2 * n + 1) / 18)) : 0;
+            t.imdctOdd[m][n] =
+                n < 9 ? static_cast<float>(std::cos(kPi * (2 * m + 1) * (2 * n + 1) / 36)) : 0;
+        }
+    for (int k = 0; k < 6; ++k)
+        for (int i = 0; i < 12; ++i)
+            t.imdctShort[k][i] =
                 static_cast<float>(std::cos(kPi / 24 * (2 * i + 1 + 6) * (2 * k + 1)));
     for (int i = 0; i < 36; ++i) {
         double longWin = std::sin(kPi / 36 * (i + 0.5));
@@ -44,6 +47,15 @@ void build(MpegTables& t) {
                                : longWin;
         t.imdctWindow[3][i] = static_cast<float>(stop);
     }
+    // Output i of the IMDCT is DCT-IV output 9 + i, which the symmetries
+    // y[35 - n] = -y[n] and y[36 + n] = -y[n] bring back into 0..17.
+    for (int type = 0; type < 4; ++type)
+        for (int i = 0; i < 36; ++i) {
+            int n = i < 9 ? 9 + i : i < 27 ? 26 - i : i - 27;
+            double sign = i < 9 ? 1.0 : -1.0;
+            t.imdctPost[type][i] = static_cast<float>(sign * t.imdctWindow[type][i] /
+                                                      (2 * std::cos((2 * n + 1) * kPi / 72)));
+        }
     static const double ci[8] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
     for (int i = 0; i < 8; ++i) {
         double sq = std::sqrt(1.0 + ci[i] * ci[i]);

@@ -16,8 +16,15 @@ struct MpegTables {
     // every gain a granule can name lies in it.
     static constexpr int kGainLowest = -400;
     float gain[448];
-    float imdctLong[36][18];
-    float imdctShort[12][6];
+    // The 36-point IMDCT as an 18-point DCT-IV, itself a DCT-III of the sums
+    // of neighbouring lines split into two 9-point halves (even and odd
+    // inputs; columns padded to 12 so that each row is whole vectors).
+    float imdctEven[9][12];  // cos(pi m (2n + 1) / 18)
+    float imdctOdd[9][12];   // cos(pi (2m + 1)(2n + 1) / 36)
+    // By block type (long, start, short, stop): the window with the sign the
+    // DCT-IV symmetries give and the DCT-IV's 1 / (2 cos((2n + 1) pi / 72)).
+    float imdctPost[4][36];
+    float imdctShort[6][12];   // 12-point IMDCT, by line and output
     float imdctWindow[4][36];  // long, start, short (first 12), stop
     float aliasCs[8];
     float aliasCa[8];
