@@ -4,6 +4,33 @@
 
 #include "plugins/audio/decoder/MpegTables.h"
 
+namespace {
+
+// out[m] = sum in[k] cos(m (2k + 1) pi / 2N), from two of N / 2 points: the
+// sums of mirrored inputs give the even outputs, their scaled differences the
+// odd ones as neighbouring pairs.
+template <int N>
+inline void dct(const float* in, float* out, const float* factor) {
+    constexpr int H = N / 2;
+    float sum[H], diff[H], even[H], odd[H];
+    for (int k = 0; k < H; ++k) {
+        sum[k] = in[k] + in[N - 1 - k];
+        diff[k] = (in[k] - in[N - 1 - k]) * factor[k];
+    }
+    dct<H>(sum, even, factor + H);
+    dct<H>(diff, odd, factor + H);
+    for (int m = 0; m < H; ++m) out[2 * m] = even[m];
+    for (int m = 0; m < H - 1; ++m) out[2 * m + 1] = odd[m] + odd[m + 1];
+    out[N - 1] = odd[H - 1];
+}
+
+template <>
+inline void dct<1>(const float* in, float* out, const float*) {
+    out[0] = in[0];
+}
+
+}  // namespace
+
 void MpegSynthesis::reset() {
     std::memset(m_v, 0, sizeof m_v);
     m_base = 0;
@@ -17,12 +44,7 @@ void MpegSynthesis::run(const float* s, int16_t* out, int stride) {
     // y[0..31] need computing, since y[32] = 0, y[64 - m] = -y[m] and
     // y[64 + m] = -y[m].
     float y[32];
-    for (int m = 0; m < 32; ++m) {
-        const float* c = t.dct[m];
-        float sum = 0;
-        for (int k = 0; k < 32; ++k) sum += c[k] * s[k];
-        y[m] = sum;
-    }
+    dct<32>(s, y, t.dctFactor);
     for (int i = 0; i < 16; ++i) v[i] = y[16 + i];
     v[16] = 0;
     for (int i = 17; i < 48; ++i) v[i] = -y[48 - i];
@@ -37,13 +59,14 @@ void MpegSynthesis::run(const float* s, int16_t* out, int stride) {
         const float* w1 = w0 + 32;
         for (int j = 0; j < 32; ++j) sums[j] += v0[j] * w0[j] + v1[j] * w1[j];
     }
+    int16_t pcm[32];
     for (int j = 0; j < 32; ++j) {
-        float sum = sums[j];
-        float scaled = sum * 32768.0f;
+        float scaled = sums[j] * 32768.0f;
         // NaN from a damaged frame falls to the last branch.
         int sample = scaled >= 32767.0f   ? 32767
                      : scaled > -32768.0f ? static_cast<int>(scaled)
                                           : -32768;
-        out[j * stride] = static_cast<int16_t>(sample);
+        pcm[j] = static_cast<int16_t>(sample);
     }
+    for (int j = 0; j < 32; ++j) out[j * stride] = pcm[j];
 }

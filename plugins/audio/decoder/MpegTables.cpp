@@ -9,9 +9,10 @@ constexpr double kPi = 3.14159265358979323846;
 void build(MpegTables& t) {
     for (int i = 0; i < 512; ++i)
         t.window[i] = static_cast<float>(kMpegSynthesisWindow[i] / 65536.0);
-    for (int m = 0; m < 32; ++m)
-        for (int k = 0; k < 32; ++k)
-            t.dct[m][k] = static_cast<float>(std::cos(m * (2 * k + 1) * kPi / 64));
+    float* factor = t.dctFactor;
+    for (int n = 32; n >= 2; n /= 2)
+        for (int k = 0; k < n / 2; ++k)
+            *factor++ = static_cast<float>(1 / (2 * std::cos((2 * k + 1) * kPi / (2 * n))));
     for (int n = 0; n < 16; ++n) t.layer1Factor[n] = n >= 2 ? 2.0f / float((1 << n) - 1) : 0.0f;
     static const int steps[17] = {3,   5,    7,    9,    15,   31,    63,    127,  255,
                                   511, 1023, 2047, 4095, 8191, 16383, 32767, 65535};

@@ -6,8 +6,11 @@
 extern const int32_t kMpegSynthesisWindow[512];
 
 struct MpegTables {
-    float window[512];       // synthesis window
-    float dct[32][32];       // synthesis matrixing: cos(m (2k + 1) pi / 64)
+    float window[512];  // synthesis window
+    // The synthesis DCT-II of 32 points as halvings down to one point: for
+    // each size N (32, 16, 8, 4, 2 in turn) its N / 2 factors
+    // 1 / (2 cos((2k + 1) pi / 2N)).
+    float dctFactor[31];
     float layer1Factor[16];  // 2 / (2^n - 1), by bits per sample n
     float layer2Factor[17];  // 2 / steps, by quantisation class
     float scaleFactor[64];   // 2 * 2^(-i/3)
