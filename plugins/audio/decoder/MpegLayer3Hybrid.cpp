@@ -15,10 +15,13 @@ void imdctLong(const MpegTables& t, const float* x, int type, float z[36]) {
     float w[18];
     w[0] = x[0];
     for (int k = 1; k < 18; ++k) w[k] = x[k] + x[k - 1];
+    // Unrolled rows keep the sums in registers rather than memory.
     float even[12] = {}, odd[12] = {};
     for (int m = 0; m < 9; ++m) {
         float a = w[2 * m], b = w[2 * m + 1];
+#pragma GCC unroll 12
         for (int n = 0; n < 12; ++n) even[n] += a * t.imdctEven[m][n];
+#pragma GCC unroll 12
         for (int n = 0; n < 12; ++n) odd[n] += b * t.imdctOdd[m][n];
     }
     // y[n] (before the scale in imdctPost) is even + odd for n < 9, and
@@ -36,6 +39,7 @@ void imdctLong(const MpegTables& t, const float* x, int type, float z[36]) {
 
 // The three windowed 12-point IMDCTs of a short block, overlapped in place.
 void imdctShort(const MpegTables& t, const float* x, float z[36]) {
+    for (int i = 0; i < 36; ++i) z[i] = 0;
     for (int w = 0; w < 3; ++w) {
         float y[12] = {};
         for (int k = 0; k < 6; ++k) {
@@ -89,7 +93,7 @@ void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& g, int ch, float xr[5
             continue;
         }
         const float* x = re + sb * 18;
-        float z[36] = {};
+        float z[36];
         bool silent = true;
         for (int k = 0; k < 18 && silent; ++k) silent = x[k] == 0;
         if (silent) {

@@ -51,13 +51,25 @@ void MpegSynthesis::run(const float* s, int16_t* out, int stride) {
     for (int i = 48; i < 64; ++i) v[i] = -y[i - 48];
     // U[i*64 + j] = V[i*128 + j] and U[i*64 + 32 + j] = V[i*128 + 96 + j]; each
     // run of 32 lies inside one 64-aligned block, so it never wraps.
-    float sums[32] = {};
+    const float* v0[8];
+    const float* v1[8];
     for (int i = 0; i < 8; ++i) {
-        const float* v0 = m_v + ((m_base + i * 128) & 1023);
-        const float* v1 = m_v + ((m_base + i * 128 + 96) & 1023);
-        const float* w0 = t.window + i * 64;
-        const float* w1 = w0 + 32;
-        for (int j = 0; j < 32; ++j) sums[j] += v0[j] * w0[j] + v1[j] * w1[j];
+        v0[i] = m_v + ((m_base + i * 128) & 1023);
+        v1[i] = m_v + ((m_base + i * 128 + 96) & 1023);
+    }
+    // Four sums at a time through all eight steps, so that they stay in one
+    // vector register.
+    float sums[32];
+    for (int j = 0; j < 32; j += 4) {
+        float acc[4] = {};
+        for (int i = 0; i < 8; ++i) {
+            const float* a = v0[i] + j;
+            const float* b = v1[i] + j;
+            const float* w0 = t.window + i * 64 + j;
+            const float* w1 = w0 + 32;
+            for (int l = 0; l < 4; ++l) acc[l] += a[l] * w0[l] + b[l] * w1[l];
+        }
+        for (int l = 0; l < 4; ++l) sums[j + l] = acc[l];
     }
     int16_t pcm[32];
     for (int j = 0; j < 32; ++j) {
