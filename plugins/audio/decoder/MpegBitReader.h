@@ -3,8 +3,10 @@
 // it yields zero bits, so a corrupt length never reads outside the buffer.
 // The next bits wait left-aligned in a 64-bit word, so a read is a shift and
 // the bounds are checked once per refill, not per bit.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class MpegBitReader {
 public:
@@ -57,8 +59,9 @@ private:
     // bytes again on the next refill changes nothing.
     void refill() {
         if (m_end - m_next >= 8) {
-            uint64_t w = 0;
-            for (int i = 0; i < 8; ++i) w = w << 8 | m_next[i];
+            uint64_t w;
+            std::memcpy(&w, m_next, 8);
+            if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
             m_cache |= w >> m_count;
             int bytes = (63 - m_count) >> 3;
             m_next += bytes;

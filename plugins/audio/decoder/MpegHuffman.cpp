@@ -1,6 +1,7 @@
 #include "plugins/audio/decoder/MpegHuffman.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 namespace {
@@ -118,6 +119,9 @@ struct Tables {
     Lookup pair[16];
     Lookup quad[2];
     Lookup extra[2];  // tables 16 and 24
+    // The four values of quadruple v whose sign bits (one per non-zero value,
+    // the first value's first) read s.
+    int8_t quadValues[16][16][4];
 
     Tables() {
         const Source sources[16] = {
@@ -131,6 +135,15 @@ struct Tables {
         quad[1].build({tBc, tBl, 2}, false);
         extra[0].build({t16c, t16l, 16}, true);
         extra[1].build({t24c, t24l, 16}, true);
+        for (int v = 0; v < 16; ++v)
+            for (int s = 0; s < 16; ++s) {
+                int left = std::popcount(static_cast<unsigned>(v));
+                for (int i = 0; i < 4; ++i) {
+                    int8_t value = 0;
+                    if (v >> (3 - i) & 1) value = s >> --left & 1 ? -1 : 1;
+                    quadValues[v][s][i] = value;
+                }
+            }
     }
     const Lookup* forPairs(int table) const {
         if (table >= 16) return &extra[table < 24 ? 0 : 1];
@@ -177,17 +190,15 @@ void mpegHuffmanPairs(MpegBitReader& bits, int table, int* out, int count) {
 }
 
 int mpegHuffmanQuads(MpegBitReader& bits, int table, int* out, int space, size_t end) {
-    const Lookup& lookup = tables().quad[table & 1];
+    const Tables& t = tables();
+    const Lookup& lookup = t.quad[table & 1];
     MpegBitReader b = bits;
     int written = 0;
     while (written + 4 <= space && b.position() < end) {
         int v = lookup.decode(b);
-        int q[4];
-        for (int i = 0; i < 4; ++i) {
-            q[i] = (v >> (3 - i)) & 1;
-            if (q[i] && b.get(1)) q[i] = -1;
-        }
+        uint32_t signs = b.get(std::popcount(static_cast<unsigned>(v)));
         if (b.position() > end) break;  // the last quadruple ran past the granule
+        const int8_t* q = t.quadValues[v][signs];
         for (int i = 0; i < 4; ++i) out[written + i] = q[i];
         written += 4;
     }
