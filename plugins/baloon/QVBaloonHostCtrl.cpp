@@ -1,0 +1,75 @@
+#include "plugins/baloon/QVBaloonHostCtrl.h"
+
+#include "foundation/QVDibDC.h"
+#include "foundation/QVMessages.h"
+#include "foundation/QVTraceManager.h"
+#include "pluginbase/CtrlMessages.h"
+#include "pluginbase/TextLines.h"
+#include "plugins/baloon/BalloonPicture.h"
+
+namespace {
+
+// The text with its break tags made line feeds.
+std::string breakText(const std::string& text) {
+    std::string out;
+    bool first = true;
+    for (const std::string& line : splitBreakLines(text, true)) {
+        if (!first) out += '\n';
+        out += line;
+        first = false;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool QVBaloonHostCtrl::setData(QVParamSet* set) {
+    QVCustomCtrl::setData(set);
+    if (!set) return false;
+    if (const auto* text = set->get<QVParamString>(0)) text_ = text->value;
+    if (const auto* time = set->get<QVParamInt>(1)) {
+        if (time->value >= 0)
+            time_ = time->value;
+        else
+            traceOut("invalid display time=%d", time->value);
+    }
+    if (const auto* x = set->get<QVParamInt>(2)) x_ = x->value;
+    if (const auto* y = set->get<QVParamInt>(3)) y_ = y->value;
+    if (!back_.isValid() && makeBackBuffer(info_.rect.width(), info_.rect.height())) redraw();
+    if (text_.empty()) {
+        // No balloon, so no click could ever end a wait.
+        if (time_ == 0) traceOut("balloon text empty. no wait.");
+        return false;
+    }
+    if (!balloon_) {
+        auto balloon = std::make_unique<QVBaloonCtrl>();
+        if (!balloon->create(handle(), kBalloonBitmapId, nullptr, balloonResources())) return false;
+        balloon_ = std::move(balloon);
+    }
+    balloon_->show(breakText(text_), time_, {x_ - kTipOffset.x, y_ - kTipOffset.y});
+    return time_ == 0;
+}
+
+bool QVBaloonHostCtrl::redraw() {
+    if (!back_.isValid()) return true;
+    QVDibDC dc(&back_, nullptr, 0, plat::TRANSPARENT);
+    drawBackgroundInto(dc);
+    invalidate(nullptr, false);
+    return true;
+}
+
+plat::LRESULT QVBaloonHostCtrl::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
+                                          bool& handled) {
+    if (msg != WM_QV_BALLOONCLICK) return 0;
+    handled = true;
+    auto set = std::make_unique<QVParamSet>();
+    set->append(std::make_unique<QVParamInt>("Status", static_cast<int32_t>(lp)));
+    postCtrlEvent(parent(), WM_QV_CTRLEVENT, id(), std::move(set));
+    return 0;
+}
+
+void QVBaloonHostCtrl::onDestroy() {
+    if (balloon_) balloon_->destroyWindow();
+    balloon_.reset();
+    QVDrawnCtrl::onDestroy();
+}
