@@ -3,6 +3,7 @@
 // and 32 bits work on the pixel memory directly; other pairs go pixel by pixel
 // through colours. Every operation cuts its rectangle to both pictures.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -98,15 +99,132 @@ bool isKey(const uint8_t* p, int bpp, ColorRef key, uint16_t key16) {
     return p[0] == plat::blueOf(key) && p[1] == plat::greenOf(key) && p[2] == plat::redOf(key);
 }
 
+// Row kernels for 24 and 32 bits, written without branches so that the
+// compiler vectorises them: a keyed copy selects per pixel between source and
+// destination, a blend weighs every byte.
+// Marks the key pixels of a row (1) and the others (0), a pixel's three
+// colour bytes compared as one word.
+template <int Bytes>
+void markKeys(uint8_t* __restrict marks, const uint8_t* __restrict from, int n, ColorRef key) {
+    const uint32_t k =
+        plat::blueOf(key) | plat::greenOf(key) << 8 | uint32_t{plat::redOf(key)} << 16;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* f = from + i * Bytes;
+        marks[i] = (f[0] | f[1] << 8 | uint32_t{f[2]} << 16) == k;
+    }
+}
+
+// Which of eight 24-bit pixels differ from the key (bit 3p for pixel p),
+// from three words: a byte-wise compare with the key repeated over 24 bytes.
+class KeyOctets {
+public:
+    explicit KeyOctets(ColorRef key) {
+        uint8_t pattern[24];
+        for (int i = 0; i < 24; i += 3) {
+            pattern[i] = plat::blueOf(key);
+            pattern[i + 1] = plat::greenOf(key);
+            pattern[i + 2] = plat::redOf(key);
+        }
+        std::memcpy(key_, pattern, sizeof key_);
+    }
+    uint32_t others(const uint8_t* from) const {
+        uint32_t bytes = 0;  // bit b: byte b differs from the key's
+        for (int w = 0; w < 3; ++w) {
+            uint64_t x;
+            std::memcpy(&x, from + 8 * w, 8);
+            x ^= key_[w];
+            const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+            const uint64_t nonzero = (((x & low7) + low7) | x) & ~low7;
+            bytes |= static_cast<uint32_t>(((nonzero >> 7) * 0x0102040810204080ull) >> 56)
+                     << (8 * w);
+        }
+        return (bytes | bytes >> 1 | bytes >> 2) & kAll;
+    }
+    static constexpr uint32_t kAll = 0x249249;
+
+private:
+    uint64_t key_[3];
+};
+
+// A row's pixels that differ from the key, copied in runs: pictures on a key
+// colour hold long runs of either.
+template <int Bytes>
+void copyRowLeavingOut(uint8_t* __restrict to, const uint8_t* __restrict from, int n, ColorRef key,
+                       std::vector<uint8_t>& marks) {
+    int i = 0;
+    if constexpr (Bytes == 3 && std::endian::native == std::endian::little) {
+        // Eight pixels at a time where they are all of one kind.
+        const KeyOctets octets(key);
+        for (; i + 8 <= n; i += 8) {
+            const uint32_t others = octets.others(from + i * 3);
+            if (others == 0) continue;
+            if (others == KeyOctets::kAll) {
+                std::memcpy(to + i * 3, from + i * 3, 24);
+                continue;
+            }
+            for (int p = 0; p < 8; ++p)
+                if (others >> (3 * p) & 1) std::memcpy(to + (i + p) * 3, from + (i + p) * 3, 3);
+        }
+        if (i == n) return;
+    }
+    const int rest = n - i;
+    marks.resize(static_cast<size_t>(rest) + 8);
+    uint8_t* m = marks.data();
+    from += i * Bytes;
+    to += i * Bytes;
+    markKeys<Bytes>(m, from, rest, key);
+    // Sentinels end every scan: a key past the end stops a run of others.
+    std::memset(m + rest, 1, 8);
+    i = 0;
+    while (i < rest) {
+        while (i < rest && m[i]) ++i;
+        int j = i;
+        // Eight at a time through the runs of others.
+        for (uint64_t w; j + 8 <= rest && (std::memcpy(&w, m + j, 8), w == 0);) j += 8;
+        while (!m[j]) ++j;
+        if (j > i)
+            std::memcpy(to + i * Bytes, from + i * Bytes, static_cast<size_t>(j - i) * Bytes);
+        i = j;
+    }
+}
+
+// Every colour byte weighed a of 256 from the source, the rest from the
+// destination; with a key, key pixels keep the destination. A 32-bit pixel's
+// fourth byte stays as it was.
+template <int Bytes, bool Keyed>
+void blendRow(uint8_t* __restrict to, const uint8_t* __restrict from, int n, uint32_t a, uint32_t b,
+              ColorRef key) {
+    const uint8_t kb = plat::blueOf(key), kg = plat::greenOf(key), kr = plat::redOf(key);
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* f = from + i * Bytes;
+        uint8_t* t = to + i * Bytes;
+        uint8_t take = 0xFF;
+        if (Keyed) take = static_cast<uint8_t>(((f[0] == kb) & (f[1] == kg) & (f[2] == kr)) - 1);
+        for (int c = 0; c < 3; ++c) {
+            const uint8_t mixed = static_cast<uint8_t>(((f[c] * a) >> 8) + ((t[c] * b) >> 8));
+            t[c] = static_cast<uint8_t>((mixed & take) | (t[c] & ~take));
+        }
+    }
+}
+
 // Pixels that differ from the key are copied; the others are left out.
 void copyLeavingOut(QVDib& dst, const CopyJob& job, ColorRef key) {
     plat::Bitmap* out = dst.getBitmap();
     if (job.direct) {
         const int bytes = job.bpp / 8;
         const uint16_t key16 = plat::colorToRgb555(key);
+        std::vector<uint8_t> marks;
         for (int j = 0; j < job.sz.cy; ++j) {
             const uint8_t* from = job.srcRow(j);
             uint8_t* to = dst.pixelAddress(job.d.x, job.d.y + j);
+            if (bytes == 3) {
+                copyRowLeavingOut<3>(to, from, job.sz.cx, key, marks);
+                continue;
+            }
+            if (bytes == 4) {
+                copyRowLeavingOut<4>(to, from, job.sz.cx, key, marks);
+                continue;
+            }
             for (int i = 0; i < job.sz.cx; ++i, from += bytes, to += bytes)
                 if (!isKey(from, job.bpp, key, key16))
                     std::memcpy(to, from, static_cast<size_t>(bytes));
@@ -168,10 +286,9 @@ void QVDib::copyMask(const QVDib* source, const plat::Point* srcPt, const plat::
     if (job.prepare(*this, source, srcPt, dstPt, size)) copyLeavingOut(*this, job, key & 0xFFFFFFu);
 }
 
-void QVDib::copyBlend(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
-                      const plat::Size* size, plat::ColorRef key, int alpha) {
-    CopyJob job;
-    if (!job.prepare(*this, source, srcPt, dstPt, size) || !job.direct) return;
+namespace {
+
+void blend(QVDib& dst, const CopyJob& job, ColorRef key, int alpha, bool keyed) {
     // Out-of-range weights would wrap the 16-bit channel products.
     const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0, 256));
     const uint32_t b = 256 - a;
@@ -179,39 +296,70 @@ void QVDib::copyBlend(const QVDib* source, const plat::Point* srcPt, const plat:
     const uint16_t key16 = plat::colorToRgb555(key);
     for (int j = 0; j < job.sz.cy; ++j) {
         const uint8_t* from = job.srcRow(j);
-        uint8_t* to = pixelAddress(job.d.x, job.d.y + j);
-        for (int i = 0; i < job.sz.cx; ++i, from += bytes, to += bytes) {
-            if (isKey(from, job.bpp, key, key16)) continue;
-            if (job.bpp == 16) {
-                const uint32_t sp = get16(from), dp = get16(to);
-                uint32_t outp = 0;
-                for (int shift : {10, 5, 0}) {
-                    const uint32_t sc = (sp >> shift) & 0x1F, dc = (dp >> shift) & 0x1F;
-                    outp |= ((((sc * a) >> 8) + ((dc * b) >> 8)) & 0x1F) << shift;
-                }
-                put16(to, static_cast<uint16_t>(outp));
-            } else {
-                for (int c = 0; c < 3; ++c)
-                    to[c] = static_cast<uint8_t>(((from[c] * a) >> 8) + ((to[c] * b) >> 8));
+        uint8_t* to = dst.pixelAddress(job.d.x, job.d.y + j);
+        const int n = job.sz.cx;
+        if (bytes == 3) {
+            keyed ? blendRow<3, true>(to, from, n, a, b, key)
+                  : blendRow<3, false>(to, from, n, a, b, key);
+            continue;
+        }
+        if (bytes == 4) {
+            keyed ? blendRow<4, true>(to, from, n, a, b, key)
+                  : blendRow<4, false>(to, from, n, a, b, key);
+            continue;
+        }
+        for (int i = 0; i < n; ++i, from += bytes, to += bytes) {
+            if (keyed && isKey(from, job.bpp, key, key16)) continue;
+            const uint32_t sp = get16(from), dp = get16(to);
+            uint32_t outp = 0;
+            for (int shift : {10, 5, 0}) {
+                const uint32_t sc = (sp >> shift) & 0x1F, dc = (dp >> shift) & 0x1F;
+                outp |= ((((sc * a) >> 8) + ((dc * b) >> 8)) & 0x1F) << shift;
             }
+            put16(to, static_cast<uint16_t>(outp));
         }
     }
+}
+
+}  // namespace
+
+void QVDib::copyBlend(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
+                      const plat::Size* size, plat::ColorRef key, int alpha) {
+    CopyJob job;
+    if (job.prepare(*this, source, srcPt, dstPt, size) && job.direct)
+        blend(*this, job, key, alpha, true);
+}
+
+void QVDib::copyBlendAll(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
+                         const plat::Size* size, int alpha) {
+    CopyJob job;
+    if (job.prepare(*this, source, srcPt, dstPt, size) && job.direct)
+        blend(*this, job, 0, alpha, false);
 }
 
 void QVDib::fillRect(const plat::Rect* rect, plat::ColorRef color) {
     plat::Rect r;
     if (!cutRect(*this, rect, r) || !directDepth(getBitCount())) return;
     const uint16_t c16 = plat::colorToRgb555(color);
+    const int n = r.right - r.left;
+    // The first row pixel by pixel, the others copied from it; a 32-bit
+    // pixel's fourth byte stays as it was, so those rows are filled alike.
     for (int y = r.top; y < r.bottom; ++y) {
         uint8_t* p = pixelAddress(r.left, y);
-        for (int x = r.left; x < r.right; ++x, p += m_bytesPerPixel) {
-            if (m_bytesPerPixel == 2) {
-                put16(p, c16);
-            } else {
-                p[0] = plat::blueOf(color);
-                p[1] = plat::greenOf(color);
-                p[2] = plat::redOf(color);
-            }
+        if (y > r.top && m_bytesPerPixel != 4) {
+            std::memcpy(p, pixelAddress(r.left, r.top),
+                        static_cast<size_t>(n) * static_cast<size_t>(m_bytesPerPixel));
+            continue;
+        }
+        if (m_bytesPerPixel == 2) {
+            for (int x = 0; x < n; ++x, p += 2) put16(p, c16);
+            continue;
+        }
+        const uint8_t b = plat::blueOf(color), g = plat::greenOf(color), red = plat::redOf(color);
+        for (int x = 0; x < n; ++x, p += m_bytesPerPixel) {
+            p[0] = b;
+            p[1] = g;
+            p[2] = red;
         }
     }
 }

@@ -99,6 +99,10 @@ public:
                   const plat::Size* size, plat::ColorRef key, int flags);
     void copyBlend(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
                    const plat::Size* size, plat::ColorRef key, int alpha);
+    // As copyBlend, but every pixel is weighed: for pictures drawn opaque,
+    // whose pixels of the key colour are part of the picture.
+    void copyBlendAll(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
+                      const plat::Size* size, int alpha);
     void fillRect(const plat::Rect* rect, plat::ColorRef color);
     void darken(const plat::Rect* rect, plat::ColorRef key);
     // Null for a picture that is not valid; the caller owns the region.

@@ -88,9 +88,14 @@ bool QVEffectDib::draw(QVDib* target, const plat::Point* position, bool transpar
                                   : (int64_t{m_stepCount} - m_step - 1) * 256 / m_stepCount;
         const plat::Point origin{0, 0};
         plat::Size size = getSize();
-        if (target->clipRects(this, &origin, &at, &size))
-            target->copyBlend(this, &origin, &at, &size, transparent ? key : 0,
-                              static_cast<int>(std::clamp<int64_t>(alpha, 0, 256)));
+        const int weight = static_cast<int>(std::clamp<int64_t>(alpha, 0, 256));
+        // Drawn opaque, every pixel fades, the black ones too.
+        if (target->clipRects(this, &origin, &at, &size)) {
+            if (transparent)
+                target->copyBlend(this, &origin, &at, &size, key, weight);
+            else
+                target->copyBlendAll(this, &origin, &at, &size, weight);
+        }
     }
 
     // A fade without steps draws nothing and ends here.

@@ -153,7 +153,15 @@ bool QVGameWnd::setLayers(const std::array<QVLayerSpec, 3>& specs) {
 bool QVGameWnd::compose(QVDib* destination) {
     if (recompose_) {
         plat::Rect all{0, 0, kWidth, kHeight};
-        screen_.fillRect(&all, backColor_);
+        // A whole-screen background drawn plainly covers every pixel.
+        const QVGameLayer& background = layers_[0];
+        const bool covered = background.picture.isValid() &&
+                             background.showType != QVEffectDib::kNone &&
+                             background.showType != -1 &&
+                             background.picture.kind() == QVEffectDib::kPlain &&
+                             background.picture.getWidth() >= kWidth &&
+                             background.picture.getHeight() >= kHeight;
+        if (!covered) screen_.fillRect(&all, backColor_);
         int finished = 0;
         for (size_t i = 0; i < layers_.size(); ++i) {
             QVGameLayer& layer = layers_[i];

@@ -321,3 +321,81 @@ TEST(DibDC, TextOnAPictureSurvivesAKeyCopy) {
         EXPECT_GT(blue, 20);
     }
 }
+
+// Rows long enough for the eight-pixel steps, with pixels that differ from
+// the key in one byte only, at every width up to a few steps and at odd
+// offsets: each pixel is the source's unless it is exactly the key.
+TEST(DibCopy, LongRowsLeaveOutExactlyTheKey) {
+    const ColorRef key = rgb(255, 0, 255);
+    const ColorRef nearKey[] = {rgb(254, 0, 255), rgb(255, 1, 255), rgb(255, 0, 254), kWhite, 0};
+    for (int bpp : {24, 32})
+        for (int width = 1; width <= 41; ++width)
+            for (int offset : {0, 1, 5}) {
+                SCOPED_TRACE(testing::Message() << bpp << " bits, width " << width << " at "
+                                                << offset);
+                QVDib src, dst;
+                ASSERT_TRUE(src.create(Size{width, 2}, bpp));
+                ASSERT_TRUE(dst.create(Size{width + offset, 2}, bpp));
+                uint32_t seed = static_cast<uint32_t>(width * 31 + offset);
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        seed = seed * 1103515245u + 12345u;
+                        // Runs of keys and others, broken now and then.
+                        const bool keyed = (x / 9 + y) % 2 == 0 ? (seed >> 16) % 7 != 0
+                                                                 : (seed >> 16) % 7 == 0;
+                        src.getBitmap()->setPixel(x, y, keyed ? key : nearKey[(seed >> 8) % 5]);
+                    }
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < width + offset; ++x)
+                        dst.getBitmap()->setPixel(x, y, kBlue);
+                const Point sp{0, 0}, dp{offset, 0};
+                const Size size{width, 2};
+                dst.copyTransparent(&src, &sp, &dp, &size, key);
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const ColorRef s = src.getPixelColor(x, y);
+                        ASSERT_EQ(dst.getPixelColor(x + offset, y), s == key ? kBlue : s)
+                            << x << "," << y;
+                    }
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < offset; ++x) ASSERT_EQ(dst.getPixelColor(x, y), kBlue);
+            }
+}
+
+// Drawn opaque, every pixel is weighed, those of the key colour as well; a
+// 32-bit pixel's fourth byte stays as it was.
+TEST(DibBlend, AllPixelsWeighedWhenDrawnOpaque) {
+    for (int bpp : {16, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        QVDib src, dst;
+        make(src, bpp, {".w.r.b.w.r.b"});
+        make(dst, bpp, {"wwwwwwwwwwww"});
+        if (bpp == 32) dst.pixelAddress(2, 0)[3] = 0x44;
+        const Point p{0, 0};
+        const Size size{12, 1};
+        dst.copyBlendAll(&src, &p, &p, &size, 256);
+        EXPECT_EQ(letters(dst), ".w.r.b.w.r.b|");
+        if (bpp == 32) {
+            EXPECT_EQ(dst.pixelAddress(2, 0)[3], 0x44);
+        }
+    }
+}
+
+TEST(DibFill, LongRowsAtEveryDepthKeepTheFourthByte) {
+    for (int bpp : {16, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        QVDib dib;
+        ASSERT_TRUE(dib.create(Size{20, 4}, bpp));
+        if (bpp == 32) dib.pixelAddress(5, 2)[3] = 0x33;
+        const Rect r{3, 1, 19, 3};
+        dib.fillRect(&r, kWhite);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 20; ++x)
+                EXPECT_EQ(letters(dib)[static_cast<size_t>(y * 21 + x)],
+                          x >= 3 && x < 19 && y >= 1 && y < 3 ? 'w' : '.')
+                    << x << "," << y;
+        if (bpp == 32) {
+            EXPECT_EQ(dib.pixelAddress(5, 2)[3], 0x33);
+        }
+    }
+}

@@ -153,3 +153,22 @@ TEST_F(EffectDibTest, StartOfAnEmptyPictureChangesNothing) {
     EXPECT_STREQ(empty.getRuntimeClass()->className, "QVEffectDib");
     EXPECT_STREQ(empty.getRuntimeClass()->baseClass->className, "QVDib");
 }
+
+// Drawn opaque, the picture's black pixels fade in over a white screen as its
+// other pixels do; drawn transparent, its key pixels leave the screen alone.
+TEST_F(EffectDibTest, OpaqueFadeWeighsBlackPixelsToo) {
+    pic.getBitmap()->setPixel(1, 5, 0);
+    pic.getBitmap()->setPixel(1, 6, kKey);
+    for (bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent);
+        pic.setStepCount(4);
+        ASSERT_TRUE(pic.start(QVEffectDib::kFadeIn));
+        const plat::Rect all = target.getRect();
+        target.fillRect(&all, kWhite);
+        EXPECT_FALSE(drawAfter(62, transparent));
+        // One quarter over white: black gives 255 * 192 >> 8, the key's 255
+        // channels 255 * 64 >> 8 more.
+        EXPECT_EQ(target.getPixelColor(1, 5), rgb(191, 191, 191));
+        EXPECT_EQ(target.getPixelColor(1, 6), transparent ? kWhite : rgb(254, 191, 254));
+    }
+}
