@@ -321,6 +321,19 @@ bool DeviceContext::bitBlt(int x, int y, int w, int h, const DeviceContext* src,
                             static_cast<size_t>(r.width() * bpp));
             continue;
         }
+        // A true-colour picture onto a window surface, as every frame is
+        // presented: converted a row at a time.
+        if (rop == SRCCOPY && sb && m_surface && !m_bitmap &&
+            (sb->bitCount() == 24 || sb->bitCount() == 32)) {
+            const int bpp = sb->bitCount() / 8;
+            for (int yy = r.top; yy < r.bottom; ++yy) {
+                const uint8_t* from = sb->row(yy + oy) + (r.left + ox) * bpp;
+                uint32_t* to = m_surface->row(yy) + r.left;
+                for (int i = 0; i < r.width(); ++i, from += bpp)
+                    to[i] = uint32_t{from[2]} << 16 | uint32_t{from[1]} << 8 | from[0];
+            }
+            continue;
+        }
         // A copy within one picture must not read what it has already written.
         const bool backwards = samePicture && (oy < 0 || (oy == 0 && ox < 0));
         for (int j = 0; j < r.height(); ++j) {

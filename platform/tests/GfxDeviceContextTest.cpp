@@ -197,3 +197,34 @@ TEST(GfxDeviceContext, PaintsIntoWindowSurfaces) {
     EXPECT_EQ(surface.pixel(4, 2), 0xAABBCCu);
     EXPECT_EQ(surface.pixel(3, 2), 0u);
 }
+
+// True-colour pictures onto a surface: each pixel lands where the origin,
+// the source offset and every rectangle of the clip put it, and nowhere else.
+TEST(GfxDeviceContext, TrueColourPicturesOntoSurfacesHonourOffsetsAndClip) {
+    for (int bpp : {24, 32}) {
+        SCOPED_TRACE(bpp);
+        plat::Surface surface(10, 6, 0x010101);
+        plat::Region clip(Rect{1, 1, 4, 5});
+        clip.unite(Rect{6, 0, 9, 3});
+        plat::PaintContext paint(&surface, plat::Point{1, 0}, clip);
+        DeviceContext dc(paint);
+        auto bm = picture(9, 5, bpp);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 9; ++x)
+                bm->setPixel(x, y, rgb(static_cast<uint8_t>(10 * x), static_cast<uint8_t>(y), 7));
+        DeviceContext src(bm.get());
+        // Source (1, 1) to window (0, 0), that is surface (1, 0).
+        ASSERT_TRUE(dc.bitBlt(0, 0, 8, 4, &src, 1, 1, plat::SRCCOPY));
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const bool inClip =
+                    (x >= 1 && x < 4 && y >= 1 && y < 5) || (x >= 6 && x < 9 && y >= 0 && y < 3);
+                // The copied block covers surface x 1..8, y 0..3 (source x 1..8, y 1..4).
+                const bool copied = inClip && x >= 1 && x < 9 && y < 4;
+                const uint32_t want = copied ? (uint32_t{10u * static_cast<uint32_t>(x)} << 16 |
+                                                uint32_t(y + 1) << 8 | 7u)
+                                             : 0x010101u;
+                EXPECT_EQ(surface.pixel(x, y), want) << x << "," << y;
+            }
+    }
+}
