@@ -140,12 +140,14 @@ void QVFxBtnCtrl::onMouseMove(uint32_t keys, plat::Point p) {
 void QVFxBtnCtrl::onLButtonUp(uint32_t keys, plat::Point p) {
     if (inside(p)) {
         postMessage(parent(), WM_QV_NOTIFY, id(), 0);
-        state_ = kHover;
+        // Still hovered: the capture stays, so that leaving is seen and the
+        // button does not keep its hover face after the mouse has gone.
+        changeState(kHover);
+        plat::setCapture(handle());
     } else {
-        state_ = kNormal;
+        changeState(kNormal);
+        release();
     }
-    redraw();
-    release();
     QVDrawnCtrl::onLButtonUp(keys, p);
 }
 

@@ -65,10 +65,7 @@ TEST_F(FxBtnTest, TheStateCellFollowsTheMouseAndAClickFiresTheTrigger) {
     up({50, 20});
     EXPECT_EQ(middle(), kRed);
     EXPECT_EQ(value("$clicks"), "1");
-    // The click let the mouse go; the next move inside takes it again, and
-    // leaving returns the button to normal.
-    move({50, 21});
-    EXPECT_EQ(middle(), kRed);
+    // Still hovered after the click, it sees the mouse leave: normal again.
     move({150, 20});
     EXPECT_EQ(middle(), kBlue);
 }
