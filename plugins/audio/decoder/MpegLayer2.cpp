@@ -13,7 +13,6 @@ namespace {
 constexpr int kSteps[17] = {3,   5,    7,    9,    15,   31,    63,    127,  255,
                             511, 1023, 2047, 4095, 8191, 16383, 32767, 65535};
 constexpr int kBits[17] = {5, 7, 3, 10, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-constexpr bool kGrouped[17] = {true, true, false, true};
 
 // Rows of allocation classes by allocation code (code 0: no samples); -1 ends.
 constexpr int8_t kRowA4a[16] = {-1, 0, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -120,32 +119,48 @@ bool mpegDecodeLayerII(MpegContext& ctx, const uint8_t* frame, size_t length, in
             }
         }
     int synthLimit = std::min(limit, ctx.subbandLimit);
-    float slots[2][3][32];
+    // Per channel and subband: how its codes read, and the factor of each
+    // third of the frame (the class's step times the scale factor).
+    struct Plan {
+        int bits = 0;                    // 0: no samples
+        const float* ungroup = nullptr;  // grouped classes: three values per code
+        float offset = 0;                // plain classes: the code of zero
+        float factor[3] = {};
+    };
+    Plan plan[2][32];
+    for (int sb = 0; sb < limit; ++sb)
+        for (int ch = 0; ch < channels; ++ch) {
+            int cls = alloc[ch][sb] - 1;
+            if (cls < 0) continue;
+            Plan& p = plan[ch][sb];
+            p.bits = kBits[cls];
+            p.ungroup = cls == 0   ? &t.ungroup3[0][0]
+                        : cls == 1 ? &t.ungroup5[0][0]
+                        : cls == 3 ? &t.ungroup9[0][0]
+                                   : nullptr;
+            p.offset = static_cast<float>((kSteps[cls] - 1) / 2);
+            for (int part = 0; part < 3; ++part)
+                p.factor[part] = t.layer2Factor[cls] * t.scaleFactor[scf[ch][sb][part]];
+        }
+    float slots[2][3][32] = {};
     for (int gr = 0; gr < 12; ++gr) {
-        std::memset(slots, 0, sizeof slots);
         int part = gr / 4;
         for (int sb = 0; sb < limit; ++sb) {
             for (int ch = 0; ch < (sb < bound ? channels : 1); ++ch) {
-                int cls = alloc[ch][sb] - 1;
-                if (cls < 0) continue;
-                int steps = kSteps[cls];
-                int v[3];
-                if (kGrouped[cls]) {
-                    uint32_t code = b.get(kBits[cls]);
-                    for (int& x : v) {
-                        x = static_cast<int>(code % static_cast<uint32_t>(steps));
-                        code /= static_cast<uint32_t>(steps);
-                    }
-                } else {
-                    for (int& x : v) x = static_cast<int>(b.get(kBits[cls]));
+                const Plan& p = plan[ch][sb];
+                float v[3] = {};
+                if (p.ungroup) {
+                    const float* u = p.ungroup + 3 * b.get(p.bits);
+                    v[0] = u[0], v[1] = u[1], v[2] = u[2];
+                } else if (p.bits) {
+                    for (float& x : v) x = static_cast<float>(b.get(p.bits)) - p.offset;
                 }
-                float factor = t.layer2Factor[cls];
-                float mid = (steps - 1) * 0.5f;
-                int targets = sb < bound ? 1 : channels;
-                for (int k = 0; k < targets; ++k) {
-                    int c = sb < bound ? ch : k;
-                    float scale = t.scaleFactor[scf[c][sb][part]];
-                    for (int s = 0; s < 3; ++s) slots[c][s][sb] = (v[s] - mid) * factor * scale;
+                // Above the bound the left channel's samples serve both.
+                int first = sb < bound ? ch : 0;
+                int last = sb < bound ? ch : channels - 1;
+                for (int c = first; c <= last; ++c) {
+                    float f = plan[c][sb].factor[part];
+                    for (int s = 0; s < 3; ++s) slots[c][s][sb] = v[s] * f;
                 }
             }
         }

@@ -17,6 +17,18 @@ void build(MpegTables& t) {
     static const int steps[17] = {3,   5,    7,    9,    15,   31,    63,    127,  255,
                                   511, 1023, 2047, 4095, 8191, 16383, 32767, 65535};
     for (int c = 0; c < 17; ++c) t.layer2Factor[c] = 2.0f / float(steps[c]);
+    auto ungroup = [](float(*out)[3], int codes, int steps) {
+        for (int code = 0; code < codes; ++code) {
+            int rest = code;
+            for (int s = 0; s < 3; ++s) {
+                out[code][s] = static_cast<float>(rest % steps - (steps - 1) / 2);
+                rest /= steps;
+            }
+        }
+    };
+    ungroup(t.ungroup3, 32, 3);
+    ungroup(t.ungroup5, 128, 5);
+    ungroup(t.ungroup9, 1024, 9);
     for (int i = 0; i < 64; ++i)
         t.scaleFactor[i] = static_cast<float>(2.0 * std::pow(2.0, -i / 3.0));
     for (int i = 0; i < 8207; ++i) t.pow43[i] = static_cast<float>(std::pow(double(i), 4.0 / 3.0));

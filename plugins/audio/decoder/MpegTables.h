@@ -14,7 +14,13 @@ struct MpegTables {
     float layer1Factor[16];  // 2 / (2^n - 1), by bits per sample n
     float layer2Factor[17];  // 2 / steps, by quantisation class
     float scaleFactor[64];   // 2 * 2^(-i/3)
-    float pow43[8207];       // i^(4/3)
+    // Layer II codes of three grouped samples of 3, 5 and 9 steps: each
+    // sample (the code's digits in base steps, lowest first) less the zero
+    // step 1, 2 or 4. Every code the bits can hold is listed.
+    float ungroup3[32][3];
+    float ungroup5[128][3];
+    float ungroup9[1024][3];
+    float pow43[8207];  // i^(4/3)
     // Layer III gains 2^(e/4) by quarter-step exponent e, from kGainLowest on;
     // every gain a granule can name lies in it.
     static constexpr int kGainLowest = -400;
