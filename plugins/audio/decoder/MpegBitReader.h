@@ -25,24 +25,26 @@ public:
     void skip(int count) {
         if (m_count < count) refill();
         m_cache <<= count;
-        m_count = m_count > count ? m_count - count : 0;
-        m_pos += static_cast<size_t>(count);
+        m_count -= count;
     }
     // count is at most 32.
     uint32_t get(int count) {
-        uint32_t v = peek(count);
-        skip(count);
+        if (m_count < count) refill();
+        uint32_t v = count > 0 ? static_cast<uint32_t>(m_cache >> (64 - count)) : 0;
+        m_cache <<= count;
+        m_count -= count;
         return v;
     }
     uint32_t getBit() { return get(1); }
 
-    size_t position() const { return m_pos; }
+    // Bits taken so far, past the end too.
+    size_t position() const { return static_cast<size_t>((m_next - m_data) * 8 - m_count); }
     void seek(size_t bit) {
-        m_pos = bit;
         m_cache = 0;
         m_count = 0;
         if (bit >= m_bits) {
             m_next = m_end;
+            m_count = -static_cast<ptrdiff_t>(bit - m_bits);
             return;
         }
         m_next = m_data + (bit >> 3);
@@ -51,10 +53,11 @@ public:
         m_cache <<= part;
         m_count -= part;
     }
-    bool overrun() const { return m_pos > m_bits; }
+    bool overrun() const { return position() > m_bits; }
 
 private:
-    // Tops the word up to at least 57 bits while the range lasts. Bits below
+    // Tops the word up to at least 57 bits while the range lasts (m_count is
+    // below 0 only when it is spent). Bits below
     // m_count are either zero or the data that follows, so loading the same
     // bytes again on the next refill changes nothing.
     void refill() {
@@ -78,7 +81,8 @@ private:
     const uint8_t* m_next = nullptr;  // the first byte not yet in m_cache
     const uint8_t* m_end = nullptr;
     size_t m_bits = 0;
-    size_t m_pos = 0;
     uint64_t m_cache = 0;  // the next bits, most significant first
-    int m_count = 0;       // how many of them come from the data
+    // How many of them come from the data; below 0 once reads have gone
+    // that far past its end.
+    ptrdiff_t m_count = 0;
 };
