@@ -30,26 +30,29 @@ bool mpegDecodeLayerI(MpegContext& ctx, const uint8_t* frame, size_t length, int
         for (int ch = 0; ch < channels; ++ch)
             if (bits[ch][sb]) scf[ch][sb] = static_cast<int>(b.get(6));
     int synthLimit = ctx.subbandLimit;
-    float slot[2][32];
+    // Each channel's samples in a row of their own, interleaved at the end.
+    int16_t planar[2][384];
+    int16_t* lane[2] = {channels == 1 ? pcm : planar[0], planar[1]};
+    // The frame's twelve slots by subband, as the synthesis takes them.
+    float slot[2][32][12] = {};
     for (int s = 0; s < 12; ++s) {
-        std::memset(slot, 0, sizeof slot);
         for (int sb = 0; sb < 32; ++sb) {
             for (int ch = 0; ch < (sb < bound ? channels : 1); ++ch) {
                 int n = bits[ch][sb];
                 if (!n) continue;
                 float x = (static_cast<float>(b.get(n)) + 1 - static_cast<float>(1 << (n - 1))) *
                           t.layer1Factor[n];
+                if (sb >= synthLimit) continue;  // read, but silent
                 if (sb < bound) {
-                    slot[ch][sb] = x * t.scaleFactor[scf[ch][sb]];
+                    slot[ch][sb][s] = x * t.scaleFactor[scf[ch][sb]];
                 } else {
-                    for (int c = 0; c < channels; ++c) slot[c][sb] = x * t.scaleFactor[scf[c][sb]];
+                    for (int c = 0; c < channels; ++c)
+                        slot[c][sb][s] = x * t.scaleFactor[scf[c][sb]];
                 }
             }
         }
-        for (int ch = 0; ch < channels; ++ch) {
-            for (int sb = synthLimit; sb < 32; ++sb) slot[ch][sb] = 0;
-            ctx.synthesis[ch].run(slot[ch], pcm + s * 32 * channels + ch, channels);
-        }
     }
+    for (int ch = 0; ch < channels; ++ch) ctx.synthesis[ch].run(&slot[ch][0][0], 12, 12, lane[ch]);
+    if (channels == 2) mpegInterleave(planar[0], planar[1], pcm, 384);
     return true;
 }

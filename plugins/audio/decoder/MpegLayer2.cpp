@@ -125,9 +125,9 @@ bool mpegDecodeLayerII(MpegContext& ctx, const uint8_t* frame, size_t length, in
         int bits = 0;                    // 0: no samples
         const float* ungroup = nullptr;  // grouped classes: three values per code
         float offset = 0;                // plain classes: the code of zero
-        float factor[3] = {};
     };
     Plan plan[2][32];
+    float factor[2][32][3] = {};
     for (int sb = 0; sb < limit; ++sb)
         for (int ch = 0; ch < channels; ++ch) {
             int cls = alloc[ch][sb] - 1;
@@ -140,9 +140,11 @@ bool mpegDecodeLayerII(MpegContext& ctx, const uint8_t* frame, size_t length, in
                                    : nullptr;
             p.offset = static_cast<float>((kSteps[cls] - 1) / 2);
             for (int part = 0; part < 3; ++part)
-                p.factor[part] = t.layer2Factor[cls] * t.scaleFactor[scf[ch][sb][part]];
+                factor[ch][sb][part] = t.layer2Factor[cls] * t.scaleFactor[scf[ch][sb][part]];
         }
-    float slots[2][3][32] = {};
+    // The frame's 36 slots by subband, as the synthesis takes them; subbands
+    // from synthLimit on stay silent.
+    float slots[2][32][36] = {};
     for (int gr = 0; gr < 12; ++gr) {
         int part = gr / 4;
         for (int sb = 0; sb < limit; ++sb) {
@@ -155,21 +157,21 @@ bool mpegDecodeLayerII(MpegContext& ctx, const uint8_t* frame, size_t length, in
                 } else if (p.bits) {
                     for (float& x : v) x = static_cast<float>(b.get(p.bits)) - p.offset;
                 }
+                if (sb >= synthLimit) continue;
                 // Above the bound the left channel's samples serve both.
-                int first = sb < bound ? ch : 0;
                 int last = sb < bound ? ch : channels - 1;
-                for (int c = first; c <= last; ++c) {
-                    float f = plan[c][sb].factor[part];
-                    for (int s = 0; s < 3; ++s) slots[c][s][sb] = v[s] * f;
+                for (int c = sb < bound ? ch : 0; c <= last; ++c) {
+                    float f = factor[c][sb][part];
+                    float* out = slots[c][sb] + gr * 3;
+                    for (int s = 0; s < 3; ++s) out[s] = v[s] * f;
                 }
             }
         }
-        for (int ch = 0; ch < channels; ++ch)
-            for (int s = 0; s < 3; ++s) {
-                for (int sb = synthLimit; sb < 32; ++sb) slots[ch][s][sb] = 0;
-                ctx.synthesis[ch].run(slots[ch][s], pcm + (gr * 3 + s) * 32 * channels + ch,
-                                      channels);
-            }
     }
+    // Each channel's samples in a row of their own, interleaved at the end.
+    int16_t planar[2][1152];
+    for (int ch = 0; ch < channels; ++ch)
+        ctx.synthesis[ch].run(&slots[ch][0][0], 36, 36, channels == 1 ? pcm : planar[ch]);
+    if (channels == 2) mpegInterleave(planar[0], planar[1], pcm, 1152);
     return true;
 }

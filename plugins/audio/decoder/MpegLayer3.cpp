@@ -258,7 +258,10 @@ bool mpegDecodeLayerIII(MpegContext& ctx, const uint8_t* frame, size_t length, i
 
     int is[576];
     float xr[2][576];
-    float out[18][32];
+    float out[32][20] = {};  // by subband, 18 slots and padding
+    // Each channel's samples in a row of their own, interleaved at the end.
+    int16_t planar[2][1152];
+    int16_t* lane[2] = {channels == 1 ? pcm : planar[0], planar[1]};
     for (int gr = 0; gr < granules; ++gr) {
         for (int ch = 0; ch < channels; ++ch) {
             MpegGranule& g = si.gr[gr][ch];
@@ -274,10 +277,9 @@ bool mpegDecodeLayerIII(MpegContext& ctx, const uint8_t* frame, size_t length, i
         if (channels == 2) mpegLayer3Stereo(ctx, si.gr[gr], xr, bandTable);
         for (int ch = 0; ch < channels; ++ch) {
             mpegLayer3Hybrid(ctx, si.gr[gr][ch], ch, xr[ch], bandTable, out);
-            int16_t* dst = pcm + gr * 576 * channels + ch;
-            for (int t = 0; t < 18; ++t)
-                ctx.synthesis[ch].run(out[t], dst + t * 32 * channels, channels);
+            ctx.synthesis[ch].run(&out[0][0], 20, 18, lane[ch] + gr * 576);
         }
     }
+    if (channels == 2) mpegInterleave(planar[0], planar[1], pcm, samples);
     return true;
 }

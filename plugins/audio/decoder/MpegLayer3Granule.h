@@ -34,6 +34,7 @@ struct MpegGranule {
 // Joint stereo of one granule over both channels' lines.
 void mpegLayer3Stereo(const MpegContext& ctx, MpegGranule gr[2], float xr[2][576], int bandTable);
 // Reorder, alias reduction, IMDCT with overlap, and frequency inversion: the
-// 18 samples of each subband, time-major in out[18][32].
+// 18 samples of each subband in out[subband][0..17] (the rest of each row,
+// padding for the synthesis, is left alone).
 void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& gr, int ch, float xr[576], int bandTable,
-                      float out[18][32]);
+                      float out[32][20]);

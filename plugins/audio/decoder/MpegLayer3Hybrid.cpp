@@ -53,7 +53,7 @@ void imdctShort(const MpegTables& t, const float* x, float z[36]) {
 }  // namespace
 
 void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& g, int ch, float xr[576], int bandTable,
-                      float out[18][32]) {
+                      float out[32][20]) {
     const MpegTables& t = mpegTables();
     bool shortBlocks = g.windowSwitching && g.blockType == 2;
     float re[576];
@@ -87,8 +87,9 @@ void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& g, int ch, float xr[5
         }
     for (int sb = 0; sb < 32; ++sb) {
         float* prev = ctx.overlap[ch][sb];
+        float* o = out[sb];
         if (sb >= ctx.subbandLimit) {
-            for (int i = 0; i < 18; ++i) out[i][sb] = 0;
+            for (int i = 0; i < 18; ++i) o[i] = 0;
             std::memset(prev, 0, 18 * sizeof(float));
             continue;
         }
@@ -99,7 +100,7 @@ void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& g, int ch, float xr[5
         if (silent) {
             // Nothing new: only the overlap from the last granule comes out.
             for (int i = 0; i < 18; ++i) {
-                out[i][sb] = (sb & 1) && (i & 1) ? -prev[i] : prev[i];
+                o[i] = (sb & 1) && (i & 1) ? -prev[i] : prev[i];
                 prev[i] = 0;
             }
             continue;
@@ -112,7 +113,7 @@ void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& g, int ch, float xr[5
             float v = z[i] + prev[i];
             prev[i] = z[18 + i];
             // Odd subbands come out spectrally inverted.
-            out[i][sb] = (sb & 1) && (i & 1) ? -v : v;
+            o[i] = (sb & 1) && (i & 1) ? -v : v;
         }
     }
 }

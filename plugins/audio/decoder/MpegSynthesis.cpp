@@ -6,27 +6,54 @@
 
 namespace {
 
-// out[m] = sum in[k] cos(m (2k + 1) pi / 2N), from two of N / 2 points: the
-// sums of mirrored inputs give the even outputs, their scaled differences the
-// odd ones as neighbouring pairs.
-template <int N>
-inline void dct(const float* in, float* out, const float* factor) {
-    constexpr int H = N / 2;
-    float sum[H], diff[H], even[H], odd[H];
-    for (int k = 0; k < H; ++k) {
-        sum[k] = in[k] + in[N - 1 - k];
-        diff[k] = (in[k] - in[N - 1 - k]) * factor[k];
-    }
-    dct<H>(sum, even, factor + H);
-    dct<H>(diff, odd, factor + H);
-    for (int m = 0; m < H; ++m) out[2 * m] = even[m];
-    for (int m = 0; m < H - 1; ++m) out[2 * m + 1] = odd[m] + odd[m + 1];
-    out[N - 1] = odd[H - 1];
+// The matrixing works on four time slots side by side: every step below is
+// the same on each lane, so a step on one lane row is one vector operation.
+using Lanes = float[32][4];
+
+// One halving step on blocks of n: the sums of each block's mirrored inputs
+// go to its first half, their scaled differences to its second half.
+template <int n>
+inline void halve(const Lanes in, Lanes out, const float* factor) {
+    constexpr int h = n / 2;
+    for (int block = 0; block < 32; block += n)
+        for (int k = 0; k < h; ++k)
+            for (int l = 0; l < 4; ++l) {
+                float a = in[block + k][l], b = in[block + n - 1 - k][l];
+                out[block + k][l] = a + b;
+                out[block + h + k][l] = (a - b) * factor[k];
+            }
 }
 
-template <>
-inline void dct<1>(const float* in, float* out, const float*) {
-    out[0] = in[0];
+// The halving undone on blocks of n: a block holding the transforms E and O
+// of its halves becomes E[0], O[0] + O[1], E[1], O[1] + O[2], ...,
+// E[h - 1], O[h - 1].
+template <int n>
+inline void join(const Lanes in, Lanes out) {
+    constexpr int h = n / 2;
+    for (int block = 0; block < 32; block += n) {
+        for (int m = 0; m < h; ++m)
+            for (int l = 0; l < 4; ++l) out[block + 2 * m][l] = in[block + m][l];
+        for (int m = 0; m + 1 < h; ++m)
+            for (int l = 0; l < 4; ++l)
+                out[block + 2 * m + 1][l] = in[block + h + m][l] + in[block + h + m + 1][l];
+        for (int l = 0; l < 4; ++l) out[block + n - 1][l] = in[block + n - 1][l];
+    }
+}
+
+// y[m] = sum x[k] cos(m (2k + 1) pi / 64) on each lane: a DCT-II of 32
+// points computed as an N-point DCT from two of N / 2 points, all the way
+// down.
+void dct32(const Lanes x, Lanes y, const float* factor) {
+    Lanes a, b;
+    halve<32>(x, a, factor);
+    halve<16>(a, b, factor + 16);
+    halve<8>(b, a, factor + 24);
+    halve<4>(a, b, factor + 28);
+    halve<2>(b, a, factor + 30);
+    join<4>(a, b);
+    join<8>(b, a);
+    join<16>(a, b);
+    join<32>(b, y);
 }
 
 }  // namespace
@@ -36,49 +63,66 @@ void MpegSynthesis::reset() {
     m_base = 0;
 }
 
-void MpegSynthesis::run(const float* s, int16_t* out, int stride) {
+void MpegSynthesis::run(const float* in, int stride, int slots, int16_t* out) {
+    const MpegTables& t = mpegTables();
+    for (int first = 0; first < slots; first += 4) {
+        Lanes x, y;
+        for (int k = 0; k < 32; ++k)
+            for (int l = 0; l < 4; ++l) x[k][l] = in[k * stride + first + l];
+        dct32(x, y, t.dctFactor);
+        // Back to one row per slot, with y[32] = 0 after each.
+        float rows[4][33];
+        for (int k = 0; k < 32; ++k)
+            for (int l = 0; l < 4; ++l) rows[l][k] = y[k][l];
+        for (int l = 0; l < 4 && first + l < slots; ++l) {
+            rows[l][32] = 0;
+            window(rows[l], out + (first + l) * 32);
+        }
+    }
+}
+
+// Takes the matrixed slot y (33 values, the last 0) into the history and
+// writes the slot's 32 samples.
+void MpegSynthesis::window(const float* y, int16_t* out) {
     const MpegTables& t = mpegTables();
     m_base = (m_base - 64) & 1023;
-    float* v = m_v + m_base;  // 64 new values; m_base is a multiple of 64
-    // v[i] = y[16 + i] with y[m] = sum s[k] cos(m (2k + 1) pi / 64); only
-    // y[0..31] need computing, since y[32] = 0, y[64 - m] = -y[m] and
-    // y[64 + m] = -y[m].
-    float y[32];
-    dct<32>(s, y, t.dctFactor);
+    // v[i] = y[16 + i]; only y[0..32] are at hand, since y[64 - m] = -y[m]
+    // and y[64 + m] = -y[m]. Each block goes in twice, 1024 apart, so that
+    // the reads below never wrap.
+    float* v = m_v + m_base;
     for (int i = 0; i < 16; ++i) v[i] = y[16 + i];
-    v[16] = 0;
-    for (int i = 17; i < 48; ++i) v[i] = -y[48 - i];
+    for (int i = 16; i < 48; ++i) v[i] = -y[48 - i];
     for (int i = 48; i < 64; ++i) v[i] = -y[i - 48];
-    // U[i*64 + j] = V[i*128 + j] and U[i*64 + 32 + j] = V[i*128 + 96 + j]; each
-    // run of 32 lies inside one 64-aligned block, so it never wraps.
-    const float* v0[8];
-    const float* v1[8];
-    for (int i = 0; i < 8; ++i) {
-        v0[i] = m_v + ((m_base + i * 128) & 1023);
-        v1[i] = m_v + ((m_base + i * 128 + 96) & 1023);
-    }
+    std::memcpy(v + 1024, v, 64 * sizeof(float));
+    // U[i*64 + j] = V[i*128 + j] and U[i*64 + 32 + j] = V[i*128 + 96 + j].
     // Four sums at a time through all eight steps, so that they stay in one
     // vector register.
     float sums[32];
     for (int j = 0; j < 32; j += 4) {
         float acc[4] = {};
+#pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
-            const float* a = v0[i] + j;
-            const float* b = v1[i] + j;
+            const float* a = v + i * 128 + j;
+            const float* b = a + 96;
             const float* w0 = t.window + i * 64 + j;
             const float* w1 = w0 + 32;
             for (int l = 0; l < 4; ++l) acc[l] += a[l] * w0[l] + b[l] * w1[l];
         }
         for (int l = 0; l < 4; ++l) sums[j + l] = acc[l];
     }
-    int16_t pcm[32];
     for (int j = 0; j < 32; ++j) {
+        // Saturated, then truncated toward zero; NaN from a damaged frame
+        // fails the first comparison and comes out as -32768.
         float scaled = sums[j] * 32768.0f;
-        // NaN from a damaged frame falls to the last branch.
-        int sample = scaled >= 32767.0f   ? 32767
-                     : scaled > -32768.0f ? static_cast<int>(scaled)
-                                          : -32768;
-        pcm[j] = static_cast<int16_t>(sample);
+        float low = -32768.0f < scaled ? scaled : -32768.0f;
+        float clamped = low < 32767.0f ? low : 32767.0f;
+        out[j] = static_cast<int16_t>(static_cast<int>(clamped));
     }
-    for (int j = 0; j < 32; ++j) out[j * stride] = pcm[j];
+}
+
+void mpegInterleave(const int16_t* left, const int16_t* right, int16_t* out, int samples) {
+    for (int i = 0; i < samples; ++i) {
+        out[2 * i] = left[i];
+        out[2 * i + 1] = right[i];
+    }
 }
