@@ -7,11 +7,13 @@
 
 #include "engine/music/QVGameMusic.h"
 #include "foundation/QVIniFile.h"
+#include "platform/audio/MediaPlayer.h"
 #include "platform/sys/File.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowApi.h"
 #include "support/ScratchFile.h"
+#include "support/TinySoundFont.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ struct Setup {
         plat::fs::writeFileAtomic(folder + "Music/a.wav", wave(64));
         plat::fs::writeFileAtomic(folder + "Music/b.mid", midi);
         plat::fs::writeFileAtomic(folder + "Music/c.mp3", std::string(64, '\xFF'));
+        plat::MediaPlayer::setSoundFont(writeTinySoundFont());
     }
 };
 
