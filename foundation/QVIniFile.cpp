@@ -135,7 +135,7 @@ namespace {
 struct RawLine {
     std::string lead;  // carriage returns before the text
     std::string text;
-    std::string end;   // carriage returns after it, then "\n" unless it is the last line
+    std::string end;  // carriage returns after it, then "\n" unless it is the last line
     bool ended() const { return !end.empty() && end.back() == '\n'; }
 };
 

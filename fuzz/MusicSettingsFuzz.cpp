@@ -9,6 +9,7 @@
 #include "foundation/QVIniFile.h"
 #include "platform/audio/MediaPlayer.h"
 #include "platform/sys/File.h"
+#include "platform/tests/support/AudioFiles.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowApi.h"
@@ -16,25 +17,6 @@
 #include "support/TinySoundFont.h"
 
 namespace {
-
-// 16-bit mono PCM of n samples.
-std::string wave(uint32_t samples) {
-    auto u32 = [](std::string& s, uint32_t v) {
-        for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i));
-    };
-    std::string s = "RIFF";
-    u32(s, 36 + samples * 2);
-    s += "WAVEfmt ";
-    u32(s, 16);
-    s += std::string("\x01\x00\x01\x00", 4);
-    u32(s, 8000);
-    u32(s, 16000);
-    s += std::string("\x02\x00\x10\x00", 4);
-    s += "data";
-    u32(s, samples * 2);
-    s += std::string(samples * 2, '\x10');
-    return s;
-}
 
 struct Setup {
     plat::Window parent;
@@ -47,9 +29,10 @@ struct Setup {
         parent.create(params);
         folder = fuzzScratchDir() + "/";
         plat::fs::makeDirectory(folder + "Music");
-        const std::string midi("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0", 26);
-        plat::fs::writeFileAtomic(folder + "Music/a.wav", wave(64));
-        plat::fs::writeFileAtomic(folder + "Music/b.mid", midi);
+        plat::fs::writeFileAtomic(
+            folder + "Music/a.wav",
+            audiotest::wavImage(8000, 1, 16, audiotest::constant16(64, 1, 99)));
+        plat::fs::writeFileAtomic(folder + "Music/b.mid", audiotest::midiNote(48));
         plat::fs::writeFileAtomic(folder + "Music/c.mp3", std::string(64, '\xFF'));
         plat::MediaPlayer::setSoundFont(writeTinySoundFont());
     }

@@ -12,10 +12,12 @@
 
 namespace {
 
-int isSupported(const char*, const void*) { return 1; }
+int isSupported(const char*, const void*) {
+    return 1;
+}
 
-int getPicture(const char* buffer, long length, unsigned int flag, void** info, void** bits,
-               void*, long) {
+int getPicture(const char* buffer, long length, unsigned int flag, void** info, void** bits, void*,
+               long) {
     const auto* in = reinterpret_cast<const uint8_t*>(buffer);
     const size_t size = static_cast<size_t>(length);
     if (flag != 1 || size < 2) return 1;

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/ScratchFile.h"
 #include "plugins/audio/decoder/QVAudioDecoder.h"
+#include "support/ScratchFile.h"
 
 inline void exerciseAudioDecoder(QVAudioDecoder& decoder, const std::string& path) {
     if (!decoder.open(path.c_str())) return;

@@ -9,8 +9,8 @@
 inline void loadThroughPlugin(const uint8_t* data, size_t size, const plat::PicturePlugin& plugin) {
     QVDib dib;
     if (dib.loadMemoryViaPlugin(data, static_cast<uint32_t>(size), &plugin)) {
-        volatile uint32_t corner = dib.getPixelColor(0, 0) ^
-                                   dib.getPixelColor(dib.getWidth() - 1, dib.getHeight() - 1);
+        volatile uint32_t corner =
+            dib.getPixelColor(0, 0) ^ dib.getPixelColor(dib.getWidth() - 1, dib.getHeight() - 1);
         (void)corner;
     }
 }

@@ -19,10 +19,14 @@ public:
     }
     std::string getParamName(int id) const override {
         switch (id) {
-            case 1: return "Num";
-            case 2: return "Text";
-            case 3: return "Name";
-            default: return "";
+            case 1:
+                return "Num";
+            case 2:
+                return "Text";
+            case 3:
+                return "Name";
+            default:
+                return "";
         }
     }
     int getParamId(const char* name) const override {

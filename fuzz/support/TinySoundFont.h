@@ -6,18 +6,14 @@
 #include <string>
 #include <utility>
 
+#include "platform/tests/support/AudioFiles.h"
 #include "support/ScratchFile.h"
 
 namespace tinysf {
 
-inline void put16(std::string& s, uint32_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-inline void put32(std::string& s, uint32_t v) {
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
+using audiotest::put16;
+using audiotest::put32;
+
 inline std::string chunk(const char* id, const std::string& body) {
     std::string s(id, 4);
     put32(s, static_cast<uint32_t>(body.size()));
@@ -38,7 +34,8 @@ inline std::string tinySoundFont() {
                        chunk("isng", std::string("EMU8000\0", 8)) +
                        chunk("INAM", std::string("tiny\0\0", 6));
     std::string samples;
-    for (uint32_t i = 0; i < kSamples + 46; ++i) put16(samples, i < kSamples ? (i * 997) & 0x3FFF : 0);
+    for (uint32_t i = 0; i < kSamples + 46; ++i)
+        put16(samples, i < kSamples ? (i * 997) & 0x3FFF : 0);
     std::string phdr;
     for (const auto& [n, bag] : {std::pair{"piano", 0u}, std::pair{"EOP", 1u}}) {
         phdr += name20(n);
@@ -75,8 +72,8 @@ inline std::string tinySoundFont() {
     std::string pdta = chunk("phdr", phdr) + chunk("pbag", pbag) + chunk("pmod", terminalMod) +
                        chunk("pgen", pgen) + chunk("inst", inst) + chunk("ibag", ibag) +
                        chunk("imod", terminalMod) + chunk("igen", igen) + chunk("shdr", shdr);
-    std::string body = "sfbk" + list("INFO", info) + list("sdta", chunk("smpl", samples)) +
-                       list("pdta", pdta);
+    std::string body =
+        "sfbk" + list("INFO", info) + list("sdta", chunk("smpl", samples)) + list("pdta", pdta);
     return chunk("RIFF", body);
 }
 

@@ -15,7 +15,8 @@ namespace {
 
 std::string pictureData(const char* name) {
     std::string bytes;
-    EXPECT_TRUE(plat::fs::readFile(std::string(QV_TEST_SOURCE_DIR) + "/data/picture/" + name, bytes))
+    EXPECT_TRUE(
+        plat::fs::readFile(std::string(QV_TEST_SOURCE_DIR) + "/data/picture/" + name, bytes))
         << name;
     return bytes;
 }
