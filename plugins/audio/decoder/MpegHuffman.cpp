@@ -1,7 +1,6 @@
 #include "plugins/audio/decoder/MpegHuffman.h"
 
 #include <algorithm>
-#include <bit>
 #include <vector>
 
 namespace {
@@ -18,6 +17,8 @@ struct Source {
 constexpr int kLinbits[32] = {0, 0, 0, 0, 0, 0, 0,  0,  0, 0, 0, 0, 0, 0, 0,  0,
                               1, 2, 3, 4, 6, 8, 10, 13, 4, 5, 6, 7, 8, 9, 11, 13};
 constexpr int kPrimaryBits = 8;
+// Bits set in each 4-bit value (std::popcount may be a library call).
+constexpr int kBitsSet[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 constexpr uint32_t kSubtable = 0x80000000u;
 
 // A code looked up by its first bits: a primary table indexed by the next
@@ -137,7 +138,7 @@ struct Tables {
         extra[1].build({t24c, t24l, 16}, true);
         for (int v = 0; v < 16; ++v)
             for (int s = 0; s < 16; ++s) {
-                int left = std::popcount(static_cast<unsigned>(v));
+                int left = kBitsSet[v];
                 for (int i = 0; i < 4; ++i) {
                     int8_t value = 0;
                     if (v >> (3 - i) & 1) value = s >> --left & 1 ? -1 : 1;
@@ -196,7 +197,7 @@ int mpegHuffmanQuads(MpegBitReader& bits, int table, int* out, int space, size_t
     int written = 0;
     while (written + 4 <= space && b.position() < end) {
         int v = lookup.decode(b);
-        uint32_t signs = b.get(std::popcount(static_cast<unsigned>(v)));
+        uint32_t signs = b.get(kBitsSet[v]);
         if (b.position() > end) break;  // the last quadruple ran past the granule
         const int8_t* q = t.quadValues[v][signs];
         for (int i = 0; i < 4; ++i) out[written + i] = q[i];

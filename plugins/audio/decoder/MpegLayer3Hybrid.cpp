@@ -14,7 +14,8 @@ void imdctLong(const MpegTables& t, const float* x, int type, float z[36]) {
     // and odd inputs make two 9-point halves.
     float w[18];
     w[0] = x[0];
-    for (int k = 1; k < 18; ++k) w[k] = x[k] + x[k - 1];
+    for (int k = 1; k < 17; ++k) w[k] = x[k] + x[k - 1];  // whole vectors
+    w[17] = x[17] + x[16];
     // Unrolled rows keep the sums in registers rather than memory.
     float even[12] = {}, odd[12] = {};
     for (int m = 0; m < 9; ++m) {
@@ -50,17 +51,42 @@ void imdctShort(const MpegTables& t, const float* x, float z[36]) {
     }
 }
 
+// Spectral inversion of odd subbands: every other sample negated.
+constexpr float kInversion[2][18] = {
+    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+    {1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1}};
+
+// o = (z + prev) with the subband's inversion, and prev = the next half; the
+// first 16 as whole vectors.
+inline void overlapAdd(const float* z, const float* next, float* prev, const float* sign,
+                       float* o) {
+    for (int i = 0; i < 16; ++i) {
+        o[i] = (z[i] + prev[i]) * sign[i];
+        prev[i] = next[i];
+    }
+    for (int i = 16; i < 18; ++i) {
+        o[i] = (z[i] + prev[i]) * sign[i];
+        prev[i] = next[i];
+    }
+}
+
 }  // namespace
 
 void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& g, int ch, float xr[576], int bandTable,
                       float out[32][20]) {
     const MpegTables& t = mpegTables();
     bool shortBlocks = g.windowSwitching && g.blockType == 2;
-    float re[576];
+    float reordered[576];
+    float* re = xr;  // long blocks work in place
+    // Subbands that may hold a non-zero line once aliasing has spread the
+    // lines below nonzero up to 8 lines into the next subband.
+    int active = std::min((g.nonzero + 8 + 17) / 18, 32);
     if (shortBlocks) {
+        re = reordered;
+        active = 32;
         const int16_t* bs = kMpegBandsShort[bandTable];
         int first = 0;
-        std::memset(re, 0, sizeof re);
+        std::memset(re, 0, sizeof reordered);
         if (g.mixed) {
             std::memcpy(re, xr, 36 * sizeof(float));
             first = 3;
@@ -75,16 +101,16 @@ void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& g, int ch, float xr[5
                     re[(j / 6) * 18 + w * 6 + j % 6] = xr[bs[sfb] * 3 + w * width + f];
                 }
         }
-    } else {
-        std::memcpy(re, xr, sizeof re);
     }
-    int aliasBands = shortBlocks ? (g.mixed ? 2 : 0) : 32;
+    active = std::min(active, ctx.subbandLimit);
+    int aliasBands = shortBlocks ? (g.mixed ? 2 : 0) : active;
     for (int sb = 1; sb < aliasBands; ++sb)
         for (int i = 0; i < 8; ++i) {
             float bu = re[18 * sb - 1 - i], bd = re[18 * sb + i];
             re[18 * sb - 1 - i] = bu * t.aliasCs[i] - bd * t.aliasCa[i];
             re[18 * sb + i] = bd * t.aliasCs[i] + bu * t.aliasCa[i];
         }
+    static const float kZeros[36] = {};
     for (int sb = 0; sb < 32; ++sb) {
         float* prev = ctx.overlap[ch][sb];
         float* o = out[sb];
@@ -93,27 +119,17 @@ void mpegLayer3Hybrid(MpegContext& ctx, const MpegGranule& g, int ch, float xr[5
             std::memset(prev, 0, 18 * sizeof(float));
             continue;
         }
-        const float* x = re + sb * 18;
-        float z[36];
-        bool silent = true;
-        for (int k = 0; k < 18 && silent; ++k) silent = x[k] == 0;
-        if (silent) {
+        if (sb >= active) {
             // Nothing new: only the overlap from the last granule comes out.
-            for (int i = 0; i < 18; ++i) {
-                o[i] = (sb & 1) && (i & 1) ? -prev[i] : prev[i];
-                prev[i] = 0;
-            }
+            overlapAdd(kZeros, kZeros, prev, kInversion[sb & 1], o);
             continue;
         }
+        const float* x = re + sb * 18;
+        float z[36];
         if (shortBlocks && !(g.mixed && sb < 2))
             imdctShort(t, x, z);
         else
             imdctLong(t, x, g.windowSwitching && !(g.mixed && sb < 2) ? g.blockType : 0, z);
-        for (int i = 0; i < 18; ++i) {
-            float v = z[i] + prev[i];
-            prev[i] = z[18 + i];
-            // Odd subbands come out spectrally inverted.
-            o[i] = (sb & 1) && (i & 1) ? -v : v;
-        }
+        overlapAdd(z, z + 18, prev, kInversion[sb & 1], o);
     }
 }

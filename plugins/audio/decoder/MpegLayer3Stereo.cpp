@@ -121,5 +121,7 @@ void mpegLayer3Stereo(const MpegContext& ctx, MpegGranule gr[2], float xr[2][576
             xr[1][i] = (a - b) * r;
         }
     }
-    gr[0].nonzero = gr[1].nonzero = 576;
+    // Both channels' lines now come from both (or the left alone): zero
+    // where both were.
+    gr[0].nonzero = gr[1].nonzero = std::max(gr[0].nonzero, gr[1].nonzero);
 }
