@@ -150,12 +150,21 @@ bool mpegDecodeLayerII(MpegContext& ctx, const uint8_t* frame, size_t length, in
         for (int sb = 0; sb < limit; ++sb) {
             for (int ch = 0; ch < (sb < bound ? channels : 1); ++ch) {
                 const Plan& p = plan[ch][sb];
-                float v[3] = {};
+                float v0 = 0, v1 = 0, v2 = 0;
                 if (p.ungroup) {
                     const float* u = p.ungroup + 3 * b.get(p.bits);
-                    v[0] = u[0], v[1] = u[1], v[2] = u[2];
+                    v0 = u[0], v1 = u[1], v2 = u[2];
+                } else if (p.bits > 10) {
+                    v0 = static_cast<float>(b.get(p.bits)) - p.offset;
+                    v1 = static_cast<float>(b.get(p.bits)) - p.offset;
+                    v2 = static_cast<float>(b.get(p.bits)) - p.offset;
                 } else if (p.bits) {
-                    for (float& x : v) x = static_cast<float>(b.get(p.bits)) - p.offset;
+                    // Three short codes in one read.
+                    uint32_t codes = b.get(3 * p.bits);
+                    uint32_t mask = (1u << p.bits) - 1;
+                    v0 = static_cast<float>(codes >> (2 * p.bits)) - p.offset;
+                    v1 = static_cast<float>(codes >> p.bits & mask) - p.offset;
+                    v2 = static_cast<float>(codes & mask) - p.offset;
                 }
                 if (sb >= synthLimit) continue;
                 // Above the bound the left channel's samples serve both.
@@ -163,7 +172,9 @@ bool mpegDecodeLayerII(MpegContext& ctx, const uint8_t* frame, size_t length, in
                 for (int c = sb < bound ? ch : 0; c <= last; ++c) {
                     float f = factor[c][sb][part];
                     float* out = slots[c][sb] + gr * 3;
-                    for (int s = 0; s < 3; ++s) out[s] = v[s] * f;
+                    out[0] = v0 * f;
+                    out[1] = v1 * f;
+                    out[2] = v2 * f;
                 }
             }
         }
