@@ -70,30 +70,34 @@ void MpegSynthesis::run(const float* in, int stride, int slots, int16_t* out) {
         for (int k = 0; k < 32; ++k)
             for (int l = 0; l < 4; ++l) x[k][l] = in[k * stride + first + l];
         dct32(x, y, t.dctFactor);
-        // Back to one row per slot, with y[32] = 0 after each.
-        float rows[4][33];
-        for (int k = 0; k < 32; ++k)
-            for (int l = 0; l < 4; ++l) rows[l][k] = y[k][l];
-        for (int l = 0; l < 4 && first + l < slots; ++l) {
-            rows[l][32] = 0;
-            window(rows[l], out + (first + l) * 32);
-        }
+        // Each slot's 64 history values are v[i] = y[16 + i]; only y[0..31]
+        // are computed, since y[32] = 0, y[64 - m] = -y[m] and y[64 + m] =
+        // -y[m]. Built on the lanes, then turned into one row per slot.
+        float v[64][4];
+        for (int i = 0; i < 16; ++i)
+            for (int l = 0; l < 4; ++l) v[i][l] = y[16 + i][l];
+        for (int l = 0; l < 4; ++l) v[16][l] = 0;
+        for (int i = 17; i < 48; ++i)
+            for (int l = 0; l < 4; ++l) v[i][l] = -y[48 - i][l];
+        for (int i = 48; i < 64; ++i)
+            for (int l = 0; l < 4; ++l) v[i][l] = -y[i - 48][l];
+        float rows[4][64];
+        for (int i = 0; i < 64; ++i)
+            for (int l = 0; l < 4; ++l) rows[l][i] = v[i][l];
+        for (int l = 0; l < 4 && first + l < slots; ++l) window(rows[l], out + (first + l) * 32);
     }
 }
 
-// Takes the matrixed slot y (33 values, the last 0) into the history and
-// writes the slot's 32 samples.
-void MpegSynthesis::window(const float* y, int16_t* out) {
+// Takes a slot's 64 history values into the history and writes the slot's
+// 32 samples.
+void MpegSynthesis::window(const float* values, int16_t* out) {
     const MpegTables& t = mpegTables();
     m_base = (m_base - 64) & 1023;
-    // v[i] = y[16 + i]; only y[0..32] are at hand, since y[64 - m] = -y[m]
-    // and y[64 + m] = -y[m]. Each block goes in twice, 1024 apart, so that
-    // the reads below never wrap.
+    // Each block goes in twice, 1024 apart, so that the reads below never
+    // wrap.
     float* v = m_v + m_base;
-    for (int i = 0; i < 16; ++i) v[i] = y[16 + i];
-    for (int i = 16; i < 48; ++i) v[i] = -y[48 - i];
-    for (int i = 48; i < 64; ++i) v[i] = -y[i - 48];
-    std::memcpy(v + 1024, v, 64 * sizeof(float));
+    std::memcpy(v, values, 64 * sizeof(float));
+    std::memcpy(v + 1024, values, 64 * sizeof(float));
     // U[i*64 + j] = V[i*128 + j] and U[i*64 + 32 + j] = V[i*128 + 96 + j].
     // Four sums at a time through all eight steps, so that they stay in one
     // vector register.

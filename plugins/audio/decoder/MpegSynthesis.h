@@ -14,7 +14,7 @@ public:
     void run(const float* in, int stride, int slots, int16_t* out);
 
 private:
-    void window(const float* y, int16_t* out);
+    void window(const float* values, int16_t* out);
 
     // The last 16 slots' 64 matrixed values each, a ring held twice over.
     float m_v[2048] = {};
