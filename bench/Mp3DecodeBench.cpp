@@ -166,7 +166,15 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // By default each side runs five times, the runs of both decoders shuffled
+    // together so that a change in the machine's load falls on both; options
+    // on the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, {repetitions.data(), interleave.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     if (!makeFiles()) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
