@@ -172,17 +172,23 @@ void mpegHuffmanPairs(MpegBitReader& bits, int table, int* out, int count) {
     for (int i = 0; i + 1 < count; i += 2) {
         int v = lookup->decode(b);
         int x = v >> 4, y = v & 15;
+        // Signs are random, so they go on without branches: v ^ -s + s is
+        // v for s = 0 and -v for s = 1.
         if (linbits) {
             if (x == 15) x += static_cast<int>(b.get(linbits));
-            if (x && b.get(1)) x = -x;
+            int sx = static_cast<int>(b.get(x != 0));
+            x = (x ^ -sx) + sx;
             if (y == 15) y += static_cast<int>(b.get(linbits));
-            if (y && b.get(1)) y = -y;
-        } else if (x | y) {
-            // Both sign bits at once: x's first.
-            int n = (x != 0) + (y != 0);
-            uint32_t s = b.get(n);
-            if (y && (s & 1)) y = -y;
-            if (x && (s >> (n - 1) & 1)) x = -x;
+            int sy = static_cast<int>(b.get(y != 0));
+            y = (y ^ -sy) + sy;
+        } else {
+            // Both sign bits at once, x's first: y's is the last when y has one.
+            int hasY = y != 0;
+            uint32_t s = b.get((x != 0) + hasY);
+            int sy = static_cast<int>(s) & hasY;
+            int sx = static_cast<int>(s >> hasY) & (x != 0);
+            x = (x ^ -sx) + sx;
+            y = (y ^ -sy) + sy;
         }
         out[i] = x;
         out[i + 1] = y;

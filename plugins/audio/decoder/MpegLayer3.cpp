@@ -2,6 +2,7 @@
 // Huffman decoding and requantisation; the hybrid filterbank follows in
 // MpegLayer3Hybrid.cpp.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -189,9 +190,12 @@ void requantise(const MpegGranule& g, const int is[576], float xr[576], int band
     auto band = [&](int from, int to, float gain) {
         to = std::min(to, g.nonzero);
         for (int i = from; i < to; ++i) {
+            // The sign goes on as a bit: signs are random, so a branch on
+            // them would miss half the time.
             int q = is[i];
             float v = t.pow43[std::min(q < 0 ? -q : q, 8206)] * gain;
-            xr[i] = q < 0 ? -v : v;
+            uint32_t sign = static_cast<uint32_t>(q) & 0x80000000u;
+            xr[i] = std::bit_cast<float>(std::bit_cast<uint32_t>(v) | sign);
         }
     };
     std::memset(xr, 0, 576 * sizeof(float));
