@@ -1,14 +1,18 @@
 // The game screen's picture work at 640 x 480 x 24, each as a ratio to one
 // memcpy of a frame measured in the same run: composing three layers (an
 // opaque background and two figures on the key colour) into the back buffer
-// as the game screen does, and one fade step of the background.
+// as the game screen does, one fade step of the background, and one step of
+// the message box's typewriter reveal.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/BenchRatio.h"
+#include "foundation/QVDibDC.h"
 #include "foundation/QVEffectDib.h"
+#include "foundation/QVMsgLayout.h"
 #include "platform/sys/Clock.h"
 
 namespace {
@@ -91,11 +95,48 @@ BENCHMARK(BM_FadeStep);
 
 }  // namespace
 
+// One typewriter step of a full page: four lines of 36 characters over the
+// screen's picture, revealed two characters a step, and the page begun again
+// when it is shown.
+void BM_TypewriterStep(benchmark::State& state) {
+    Scene s;
+    QVMsgStyle style;
+    style.speed = 2;
+    style.screen = &s.screen;
+    QVMsgLimits limits;
+    limits.anchorMode = 2;
+    limits.anchorX = 2;
+    limits.anchorY = 478;
+    QVMsgLayout layout;
+    plat::Rect box;
+    if (!layout.setupCheck(limits, style, &box)) {
+        state.SkipWithError("no message box");
+        return;
+    }
+    layout.refreshBackground();
+    const std::string line(36, 'M');
+    const std::string page = line + "\n" + line + "\n" + line + "\n" + line;
+    QVDibDC dc(&layout.surface(), nullptr, 0, plat::TRANSPARENT);
+    for (auto _ : state) {
+        if (layout.isRevealDone()) {
+            state.PauseTiming();
+            layout.setText(page.c_str(), nullptr, 0);
+            layout.setDisplayMode(QVMsgLayout::kModeTypewriter);
+            layout.draw(&dc);
+            state.ResumeTiming();
+        }
+        layout.step();
+        layout.draw(&dc);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TypewriterStep);
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* name : {"BM_ComposeThreeLayers", "BM_FadeStep"})
+    for (const char* name : {"BM_ComposeThreeLayers", "BM_FadeStep", "BM_TypewriterStep"})
         reporter.printRatio(name, "BM_MemcpyFrame");
     benchmark::Shutdown();
     return 0;

@@ -21,7 +21,9 @@ void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
-bool isControl(wchar_t c) { return c < 0x20; }
+bool isControl(wchar_t c) {
+    return c < 0x20;
+}
 
 }  // namespace
 
@@ -64,7 +66,8 @@ int QVMsgLayout::textWidth(plat::DeviceContext& dc, const std::wstring& line) co
 }
 
 void QVMsgLayout::placeCornerMark() {
-    cornerRect_ = {width_ - 32, height_ - lineHeight_ - kMargin, width_ - kMargin, height_ - kMargin};
+    cornerRect_ = {width_ - 32, height_ - lineHeight_ - kMargin, width_ - kMargin,
+                   height_ - kMargin};
 }
 
 bool QVMsgLayout::setup(const plat::Rect* box, const QVMsgStyle& style) {
@@ -170,7 +173,8 @@ bool QVMsgLayout::setText(const char* text, std::string* error, int mode) {
         setMaxLines(static_cast<int>(capacity));
     }
     size_t index = 0;
-    for (size_t start = 0, nl; (nl = wide.find(L'\n', start)) != std::wstring::npos; start = nl + 1, ++index) {
+    for (size_t start = 0, nl; (nl = wide.find(L'\n', start)) != std::wstring::npos;
+         start = nl + 1, ++index) {
         std::wstring line = wide.substr(start, nl - start);
         if (index >= capacity) {
             setError(error, plat::format("line over. line=%d", static_cast<int>(index)));
@@ -178,7 +182,8 @@ bool QVMsgLayout::setText(const char* text, std::string* error, int mode) {
             return false;
         }
         if (line.size() >= kLineBufferChars) {
-            setError(error, plat::format("msg length over for 1 line. length=%d", static_cast<int>(line.size())));
+            setError(error, plat::format("msg length over for 1 line. length=%d",
+                                         static_cast<int>(line.size())));
             fullRedraw_ = true;
             return false;
         }
@@ -197,7 +202,8 @@ bool QVMsgLayout::setText(const char* text, std::string* error, int mode) {
             int w = textWidth(dc, lines_[i]);
             // The text area between the margins holds exactly width - 16 pixels.
             if (ok && w > width_ - 16) {
-                setError(error, plat::format("msg size over(%d dot) for 1 line. size=%d", width_ - 16, w));
+                setError(error,
+                         plat::format("msg size over(%d dot) for 1 line. size=%d", width_ - 16, w));
                 ok = false;
             }
             lastText = static_cast<int>(i);
@@ -235,7 +241,7 @@ bool QVMsgLayout::setDisplayMode(int mode) {
 }
 
 bool QVMsgLayout::step() {
-    if (revealing_) fullRedraw_ = true;
+    if (revealing_) (displayMode_ == kModeTypewriter ? stepRedraw_ : fullRedraw_) = true;
     return revealing_;
 }
 
@@ -249,6 +255,31 @@ void QVMsgLayout::paintBox(plat::DeviceContext* dc, const plat::Rect& r) {
     }
 }
 
+int QVMsgLayout::advanceTypewriter() {
+    if (displayMode_ != kModeTypewriter || !revealing_) return -1;
+    int changed = -1;
+    size_t cur = static_cast<size_t>(currentLine_);
+    if (cur < shown_.size()) {
+        shown_[cur] += style_.speed;
+        changed = currentLine_;
+        if (shown_[cur] >= held_[cur]) {
+            shown_[cur] = held_[cur];
+            ++currentLine_;
+        }
+    }
+    if (static_cast<size_t>(currentLine_) >= lines_.size()) setRevealing(false);
+    return changed;
+}
+
+void QVMsgLayout::drawLine(plat::DeviceContext* dc, int i) {
+    if (i < 0 || i >= linesPerPage_ || i >= static_cast<int>(lines_.size())) return;
+    size_t n =
+        std::min({static_cast<size_t>(std::max(shown_[i], 0)), lines_[i].size(), kLineBufferChars});
+    if (n == 0) return;
+    plat::Rect r{8, 8 + i * lineHeight_, width_ - 8, 8 + (i + 1) * lineHeight_};
+    dc->drawText(plat::text::fromWide(lines_[i].substr(0, n)), r, plat::DT_VCENTER);
+}
+
 bool QVMsgLayout::draw(plat::DeviceContext* dc) {
     if (!dc) return blink_;
     auto oldFont = dc->selectFont(font_);
@@ -256,25 +287,20 @@ bool QVMsgLayout::draw(plat::DeviceContext* dc) {
     int oldMode = dc->setBkMode(plat::TRANSPARENT);
     if (fullRedraw_) {
         paintBox(dc, {0, 0, width_, height_});
-        if (displayMode_ == kModeTypewriter && revealing_) {
-            size_t cur = static_cast<size_t>(currentLine_);
-            if (cur < shown_.size()) {
-                shown_[cur] += style_.speed;
-                if (shown_[cur] >= held_[cur]) {
-                    shown_[cur] = held_[cur];
-                    ++currentLine_;
-                }
-            }
-            if (static_cast<size_t>(currentLine_) >= lines_.size()) setRevealing(false);
-        }
-        for (int i = 0; i < linesPerPage_ && i < static_cast<int>(lines_.size()); ++i) {
-            size_t n = std::min({static_cast<size_t>(std::max(shown_[i], 0)), lines_[i].size(), kLineBufferChars});
-            if (n == 0) continue;
-            plat::Rect r{8, 8 + i * lineHeight_, width_ - 8, 8 + (i + 1) * lineHeight_};
-            dc->drawText(plat::text::fromWide(lines_[i].substr(0, n)), r, plat::DT_VCENTER);
-        }
+        advanceTypewriter();
+        for (int i = 0; i < linesPerPage_ && i < static_cast<int>(lines_.size()); ++i)
+            drawLine(dc, i);
         fullRedraw_ = false;
+    } else if (stepRedraw_) {
+        // Each line is drawn clipped to its own band, so the band of the
+        // line that grew, painted and drawn again, is all that changes.
+        const int i = advanceTypewriter();
+        if (i >= 0 && i < linesPerPage_) {
+            paintBox(dc, {8, 8 + i * lineHeight_, width_ - 8, 8 + (i + 1) * lineHeight_});
+            drawLine(dc, i);
+        }
     }
+    stepRedraw_ = false;
     if (!revealing_ && displayMode_ != kModeScroll) {
         paintBox(dc, markRect_);
         blink_ = !blink_;
@@ -320,5 +346,6 @@ int QVMsgLayout::heldChars(int i) const {
 }
 
 std::string QVMsgLayout::lineText(int i) const {
-    return i >= 0 && i < static_cast<int>(lines_.size()) ? plat::text::fromWide(lines_[i]) : std::string();
+    return i >= 0 && i < static_cast<int>(lines_.size()) ? plat::text::fromWide(lines_[i])
+                                                         : std::string();
 }

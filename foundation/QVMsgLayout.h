@@ -14,8 +14,8 @@
 #include "platform/gfx/Font.h"
 
 struct QVMsgStyle {
-    std::string background;  // picture file (or bitmap resource) of the box
-    QVDib* screen = nullptr; // the screen behind the box, when drawn over it
+    std::string background;   // picture file (or bitmap resource) of the box
+    QVDib* screen = nullptr;  // the screen behind the box, when drawn over it
     int32_t fontSize = 16;
     std::string fontFace = "ＭＳ ゴシック";
     plat::ColorRef textColor = plat::rgb(255, 255, 255);
@@ -91,6 +91,10 @@ private:
     int textWidth(plat::DeviceContext& dc, const std::wstring& line) const;
     void placeCornerMark();
     void paintBox(plat::DeviceContext* dc, const plat::Rect& r);
+    // One typewriter step: the current line shows speed more characters;
+    // the line that changed, or -1.
+    int advanceTypewriter();
+    void drawLine(plat::DeviceContext* dc, int i);
 
     std::string markText_ = "▼";
     QVDib surface_;
@@ -103,6 +107,8 @@ private:
     std::vector<std::wstring> lines_;
     int32_t displayMode_ = kModeAll;
     bool fullRedraw_ = true;
+    // A typewriter step due: only the line it reveals is drawn again.
+    bool stepRedraw_ = false;
     int16_t width_ = 0;
     int16_t height_ = 0;
     plat::Rect boxRect_;

@@ -57,7 +57,8 @@ TEST(MsgLayoutSetup, BoxOutsideTheAllowedAreaIsRefused) {
         int32_t x, y;
         bool ok;
     } cases[] = {
-        {2, 2, 478, true}, {2, 2, 20, false}, {1, 0, 0, true}, {1, -1, 0, false}, {1, 900, 0, false}, {1, 0, 790, false},
+        {2, 2, 478, true}, {2, 2, 20, false},  {1, 0, 0, true},
+        {1, -1, 0, false}, {1, 900, 0, false}, {1, 0, 790, false},
     };
     for (const Case& c : cases) {
         QVMsgLayout layout;
@@ -66,7 +67,8 @@ TEST(MsgLayoutSetup, BoxOutsideTheAllowedAreaIsRefused) {
         limits.anchorX = c.x;
         limits.anchorY = c.y;
         plat::Rect box;
-        EXPECT_EQ(layout.setupCheck(limits, QVMsgStyle(), &box), c.ok) << c.mode << " " << c.x << "," << c.y;
+        EXPECT_EQ(layout.setupCheck(limits, QVMsgStyle(), &box), c.ok)
+            << c.mode << " " << c.x << "," << c.y;
     }
 }
 
@@ -243,3 +245,56 @@ TEST_F(MsgLayoutTest, AmpersandsAreMeasuredAsTheyAreDrawn) {
 }
 
 }  // namespace
+
+// A typewriter step draws only the line it reveals; the box it leaves is the
+// one a whole redraw at every step gives, on a picture background as well.
+TEST(MsgLayoutTypewriter, StepsDrawWhatAWholeRedrawDraws) {
+    QVDib screen;
+    ASSERT_TRUE(screen.create(plat::Size{640, 480}, 24));
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            screen.getBitmap()->setPixel(
+                x, y, plat::rgb(static_cast<uint8_t>(x), 90, static_cast<uint8_t>(y)));
+    for (bool onScreen : {false, true}) {
+        SCOPED_TRACE(onScreen);
+        QVMsgStyle style;
+        style.speed = 3;
+        if (onScreen) style.screen = &screen;
+        QVMsgLimits limits;
+        limits.anchorMode = 2;
+        limits.anchorX = 2;
+        limits.anchorY = 478;
+        QVMsgLayout stepped, whole;
+        plat::Rect box;
+        ASSERT_TRUE(stepped.setupCheck(limits, style, &box));
+        ASSERT_TRUE(whole.setupCheck(limits, style, &box));
+        const char* text = "Hello there, this is a line.\nAnd a second one.\n\nThe fourth.";
+        for (QVMsgLayout* l : {&stepped, &whole}) {
+            l->refreshBackground();
+            ASSERT_TRUE(l->setText(text, nullptr, 0));
+            l->setDisplayMode(QVMsgLayout::kModeTypewriter);
+        }
+        auto draw = [](QVMsgLayout& l) {
+            QVDibDC dc(&l.surface(), nullptr, 0, plat::TRANSPARENT);
+            l.draw(&dc);
+        };
+        draw(stepped);
+        draw(whole);
+        for (int step = 0; step < 200 && !stepped.isRevealDone(); ++step) {
+            stepped.step();
+            draw(stepped);
+            whole.step();
+            whole.refreshBackground();  // forces the whole box
+            draw(whole);
+            ASSERT_EQ(stepped.shownChars(0), whole.shownChars(0));
+            ASSERT_EQ(stepped.isRevealDone(), whole.isRevealDone());
+            for (int y = 0; y < stepped.boxHeight(); ++y)
+                for (int x = 0; x < stepped.boxWidth(); ++x)
+                    ASSERT_EQ(stepped.surface().getPixelColor(x, y),
+                              whole.surface().getPixelColor(x, y))
+                        << "step " << step << " at " << x << "," << y;
+        }
+        EXPECT_TRUE(stepped.isRevealDone());
+        EXPECT_EQ(stepped.shownChars(3), 11);
+    }
+}
