@@ -7,7 +7,7 @@
 #include "foundation/QVTraceManager.h"
 #include "platform/text/Cp932.h"
 #include "pluginbase/CtrlMessages.h"
-#include "plugins/forpelmo/QVCardRules.h"
+#include "plugins/forpelmo/rules/QVCardRules.h"
 
 int cardRuleCode(const std::string& word) {
     using plat::text::equalsNoCase;

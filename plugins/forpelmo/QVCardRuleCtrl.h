@@ -3,7 +3,7 @@
 // rule, which is evaluated over the card-game data tree, and the results come
 // back to the script in one WM_QV_CTRLEVENT that the statement waits for.
 #include "pluginbase/QVCustomCtrl.h"
-#include "plugins/forpelmo/QVCardBattle.h"
+#include "plugins/forpelmo/rules/QVCardBattle.h"
 
 class QVCardRuleCtrl : public QVCustomCtrl {
 public:

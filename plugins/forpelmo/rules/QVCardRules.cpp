@@ -1,4 +1,4 @@
-#include "plugins/forpelmo/QVCardRules.h"
+#include "plugins/forpelmo/rules/QVCardRules.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/forpelmo/QVCardBattle.h"
+#include "plugins/forpelmo/rules/QVCardBattle.h"
 
 // The cards of one attribute in a hand, counted together.
 struct QVCardCombo {

@@ -1,4 +1,4 @@
-#include "plugins/forpelmo/QVCardBattle.h"
+#include "plugins/forpelmo/rules/QVCardBattle.h"
 
 #include <vector>
 
