@@ -25,7 +25,8 @@ constexpr int kMaxCards = 32;
 constexpr int kMaxSteps = 64;
 
 void collectCards(QVDataNode* node, std::vector<QVDataNode*>& cards, int depth) {
-    for (QVDataNode* c = node ? node->getFirstChild() : nullptr; c && depth < 64; c = c->getNext()) {
+    for (QVDataNode* c = node ? node->getFirstChild() : nullptr; c && depth < 64;
+         c = c->getNext()) {
         if (cards.size() >= kMaxCards) return;
         if (plat::text::equalsNoCase(c->getName(), "Card")) cards.push_back(c);
         collectCards(c, cards, depth + 1);

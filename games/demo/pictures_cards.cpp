@@ -32,7 +32,8 @@ demo::Painter face(Rgb body, Rgb emblem, int shape) {
                 in = std::hypot(dx, dy * 0.8) < 16 - dy * 0.3 && dy > -22;
                 break;
             case 1:  // waves
-                in = std::abs(dy - 6 * std::sin(dx / 5)) < 4 || std::abs(dy + 12 - 6 * std::sin(dx / 5)) < 4;
+                in = std::abs(dy - 6 * std::sin(dx / 5)) < 4 ||
+                     std::abs(dy + 12 - 6 * std::sin(dx / 5)) < 4;
                 break;
             case 2:  // a sun
                 in = std::hypot(dx, dy) < 12 || (std::hypot(dx, dy) < 20 && (x + y) % 6 < 2);
@@ -65,7 +66,8 @@ demo::Painter flash(int strength) {
 
 // A dark cross over a card whose strength is spent; the rest is key colour.
 Rgb broken(int x, int y) {
-    const int a = std::abs(x * kCardH - y * kCardW), b = std::abs((kCardW - x) * kCardH - y * kCardW);
+    const int a = std::abs(x * kCardH - y * kCardW),
+              b = std::abs((kCardW - x) * kCardH - y * kCardW);
     if (x > 6 && x < kCardW - 6 && (a < 300 || b < 300)) return {40, 20, 20};
     return kKey;
 }
@@ -103,8 +105,9 @@ std::string cardXml(const Card& c, int x, int y) {
            "</Special1><Special2></Special2><Name>" + c.name +
            "</Name><Combo></Combo></Status><Visual><Face>" + c.face +
            "</Face><Flash>flash</Flash></Visual></CardBase><StatusFormatId>card</StatusFormatId>"
-           "<CardVisual><Show>1</Show><TextOn>1</TextOn><X>" + std::to_string(x) + "</X><Y>" +
-           std::to_string(y) + "</Y><ZOrder>0</ZOrder><Diff>4</Diff></CardVisual></Card>";
+           "<CardVisual><Show>1</Show><TextOn>1</TextOn><X>" +
+           std::to_string(x) + "</X><Y>" + std::to_string(y) +
+           "</Y><ZOrder>0</ZOrder><Diff>4</Diff></CardVisual></Card>";
 }
 
 std::string deckXml(int playerNo, const std::vector<Card>& work, const std::vector<Card>& have,
@@ -112,9 +115,12 @@ std::string deckXml(int playerNo, const std::vector<Card>& work, const std::vect
     std::string xml = "<QVCardDeck><PlayerNo>" + std::to_string(playerNo) +
                       "</PlayerNo><CardVisualFormatId>deck</CardVisualFormatId><Work>"
                       "<SelectCardIndex>-1</SelectCardIndex>";
-    for (size_t i = 0; i < work.size(); ++i) xml += cardXml(work[i], 4 + 92 * static_cast<int>(i), 4);
-    xml += std::string("</Work><Have><Title>") + title + "</Title><SelectCardIndex>-1</SelectCardIndex>";
-    for (size_t i = 0; i < have.size(); ++i) xml += cardXml(have[i], 4 + 92 * static_cast<int>(i), 4);
+    for (size_t i = 0; i < work.size(); ++i)
+        xml += cardXml(work[i], 4 + 92 * static_cast<int>(i), 4);
+    xml += std::string("</Work><Have><Title>") + title +
+           "</Title><SelectCardIndex>-1</SelectCardIndex>";
+    for (size_t i = 0; i < have.size(); ++i)
+        xml += cardXml(have[i], 4 + 92 * static_cast<int>(i), 4);
     return xml + "</Have></QVCardDeck>";
 }
 
@@ -144,8 +150,9 @@ std::string gameXml() {
                                       {15, "火", 10, "Ash", "card_fire.bmp"}};
     const std::vector<Card> theirsHeld = {{16, "水", 15, "Tide", "card_water.bmp"}};
     return "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><QVCardGame>" +
-           deckXml(1, mine, held, "Held cards") + deckXml(2, theirs, theirsHeld, "Rival's held cards") +
-           "<QVPlayer><Player/>" + playerXml("You", "panel_you.bmp", 1000, 700, 10, 10, 5, 5, 0) +
+           deckXml(1, mine, held, "Held cards") +
+           deckXml(2, theirs, theirsHeld, "Rival's held cards") + "<QVPlayer><Player/>" +
+           playerXml("You", "panel_you.bmp", 1000, 700, 10, 10, 5, 5, 0) +
            playerXml("Rival", "panel_rival.bmp", 1000, 700, 8, 0, 10, 0, 5) +
            "</QVPlayer><Words><UseHeld>持物</UseHeld></Words></QVCardGame>";
 }
@@ -158,14 +165,17 @@ const char* kFormat =
     "<Anime>card_flash1.bmp</Anime></AnimePattern>"
     "<StatusFormat><Index>card</Index><FontName>ＭＳ ゴシック</FontName>"
     "<DefaultFontSize>14</DefaultFontSize><DefaultTextColor>255,255,255</DefaultTextColor>"
-    "<Param><AnimeType>REF</AnimeType><ResId>Face</ResId><AnimePatternId>Flash</AnimePatternId></Param>"
+    "<Param><AnimeType>REF</AnimeType><ResId>Face</ResId><AnimePatternId>Flash</AnimePatternId></"
+    "Param>"
     "<Param><TextType>REF</TextType><Text>Power</Text><X>7</X><Y>6</Y></Param>"
-    "<Param><TextType>REF</TextType><Text>Name</Text><X>7</X><Y>76</Y><FontSize>12</FontSize></Param>"
+    "<Param><TextType>REF</TextType><Text>Name</Text><X>7</X><Y>76</Y><FontSize>12</FontSize></"
+    "Param>"
     "<Param><TextType>REF</TextType><Text>Combo</Text><X>36</X><Y>6</Y>"
     "<ColorPattern><Text>共鳴</Text><Color>120,220,255</Color></ColorPattern>"
     "<ColorPattern><Color>255,230,80</Color></ColorPattern></Param>"
     "<Param><ImageType></ImageType><ResId>card_broken.bmp</ResId>"
-    "<Condition><Target>Hangup</Target><Operation>GRATER</Operation><Value>1</Value></Condition></Param>"
+    "<Condition><Target>Hangup</Target><Operation>GRATER</Operation><Value>1</Value></Condition></"
+    "Param>"
     "</StatusFormat>"
     "<StatusFormat><Index>panel</Index><FontName>ＭＳ ゴシック</FontName>"
     "<DefaultFontSize>14</DefaultFontSize><DefaultTextColor>255,255,255</DefaultTextColor>"
@@ -176,14 +186,17 @@ const char* kFormat =
     "<Condition><Target>HP</Target><Operation>LESSER</Operation><Value>150</Value></Condition>"
     "<ColorPattern><Color>255,110,90</Color></ColorPattern></Param>"
     "<Param><TextType>REF</TextType><Text>HP</Text><X>78</X><Y>24</Y>"
-    "<Condition><Target>HP</Target><Operation>GRATER</Operation><Value>150</Value></Condition></Param>"
+    "<Condition><Target>HP</Target><Operation>GRATER</Operation><Value>150</Value></Condition></"
+    "Param>"
     "<Param><TextType></TextType><Text>MP</Text><X>50</X><Y>42</Y></Param>"
     "<Param><TextType>REF</TextType><Text>MP</Text><X>78</X><Y>42</Y></Param>"
     "</StatusFormat></CardFormat>";
 
 const char* kEntries =
-    "<CardVisualFormat>deck<Width>72</Width><Height>96</Height><DefaultMove>4</DefaultMove></CardVisualFormat>"
-    "<CardVisualFormat>panel<X>0</X><Y>0</Y><Width>130</Width><Height>64</Height></CardVisualFormat>";
+    "<CardVisualFormat>deck<Width>72</Width><Height>96</Height><DefaultMove>4</DefaultMove></"
+    "CardVisualFormat>"
+    "<CardVisualFormat>panel<X>0</X><Y>0</Y><Width>130</Width><Height>64</Height></"
+    "CardVisualFormat>";
 
 bool writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -205,7 +218,8 @@ bool writeCards(const std::string& folder) {
                           {"card_item.bmp", {120, 120, 130}, {235, 235, 245}, 5}};
     bool ok = true;
     for (const Face& f : faces)
-        ok = ok && demo::writeBmp(folder + "/" + f.file, kCardW, kCardH, face(f.body, f.emblem, f.shape));
+        ok = ok &&
+             demo::writeBmp(folder + "/" + f.file, kCardW, kCardH, face(f.body, f.emblem, f.shape));
     const std::string entries = kEntries;
     return ok && demo::writeBmp(folder + "/card_flash1.bmp", kCardW, kCardH, flash(160)) &&
            demo::writeBmp(folder + "/card_flash2.bmp", kCardW, kCardH, flash(40)) &&
@@ -215,13 +229,16 @@ bool writeCards(const std::string& folder) {
            demo::writeBmp(folder + "/cards_table.bmp", 640, 480, table) &&
            writeText(folder + "/cards_game.xml", gameXml()) &&
            writeText(folder + "/cards_format.xml", kFormat) &&
-           writeText(folder + "/cards_option.xml",
-                     "<DeckOption><Option><SelectWidth>72</SelectWidth><SelectHeight>96</SelectHeight>"
-                     "</Option><Notify><Click/></Notify>" + entries + "</DeckOption>") &&
+           writeText(
+               folder + "/cards_option.xml",
+               "<DeckOption><Option><SelectWidth>72</SelectWidth><SelectHeight>96</SelectHeight>"
+               "</Option><Notify><Click/></Notify>" +
+                   entries + "</DeckOption>") &&
            writeText(folder + "/cards_rival_option.xml",
                      "<DeckOption><Option><HideSelect/><HideHaveWindow/></Option>" + entries +
                          "</DeckOption>") &&
-           writeText(folder + "/cards_panel_option.xml", "<PanelOption>" + entries + "</PanelOption>");
+           writeText(folder + "/cards_panel_option.xml",
+                     "<PanelOption>" + entries + "</PanelOption>");
 }
 
 const demo::Scene scene("cards", writeCards);

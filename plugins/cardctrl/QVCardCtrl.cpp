@@ -85,10 +85,14 @@ void QVCardCtrl::loadCard() {
             int x = 0, y = 0, w = kCardSize, h = kCardSize;
             for (QVDataNode* v = f->getFirstChild(); v; v = v->getNext()) {
                 const char* name = v->getName();
-                if (equalsNoCase(name, "X")) x = toInt(v->getValue());
-                else if (equalsNoCase(name, "Y")) y = toInt(v->getValue());
-                else if (equalsNoCase(name, "Width")) w = toInt(v->getValue());
-                else if (equalsNoCase(name, "Height")) h = toInt(v->getValue());
+                if (equalsNoCase(name, "X"))
+                    x = toInt(v->getValue());
+                else if (equalsNoCase(name, "Y"))
+                    y = toInt(v->getValue());
+                else if (equalsNoCase(name, "Width"))
+                    w = toInt(v->getValue());
+                else if (equalsNoCase(name, "Height"))
+                    h = toInt(v->getValue());
             }
             rect = {x, y, x + w, y + h};
         }

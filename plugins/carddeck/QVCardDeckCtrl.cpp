@@ -93,9 +93,12 @@ void QVCardDeckCtrl::loadOptions() {
                    equalsNoCase(entry->getValue(), formatId->getValue())) {
             for (QVDataNode* c = entry->getFirstChild(); c; c = c->getNext()) {
                 const int16_t v = static_cast<int16_t>(toInt(c->getValue()));
-                if (equalsNoCase(c->getName(), "Width")) cardWidth_ = v;
-                else if (equalsNoCase(c->getName(), "Height")) cardHeight_ = v;
-                else if (equalsNoCase(c->getName(), "DefaultMove")) QVCardItem::defaultMove = v;
+                if (equalsNoCase(c->getName(), "Width"))
+                    cardWidth_ = v;
+                else if (equalsNoCase(c->getName(), "Height"))
+                    cardHeight_ = v;
+                else if (equalsNoCase(c->getName(), "DefaultMove"))
+                    QVCardItem::defaultMove = v;
             }
         }
     }
@@ -111,9 +114,12 @@ void QVCardDeckCtrl::readOption(QVDataNode* entry) {
     static constexpr struct {
         const char* key;
         uint32_t bit;
-    } kBits[] = {{"SelectInFrame", kSelectInFrame}, {"HideSelect", kHideSelect},
-                 {"HideHaveWindow", kHideHaveWindow}, {"DibInQuavel", kDibInQuavel},
-                 {"DragDrop", kDragDrop},           {"HaveDragDrop", kHaveDragDrop}};
+    } kBits[] = {{"SelectInFrame", kSelectInFrame},
+                 {"HideSelect", kHideSelect},
+                 {"HideHaveWindow", kHideHaveWindow},
+                 {"DibInQuavel", kDibInQuavel},
+                 {"DragDrop", kDragDrop},
+                 {"HaveDragDrop", kHaveDragDrop}};
     for (QVDataNode* c = entry->getFirstChild(); c; c = c->getNext()) {
         const char* name = c->getName();
         const char* value = c->getValue();
@@ -165,9 +171,12 @@ void QVCardDeckCtrl::loadCards() {
     n = 0;
     for (QVDataNode* c = have->getFirstChild(); c; c = c->getNext()) {
         const char* name = c->getName();
-        if (equalsNoCase(name, "Card")) have_.push_back(newCard(c, n++));
-        else if (equalsNoCase(name, "SelectCardIndex")) haveSelect_ = c;
-        else if (equalsNoCase(name, "Title")) haveTitle_ = c;
+        if (equalsNoCase(name, "Card"))
+            have_.push_back(newCard(c, n++));
+        else if (equalsNoCase(name, "SelectCardIndex"))
+            haveSelect_ = c;
+        else if (equalsNoCase(name, "Title"))
+            haveTitle_ = c;
     }
     if (!haveWnd_) {
         haveWnd_ = std::make_unique<QVCardHaveWnd>(*this);
@@ -225,8 +234,9 @@ void QVCardDeckCtrl::drawCards(QVCardList& list, QVDib& picture, plat::DeviceCon
             picture.copy(&selectPicture_, &from, &to, &size);
         } else {
             const int m = (options_ & kSelectInFrame) ? 0 : kFrameMargin;
-            dc.draw3dRect({r.left - m, r.top - m, r.left + selectWidth_ + m, r.top + selectHeight_ + m},
-                          kFrameLight, kFrameDark);
+            dc.draw3dRect(
+                {r.left - m, r.top - m, r.left + selectWidth_ + m, r.top + selectHeight_ + m},
+                kFrameLight, kFrameDark);
         }
         drawOne(*last);
     }

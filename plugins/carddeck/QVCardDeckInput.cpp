@@ -21,7 +21,8 @@ QVCardItem* QVCardDeckCtrl::cardWithIndex(QVCardList& list, int index) {
 
 void QVCardDeckCtrl::select(QVCardItem* card, QVDataNode* selectNode) {
     // The tree is written without telling its watchers.
-    if (!(options_ & kHideSelect) && selectNode) selectNode->setValue(plat::format("%d", card->index).c_str());
+    if (!(options_ & kHideSelect) && selectNode)
+        selectNode->setValue(plat::format("%d", card->index).c_str());
     selected_ = card;
 }
 

@@ -162,8 +162,8 @@ void QVCardItem::drawPicture(const QVCardDrawTarget& target, const QVCardVisualP
                              bool& frameShown) {
     std::string name;
     if ((flags & kAnimating) && param.animePatternId && param.isAnime()) {
-        const std::string patternName = param.isRef() ? visualValue(param.animePatternId)
-                                                      : param.animePatternId->getValue();
+        const std::string patternName =
+            param.isRef() ? visualValue(param.animePatternId) : param.animePatternId->getValue();
         const QVCardAnimePattern* pattern = target.visuals->pattern(patternName);
         if (pattern && frame >= 0 && frame < static_cast<int>(pattern->frames.size())) {
             name = pattern->frames[frame];

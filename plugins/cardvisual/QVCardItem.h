@@ -72,9 +72,7 @@ public:
     int32_t targetY = 0;
 
 private:
-    void moveTo(int32_t left, int32_t top) {
-        rect = rect.offset(left - rect.left, top - rect.top);
-    }
+    void moveTo(int32_t left, int32_t top) { rect = rect.offset(left - rect.left, top - rect.top); }
     void drawPicture(const QVCardDrawTarget& target, const QVCardVisualParam& param,
                      bool& frameShown);
     void drawText(const QVCardDrawTarget& target, const QVCardStatusFormat& format,

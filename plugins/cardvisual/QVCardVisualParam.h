@@ -24,7 +24,8 @@ public:
     static constexpr uint8_t kPicture = 1;
     static constexpr uint8_t kAnime = 3;
 
-    QVCardVisualParam(QVDataNode* node, QVCardStatusFormat* format) : node_(node), format_(format) {}
+    QVCardVisualParam(QVDataNode* node, QVCardStatusFormat* format)
+        : node_(node), format_(format) {}
     virtual ~QVCardVisualParam() = default;
 
     // Reads the param's node; false, with a trace line, for a param that names

@@ -20,8 +20,10 @@ protected:
         createScreen();
         // 16 x 16 pictures whose inner square carries the colour; the border
         // (and pixel (0, 0)) is the key colour magenta.
-        for (auto [name, colour] : {std::pair{"red.bmp", kRed}, {"blue.bmp", kBlue},
-                                    {"f0.bmp", kFrames[0]}, {"f1.bmp", kFrames[1]},
+        for (auto [name, colour] : {std::pair{"red.bmp", kRed},
+                                    {"blue.bmp", kBlue},
+                                    {"f0.bmp", kFrames[0]},
+                                    {"f1.bmp", kFrames[1]},
                                     {"f2.bmp", kFrames[2]}})
             picture(name, 0xFF00FF, 16, 16, colour);
         write("game.xml",
@@ -48,18 +50,18 @@ protected:
     // The card control over the second card, at (100, 50) of the screen; then
     // the message "いち"; each click runs the next of steps, then a message.
     bool start(const std::string& steps = "") {
-        return run(loadTrees({{"$game", "game.xml"}, {"$opt", "option.xml"},
-                              {"$fmt", "format.xml"}}) +
-                   "@VAR VarMode=DataHandle,$card=0\n"
-                   "@DATA Mode=Ref,Handle=$card,SrcHandle=$game,"
-                   "Path=QVCardGame/QVCardDeck/Work/Card[1]\n"
-                   "@VAR VarMode=Def,$status=0\n"
-                   "@FUNC Mode=Def,Name=clicked,Arg00=$s\n{\n@VAR VarMode=Set,$status=$s\n}\n"
-                   "@TRIGGER MODE=LINKCCP,NAME=1201,CALLBACK=clicked\n"
-                   "@CUSTOM Action=Startup,DLLName=qvp_cardctrl.so,X=100,Y=50,CX=100,CY=100,"
-                   "ResID=1201,Varlist=$card;$opt;$fmt\n"
-                   "いち\n" +
-                   steps + "おわり\n");
+        return run(
+            loadTrees({{"$game", "game.xml"}, {"$opt", "option.xml"}, {"$fmt", "format.xml"}}) +
+            "@VAR VarMode=DataHandle,$card=0\n"
+            "@DATA Mode=Ref,Handle=$card,SrcHandle=$game,"
+            "Path=QVCardGame/QVCardDeck/Work/Card[1]\n"
+            "@VAR VarMode=Def,$status=0\n"
+            "@FUNC Mode=Def,Name=clicked,Arg00=$s\n{\n@VAR VarMode=Set,$status=$s\n}\n"
+            "@TRIGGER MODE=LINKCCP,NAME=1201,CALLBACK=clicked\n"
+            "@CUSTOM Action=Startup,DLLName=qvp_cardctrl.so,X=100,Y=50,CX=100,CY=100,"
+            "ResID=1201,Varlist=$card;$opt;$fmt\n"
+            "いち\n" +
+            steps + "おわり\n");
     }
     // Screen pixel inside the card picture drawn at (x, y) of the control.
     uint32_t cardAt(int x, int y) { return pixel(100 + x + 8, 50 + y + 8); }
@@ -105,8 +107,7 @@ class CardCtrlUpdateTest : public CardCtrlTest, public ::testing::WithParamInter
 TEST_P(CardCtrlUpdateTest, ValueCodeTwoReadsTheCardAgainAndCodeOneOnlyRedraws) {
     const UpdateCase& c = GetParam();
     const std::string update = ",Update=" + std::to_string(c.update) + "\n";
-    ASSERT_TRUE(start("@DATA Mode=Set,Handle=$card,Path=Card/CardVisualFormatId,Data=big" +
-                      update +
+    ASSERT_TRUE(start("@DATA Mode=Set,Handle=$card,Path=Card/CardVisualFormatId,Data=big" + update +
                       "@DATA Mode=Set,Handle=$card,Path=Card/CardBase/Visual/Face,Data=blue.bmp" +
                       update + "に\n"));
     clickOn();
@@ -115,13 +116,15 @@ TEST_P(CardCtrlUpdateTest, ValueCodeTwoReadsTheCardAgainAndCodeOneOnlyRedraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CardCtrlUpdateTest,
-                         ::testing::Values(UpdateCase{1, 10, 20, kBlue}, UpdateCase{2, 30, 40, kBlue},
+                         ::testing::Values(UpdateCase{1, 10, 20, kBlue},
+                                           UpdateCase{2, 30, 40, kBlue},
                                            UpdateCase{0, 10, 20, kRed},
                                            UpdateCase{4, 10, 20, kRed}));
 
 TEST_F(CardCtrlTest, RemovedNodesOfTheCardAreNotTouchedAgain) {
-    ASSERT_TRUE(start("@DATA Mode=Remove,Handle=$card,Path=Card/CardBase\nに\n"
-                      "@DATA Mode=CreateNode,Handle=$card,Path=Card,NodeName=Extra\nさん\n"));
+    ASSERT_TRUE(
+        start("@DATA Mode=Remove,Handle=$card,Path=Card/CardBase\nに\n"
+              "@DATA Mode=CreateNode,Handle=$card,Path=Card,NodeName=Extra\nさん\n"));
     EXPECT_EQ(cardAt(10, 20), kRed);
     clickOn();
     ASSERT_EQ(shownText(), "に");

@@ -25,9 +25,11 @@ constexpr int kLeft = 100, kTop = 100;
 
 std::string card(const char* face, int x, int y, int z = 0, const char* more = "") {
     return std::string("<Card><CardBase><Visual><Face>") + face +
-           "</Face><Blink>blink</Blink></Visual></CardBase><StatusFormatId>F1</StatusFormatId><CardVisual><Show>1</Show>"
-           "<X>" + std::to_string(x) + "</X><Y>" + std::to_string(y) + "</Y><ZOrder>" +
-           std::to_string(z) + "</ZOrder>" + more + "</CardVisual></Card>";
+           "</Face><Blink>blink</Blink></Visual></CardBase><StatusFormatId>F1</"
+           "StatusFormatId><CardVisual><Show>1</Show>"
+           "<X>" +
+           std::to_string(x) + "</X><Y>" + std::to_string(y) + "</Y><ZOrder>" + std::to_string(z) +
+           "</ZOrder>" + more + "</CardVisual></Card>";
 }
 
 class CardDeckTest : public CardScreenTest {
@@ -36,13 +38,17 @@ protected:
         CardScreenTest::SetUp();
         createScreen();
         // 32 x 32 pictures: a key-coloured border around a 16 x 16 square at (8, 8).
-        for (auto [name, colour] :
-             {std::pair{"red.bmp", kRed}, {"blue.bmp", kBlue}, {"green.bmp", kGreen},
-              {"yellow.bmp", kYellow}, {"cyan.bmp", kCyan}, {"f0.bmp", kFrames[0]},
-              {"f1.bmp", kFrames[1]}})
+        for (auto [name, colour] : {std::pair{"red.bmp", kRed},
+                                    {"blue.bmp", kBlue},
+                                    {"green.bmp", kGreen},
+                                    {"yellow.bmp", kYellow},
+                                    {"cyan.bmp", kCyan},
+                                    {"f0.bmp", kFrames[0]},
+                                    {"f1.bmp", kFrames[1]}})
             picture(name, 0xFF00FF, 32, 32, colour);
         write("format.xml",
-              "<CardFormat><AnimePattern>blink<Anime>f0.bmp</Anime><Anime>f1.bmp</Anime></AnimePattern>"
+              "<CardFormat><AnimePattern>blink<Anime>f0.bmp</Anime><Anime>f1.bmp</Anime></"
+              "AnimePattern>"
               "<StatusFormat><Index>F1</Index><Param><AnimeType>REF</AnimeType><ResId>Face</ResId>"
               "<AnimePatternId>Blink</AnimePatternId></Param></StatusFormat></CardFormat>");
         writeGame("-1");
@@ -58,7 +64,8 @@ protected:
                   "</Work><Have><Title>手札</Title><SelectCardIndex>-1</SelectCardIndex>" +
                   card("yellow.bmp", 0, 0) + card("cyan.bmp", 40, 0) +
                   "</Have></QVCardDeck><QVCardDeck><CardVisualFormatId>std</CardVisualFormatId>"
-                  "<Work>" + card("cyan.bmp", 0, 0) + "</Work></QVCardDeck></QVCardGame>");
+                  "<Work>" +
+                  card("cyan.bmp", 0, 0) + "</Work></QVCardDeck></QVCardGame>");
     }
     void writeOptions(const std::string& option = "<DragDrop/><HaveDragDrop/><Grid>16</Grid>",
                       const std::string& notify = "<Click/><TimerComplete/>") {
@@ -70,24 +77,24 @@ protected:
     // go to the script's $st, $sel, $px, $py and count in $events. Each click
     // on a message runs the next of steps.
     bool start(const std::string& steps = "", const std::string& before = "") {
-        return run(loadTrees({{"$game", "game.xml"}, {"$opt", "option.xml"},
-                              {"$fmt", "format.xml"}}) +
-                   "@VAR VarMode=DataHandle,$deck=0\n"
-                   "@DATA Mode=Ref,Handle=$deck,SrcHandle=$game,Path=QVCardGame/QVCardDeck\n"
-                   "@VAR VarMode=Def,$st=none\n@VAR VarMode=Def,$sel=-9\n@VAR VarMode=Def,$px=-9\n"
-                   "@VAR VarMode=Def,$py=-9\n@VAR VarMode=Def,$events=0\n"
-                   "@VAR VarMode=Def,$written=none\n"
-                   "@FUNC Mode=Def,Name=onDeck,Arg00=$s,Arg01=$n,Arg02=$x,Arg03=$y\n{\n"
-                   "@VAR VarMode=Set,$st=$s\n@VAR VarMode=Set,$sel=$n\n@VAR VarMode=Set,$px=$x\n"
-                   "@VAR VarMode=Set,$py=$y\n@VAR VarMode=Set,$events=$events+1\n"
-                   "@DATA Mode=Get,Handle=$deck,Path=QVCardDeck/Work/SelectCardIndex,Var=$written\n"
-                   "}\n"
-                   "@TRIGGER MODE=LINKCCP,NAME=1202,CALLBACK=onDeck\n" +
-                   before +
-                   "@CUSTOM Action=Startup,DLLName=qvp_carddeck.so,X=100,Y=100,CX=200,CY=100,"
-                   "ResID=1202,Varlist=$deck;$opt;$fmt\n"
-                   "いち\n" +
-                   steps + "おわり\n");
+        return run(
+            loadTrees({{"$game", "game.xml"}, {"$opt", "option.xml"}, {"$fmt", "format.xml"}}) +
+            "@VAR VarMode=DataHandle,$deck=0\n"
+            "@DATA Mode=Ref,Handle=$deck,SrcHandle=$game,Path=QVCardGame/QVCardDeck\n"
+            "@VAR VarMode=Def,$st=none\n@VAR VarMode=Def,$sel=-9\n@VAR VarMode=Def,$px=-9\n"
+            "@VAR VarMode=Def,$py=-9\n@VAR VarMode=Def,$events=0\n"
+            "@VAR VarMode=Def,$written=none\n"
+            "@FUNC Mode=Def,Name=onDeck,Arg00=$s,Arg01=$n,Arg02=$x,Arg03=$y\n{\n"
+            "@VAR VarMode=Set,$st=$s\n@VAR VarMode=Set,$sel=$n\n@VAR VarMode=Set,$px=$x\n"
+            "@VAR VarMode=Set,$py=$y\n@VAR VarMode=Set,$events=$events+1\n"
+            "@DATA Mode=Get,Handle=$deck,Path=QVCardDeck/Work/SelectCardIndex,Var=$written\n"
+            "}\n"
+            "@TRIGGER MODE=LINKCCP,NAME=1202,CALLBACK=onDeck\n" +
+            before +
+            "@CUSTOM Action=Startup,DLLName=qvp_carddeck.so,X=100,Y=100,CX=200,CY=100,"
+            "ResID=1202,Varlist=$deck;$opt;$fmt\n"
+            "いち\n" +
+            steps + "おわり\n");
     }
     // Screen pixel of the coloured square of a card whose top-left is (x, y) in the deck.
     uint32_t cardAt(int x, int y) { return pixel(kLeft + x + 12, kTop + y + 12); }
@@ -153,14 +160,15 @@ TEST_P(CardDeckSelectTest, TheSelectedCardIsDrawnLastInItsFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CardDeckSelectTest,
-    ::testing::Values(SelectCase{"<SelectWidth>32</SelectWidth><SelectHeight>32</SelectHeight>", 3, 32, kRed},
-                      SelectCase{"<SelectInFrame/><SelectWidth>32</SelectWidth>"
-                                 "<SelectHeight>32</SelectHeight>",
-                                 0, 32, kRed},
-                      // Below 16 a size is ignored; 16 is taken.
-                      SelectCase{"<SelectWidth>15</SelectWidth><SelectHeight>32</SelectHeight>", 3, 64, kRed},
-                      SelectCase{"<SelectWidth>16</SelectWidth><SelectHeight>32</SelectHeight>", 3, 16, kRed},
-                      SelectCase{"<HideSelect/>", -1, 0, kBlue}));
+    ::testing::Values(
+        SelectCase{"<SelectWidth>32</SelectWidth><SelectHeight>32</SelectHeight>", 3, 32, kRed},
+        SelectCase{"<SelectInFrame/><SelectWidth>32</SelectWidth>"
+                   "<SelectHeight>32</SelectHeight>",
+                   0, 32, kRed},
+        // Below 16 a size is ignored; 16 is taken.
+        SelectCase{"<SelectWidth>15</SelectWidth><SelectHeight>32</SelectHeight>", 3, 64, kRed},
+        SelectCase{"<SelectWidth>16</SelectWidth><SelectHeight>32</SelectHeight>", 3, 16, kRed},
+        SelectCase{"<HideSelect/>", -1, 0, kBlue}));
 
 struct ClickCase {
     const char* option;
@@ -254,7 +262,8 @@ TEST_F(CardDeckTest, CodeSixMovesTheCardsOnTheCardTick) {
         int x, y;
     };
     // The first step comes with the code; every 50 ms the next.
-    const std::vector<Tick> ticks = {{114, 10}, {118, 10}, {122, 10}, {122, 10}, {122, 14}, {122, 16}};
+    const std::vector<Tick> ticks = {{114, 10}, {118, 10}, {122, 10},
+                                     {122, 10}, {122, 14}, {122, 16}};
     for (size_t i = 0; i < ticks.size(); ++i) {
         SCOPED_TRACE(i);
         if (i) advance(50);
@@ -279,9 +288,9 @@ TEST_F(CardDeckTest, CodeSixMovesTheCardsOnTheCardTick) {
 
 TEST_F(CardDeckTest, AnimationCodesRestartTheCardsPatterns) {
     writeOptions("", "<TimerComplete/>");
-    ASSERT_TRUE(start(
-        "@DATA Mode=Set,Handle=$deck,Path=QVCardDeck/Work/SelectCardIndex,Update=3002\nに\n"
-        "@DATA Mode=Set,Handle=$deck,Path=QVCardDeck/Work/SelectCardIndex,Update=3\nさん\n"));
+    ASSERT_TRUE(
+        start("@DATA Mode=Set,Handle=$deck,Path=QVCardDeck/Work/SelectCardIndex,Update=3002\nに\n"
+              "@DATA Mode=Set,Handle=$deck,Path=QVCardDeck/Work/SelectCardIndex,Update=3\nさん\n"));
     clickOn();
     ASSERT_EQ(shownText(), "に");
     // Only card 2 plays.
@@ -304,8 +313,9 @@ TEST_F(CardDeckTest, AnimationCodesRestartTheCardsPatterns) {
 
 TEST_F(CardDeckTest, TheHeldCardsShowInTheirWindowBelowTheDeck) {
     writeOptions();
-    ASSERT_TRUE(start("@DATA Mode=Set,Handle=$deck,Path=QVCardDeck/Have/Card[1]/CardVisual/X,"
-                      "Data=60,Update=5\nに\n"));
+    ASSERT_TRUE(
+        start("@DATA Mode=Set,Handle=$deck,Path=QVCardDeck/Have/Card[1]/CardVisual/X,"
+              "Data=60,Update=5\nに\n"));
     const plat::HWND h = popup();
     ASSERT_NE(h, 0u) << "a window titled with Have/Title";
     const plat::Point deckOnScreen = plat::clientToScreen(game->handle(), {kLeft, kTop});
@@ -404,13 +414,13 @@ TEST_F(CardDeckTest, CardCodesReloadOneCardAndCodesForMissingCardsDoNothing) {
 
 TEST_F(CardDeckTest, NoticesForAnotherDeckAreIgnored) {
     writeOptions();
-    ASSERT_TRUE(start(
-        "@DATA Mode=Set,Handle=$game,Path=QVCardGame/QVCardDeck/Work/Card/CardVisual/Show,"
-        "Data=false,Update=0\n"
-        "@DATA Mode=Set,Handle=$game,Path=QVCardGame/QVCardDeck[1]/Work/Card/CardVisual/Show,"
-        "Update=2\nに\n"
-        "@DATA Mode=Set,Handle=$game,Path=QVCardGame/QVCardDeck[0]/Work/Card/CardVisual/Show,"
-        "Update=2\nさん\n"));
+    ASSERT_TRUE(
+        start("@DATA Mode=Set,Handle=$game,Path=QVCardGame/QVCardDeck/Work/Card/CardVisual/Show,"
+              "Data=false,Update=0\n"
+              "@DATA Mode=Set,Handle=$game,Path=QVCardGame/QVCardDeck[1]/Work/Card/CardVisual/Show,"
+              "Update=2\nに\n"
+              "@DATA Mode=Set,Handle=$game,Path=QVCardGame/QVCardDeck[0]/Work/Card/CardVisual/Show,"
+              "Update=2\nさん\n"));
     clickOn();
     ASSERT_EQ(shownText(), "に");
     EXPECT_EQ(cardAt(10, 10), kRed);
@@ -421,10 +431,10 @@ TEST_F(CardDeckTest, NoticesForAnotherDeckAreIgnored) {
 
 TEST_F(CardDeckTest, AddedCardsAreAppendedAndRemovedOnesReadAgain) {
     writeOptions();
-    ASSERT_TRUE(start(
-        "@DATA Mode=Clone,Handle=$deck,Path=QVCardDeck/Work,SrcHandle=$deck,"
-        "SrcPath=QVCardDeck/Work/Card[1],Update=2\nに\n"
-        "@DATA Mode=Remove,Handle=$deck,Path=QVCardDeck/Work/Card[0]\nさん\n"));
+    ASSERT_TRUE(
+        start("@DATA Mode=Clone,Handle=$deck,Path=QVCardDeck/Work,SrcHandle=$deck,"
+              "SrcPath=QVCardDeck/Work/Card[1],Update=2\nに\n"
+              "@DATA Mode=Remove,Handle=$deck,Path=QVCardDeck/Work/Card[0]\nさん\n"));
     clickOn();
     ASSERT_EQ(shownText(), "に");
     clickDeck({40, 20});
@@ -441,13 +451,14 @@ TEST_F(CardDeckTest, AddedCardsAreAppendedAndRemovedOnesReadAgain) {
 // cards went as well must not keep them.
 TEST_F(CardDeckTest, ARemovalNamedInAnotherDeckStillReadsTheCardsAgain) {
     writeOptions();
-    ASSERT_TRUE(start("@DATA Mode=Remove,Handle=$game,Path=QVCardGame/QVCardDeck/Work/Card,"
-                      "Target=All\n"
-                      "@DATA Mode=Set,Handle=$deck1,Path=QVCardDeck/Work,Update=1\nに\n",
-                      "@VAR VarMode=DataHandle,$deck1=0\n"
-                      "@DATA Mode=Ref,Handle=$deck1,SrcHandle=$game,Path=QVCardGame/QVCardDeck[1]\n"
-                      "@CUSTOM Action=Startup,DLLName=qvp_carddeck.so,X=400,Y=100,CX=100,CY=100,"
-                      "ResID=1203,Varlist=$deck1;$opt;$fmt\n"));
+    ASSERT_TRUE(
+        start("@DATA Mode=Remove,Handle=$game,Path=QVCardGame/QVCardDeck/Work/Card,"
+              "Target=All\n"
+              "@DATA Mode=Set,Handle=$deck1,Path=QVCardDeck/Work,Update=1\nに\n",
+              "@VAR VarMode=DataHandle,$deck1=0\n"
+              "@DATA Mode=Ref,Handle=$deck1,SrcHandle=$game,Path=QVCardGame/QVCardDeck[1]\n"
+              "@CUSTOM Action=Startup,DLLName=qvp_carddeck.so,X=400,Y=100,CX=100,CY=100,"
+              "ResID=1203,Varlist=$deck1;$opt;$fmt\n"));
     EXPECT_EQ(pixel(400 + 12, kTop + 12), kCyan);
     clickOn();
     ASSERT_EQ(shownText(), "に");
@@ -457,10 +468,11 @@ TEST_F(CardDeckTest, ARemovalNamedInAnotherDeckStillReadsTheCardsAgain) {
 
 TEST_F(CardDeckTest, ASetWithoutItsNodesKeepsTheDeckAndNewSetsDoNotAddWatches) {
     writeOptions();
-    ASSERT_TRUE(start("@CUSTOM Action=Update,ResID=1202,Varlist=x\nに\n"
-                      "@CUSTOM Action=Update,ResID=1202,Varlist=$deck;$opt;$fmt\n"
-                      "@CUSTOM Action=Update,ResID=1202,Varlist=$deck;$opt;$fmt\nさん\n"
-                      "@CUSTOM Action=Finaly,ResID=1202\nよん\n"));
+    ASSERT_TRUE(
+        start("@CUSTOM Action=Update,ResID=1202,Varlist=x\nに\n"
+              "@CUSTOM Action=Update,ResID=1202,Varlist=$deck;$opt;$fmt\n"
+              "@CUSTOM Action=Update,ResID=1202,Varlist=$deck;$opt;$fmt\nさん\n"
+              "@CUSTOM Action=Finaly,ResID=1202\nよん\n"));
     ASSERT_NE(gameTree(), nullptr);
     EXPECT_EQ(gameTree()->watchers().size(), 1u);
     clickOn();

@@ -106,8 +106,7 @@ TEST_F(DemoBattleTest, TheBattleIsPlayedToItsEnd) {
     }
     EXPECT_EQ(shownText(), "おわり");
     for (int id = 1211; id <= 1215; ++id) EXPECT_EQ(control(id), 0u) << id;
-    for (plat::HWND h : plat::getTopLevelWindows())
-        EXPECT_NE(plat::getWindowText(h), "Held cards");
+    for (plat::HWND h : plat::getTopLevelWindows()) EXPECT_NE(plat::getWindowText(h), "Held cards");
 }
 
 }  // namespace

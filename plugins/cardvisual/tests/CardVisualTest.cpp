@@ -201,7 +201,8 @@ TEST_F(CardVisualTest, ConditionsCompareTextsAndNumbersAsTheirValueAsks) {
         {{{"Target", "Name"}, {"Operation", "NOT EQUAL"}, {"Value", "aki"}},
          {{"AKI", false}, {"Ben", true}, {"", true}}},
         // An operation read after the value replaces the number comparison...
-        {{{"Target", "Power"}, {"Value", "5"}, {"Operation", "LESSER"}}, {{"4", true}, {"6", false}}},
+        {{{"Target", "Power"}, {"Value", "5"}, {"Operation", "LESSER"}},
+         {{"4", true}, {"6", false}}},
         // ...and an unknown word makes it a text comparison again.
         {{{"Target", "Power"}, {"Value", "5"}, {"Operation", "BIGGER"}},
          {{"5", true}, {"05", false}}},
@@ -233,10 +234,27 @@ TEST_F(CardVisualTest, AMoveRunsHorizontallyFirstThenVerticallyDiffPixelsATick) 
         std::vector<Step> steps;
     };
     const std::vector<Case> cases = {
-        {{0, 0}, "12", "4", "5", 5,
-         {{5, 0, true}, {10, 0, true}, {12, 0, true}, {12, 0, true}, {12, 4, true}, {12, 4, false}}},
-        {{20, 10}, "12", "4", "5", 5,
-         {{15, 10, true}, {12, 10, true}, {12, 10, true}, {12, 5, true}, {12, 4, true},
+        {{0, 0},
+         "12",
+         "4",
+         "5",
+         5,
+         {{5, 0, true},
+          {10, 0, true},
+          {12, 0, true},
+          {12, 0, true},
+          {12, 4, true},
+          {12, 4, false}}},
+        {{20, 10},
+         "12",
+         "4",
+         "5",
+         5,
+         {{15, 10, true},
+          {12, 10, true},
+          {12, 10, true},
+          {12, 5, true},
+          {12, 4, true},
           {12, 4, false}}},
         // Only a vertical leg; without Diff the default step counts.
         {{3, 0}, "3", "9", nullptr, 4, {{3, 4, true}, {3, 8, true}, {3, 9, true}, {3, 9, false}}},

@@ -7,8 +7,8 @@
 void CardScreenTest::SetUp() {
     ScriptScreenTest::SetUp();
     // Each plug-in that is built goes into the game folder.
-    for (const char* library : {"qvp_xmlnode.so", "qvp_cardctrl.so", "qvp_carddeck.so",
-                                "qvp_forpelmo.so"}) {
+    for (const char* library :
+         {"qvp_xmlnode.so", "qvp_cardctrl.so", "qvp_carddeck.so", "qvp_forpelmo.so"}) {
         std::string bytes;
         if (plat::fs::readFile(std::string(QV_TEST_BINARY_DIR) + "/game/" + library, bytes)) {
             ASSERT_TRUE(plat::fs::writeFileAtomic(files.file(library), bytes));

@@ -47,7 +47,8 @@ void readSide(QVDataNode* top, int deck, QVCardSide& side) {
     }
     std::vector<QVDataNode*> have;
     findAllNodes(top, deckPath + "/Have/Card/CardBase", have);
-    for (size_t i = 0; i < have.size() && i < QVCardSide::kHave; ++i) readCard(have[i], side.have[i]);
+    for (size_t i = 0; i < have.size() && i < QVCardSide::kHave; ++i)
+        readCard(have[i], side.have[i]);
     const std::string playerNo = nodePathValue(top, deckPath + "/PlayerNo");
     QVDataNode* player = findNodePath(
         top, plat::format("QVCardGame/QVPlayer/Player[%d]/Card/CardBase/Status", toInt(playerNo)));
@@ -99,7 +100,12 @@ int cardSpecial1Code(const std::string& word) {
 }
 
 int cardSpecial2Code(const std::string& word) {
-    return lookUp(word, {{"火", 1}, {"水", 2}, {"光", 3}, {"闇", 4}, {"回復", 5}, {"属性無視", 11},
+    return lookUp(word, {{"火", 1},
+                         {"水", 2},
+                         {"光", 3},
+                         {"闇", 4},
+                         {"回復", 5},
+                         {"属性無視", 11},
                          {"同属性", 12}});
 }
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/text/Format.h"
+
 namespace {
 
 constexpr int kFire = QVCardSide::kFire, kDark = QVCardSide::kDark;
@@ -125,7 +127,8 @@ int recoverMP(const QVCardSide& attacker) {
     for (const QVCardCombo& c : preparedCombos(attacker, 1)) {
         if (isAttack(c.type)) {
             recovery += static_cast<int64_t>(c.count) * c.power / 4;
-            if (c.power > 0) recovery += static_cast<int64_t>(c.count) * attacker.affinity(c.type) / 2;
+            if (c.power > 0)
+                recovery += static_cast<int64_t>(c.count) * attacker.affinity(c.type) / 2;
         } else {
             recovery += static_cast<int64_t>(c.count) * c.power * 2;
         }
@@ -263,7 +266,8 @@ QVCardMove cardAlgorithm1(const QVCardSide& attacker) {
 
     if (!triple) {
         const int exchange = exchangeCandidate(attacker, h, 0);
-        const int discard = exchange >= 0 ? exchange : discardCandidate(attacker, p1, p2, shortOfMP);
+        const int discard =
+            exchange >= 0 ? exchange : discardCandidate(attacker, p1, p2, shortOfMP);
         if (discard >= 0)
             move.target = discard;
         else
@@ -314,7 +318,7 @@ const char* cardMoveWord(int move) {
 }
 
 std::string toFullWidthNumber(int number) {
-    std::string digits = std::to_string(number);
+    const std::string digits = plat::format("%d", number);
     std::string out;
     for (char d : digits) {
         if (d >= '0' && d <= '9') {
