@@ -56,6 +56,8 @@ bool QVCardDeckCtrl::setData(QVParamSet* set) {
     if (deckNode_) {
         loadCards();
         watch_.watch(handle(), deckNode_);
+    } else {
+        watch_.unwatch(handle());
     }
     redraw();
     // The held cards show with the deck, not only after the first change.

@@ -10,6 +10,7 @@
 #include "datanode/QVDataRoot.h"
 #include "engine/run/QVGameEngine.h"
 #include "engine/vars/QVVarNode.h"
+#include "foundation/QVMessages.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/ui/WindowApi.h"
 #include "plugins/cardvisual/testsupport/CardScreenFixture.h"
@@ -169,6 +170,51 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"<SelectWidth>15</SelectWidth><SelectHeight>32</SelectHeight>", 3, 64, kRed},
         SelectCase{"<SelectWidth>16</SelectWidth><SelectHeight>32</SelectHeight>", 3, 16, kRed},
         SelectCase{"<HideSelect/>", -1, 0, kBlue}));
+
+// A selection picture replaces the frame: it is copied whole, key colour and
+// all, at the selected card's top-left, and the card is drawn over it.
+TEST_F(CardDeckTest, ASelectionPictureIsCopiedUnderTheSelectedCard) {
+    picture("select.bmp", 0x102030, 40, 40, 0x405060);
+    writeGame("0");
+    writeOptions("<SelectImage>select.bmp</SelectImage>");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(pixel(kLeft + 10, kTop + 10), 0x102030u) << "opaque: its corner is drawn too";
+    EXPECT_EQ(pixel(kLeft + 10 + 39, kTop + 10 + 39), 0x102030u);
+    EXPECT_EQ(pixel(kLeft + 10 + 40, kTop + 10 + 39), kBlack);
+    EXPECT_EQ(cardAt(10, 10), kRed) << "the card lies over it";
+    EXPECT_EQ(pixel(kLeft + 7, kTop + 7), kBlack) << "no frame";
+}
+
+// DibInQuavel: the cards' pictures, and the preloaded animation frames, come
+// from the game screen's own cache; otherwise the control keeps its own.
+TEST_F(CardDeckTest, DibInQuavelTakesThePicturesFromTheHostsCache) {
+    auto hostRoom = [this] {
+        int32_t room = -1;
+        plat::sendMessage(game->handle(), WM_QV_PICTURECACHE, reinterpret_cast<plat::WPARAM>(&room),
+                          0);
+        return room;
+    };
+    const int32_t before = hostRoom();
+    writeOptions("<DibInQuavel/>");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(cardAt(10, 10), kRed);
+    EXPECT_EQ(cardAt(110, 10), kGreen);
+    EXPECT_EQ(popupAt(12, 12), kYellow);
+    // Five faces and two frames.
+    EXPECT_EQ(before - hostRoom(), 7);
+}
+
+TEST_F(CardDeckTest, WithoutDibInQuavelTheHostsCacheStaysAsItWas) {
+    int32_t before = -1, after = -1;
+    plat::sendMessage(game->handle(), WM_QV_PICTURECACHE, reinterpret_cast<plat::WPARAM>(&before),
+                      0);
+    writeOptions();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(cardAt(10, 10), kRed);
+    plat::sendMessage(game->handle(), WM_QV_PICTURECACHE, reinterpret_cast<plat::WPARAM>(&after),
+                      0);
+    EXPECT_EQ(after, before);
+}
 
 struct ClickCase {
     const char* option;
