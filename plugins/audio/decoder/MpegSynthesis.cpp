@@ -117,7 +117,7 @@ void MpegSynthesis::window(const float* values, int16_t* out) {
     for (int j = 0; j < 32; ++j) {
         // Saturated, then truncated toward zero; NaN from a damaged frame
         // fails the first comparison and comes out as -32768.
-        float scaled = sums[j] * 32768.0f;
+        float scaled = sums[j];
         float low = -32768.0f < scaled ? scaled : -32768.0f;
         float clamped = low < 32767.0f ? low : 32767.0f;
         out[j] = static_cast<int16_t>(static_cast<int>(clamped));

@@ -8,7 +8,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 void build(MpegTables& t) {
     for (int i = 0; i < 512; ++i)
-        t.window[i] = static_cast<float>(kMpegSynthesisWindow[i] / 65536.0);
+        t.window[i] = static_cast<float>(kMpegSynthesisWindow[i] / 65536.0 * 32768.0);
     float* factor = t.dctFactor;
     for (int n = 32; n >= 2; n /= 2)
         for (int k = 0; k < n / 2; ++k)

@@ -6,7 +6,7 @@
 extern const int32_t kMpegSynthesisWindow[512];
 
 struct MpegTables {
-    float window[512];  // synthesis window
+    float window[512];  // synthesis window, scaled to 16-bit samples
     // The synthesis DCT-II of 32 points as halvings down to one point: for
     // each size N (32, 16, 8, 4, 2 in turn) its N / 2 factors
     // 1 / (2 cos((2k + 1) pi / 2N)).
