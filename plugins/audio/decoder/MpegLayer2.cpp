@@ -119,63 +119,67 @@ bool mpegDecodeLayerII(MpegContext& ctx, const uint8_t* frame, size_t length, in
             }
         }
     int synthLimit = std::min(limit, ctx.subbandLimit);
-    // Per channel and subband: how its codes read, and the factor of each
-    // third of the frame (the class's step times the scale factor).
-    struct Plan {
-        int bits = 0;                    // 0: no samples
-        const float* ungroup = nullptr;  // grouped classes: three values per code
-        float offset = 0;                // plain classes: the code of zero
-    };
-    Plan plan[2][32];
-    float factor[2][32][3] = {};
-    for (int sb = 0; sb < limit; ++sb)
-        for (int ch = 0; ch < channels; ++ch) {
-            int cls = alloc[ch][sb] - 1;
-            if (cls < 0) continue;
-            Plan& p = plan[ch][sb];
-            p.bits = kBits[cls];
-            p.ungroup = cls == 0   ? &t.ungroup3[0][0]
-                        : cls == 1 ? &t.ungroup5[0][0]
-                        : cls == 3 ? &t.ungroup9[0][0]
-                                   : nullptr;
-            p.offset = static_cast<float>((kSteps[cls] - 1) / 2);
-            for (int part = 0; part < 3; ++part)
-                factor[ch][sb][part] = t.layer2Factor[cls] * t.scaleFactor[scf[ch][sb][part]];
-        }
     // The frame's 36 slots by subband, as the synthesis takes them; subbands
     // from synthLimit on stay silent.
     float slots[2][32][36] = {};
+    // The codes of a granule in stream order, each with how it reads, where
+    // its three samples go (both channels above the bound) and the factor of
+    // each third of the frame (the class's step times the scale factor).
+    struct Code {
+        int bits;
+        const float* ungroup;  // grouped classes: three values per code
+        float offset;          // plain classes: the code of zero
+        int targets;           // channels fed, 0 above the synthesis limit
+        float* out[2];
+        float factor[2][3];
+    };
+    Code codes[64];
+    int count = 0;
+    for (int sb = 0; sb < limit; ++sb)
+        for (int ch = 0; ch < (sb < bound ? channels : 1); ++ch) {
+            int cls = alloc[ch][sb] - 1;
+            if (cls < 0) continue;
+            Code& c = codes[count++];
+            c.bits = kBits[cls];
+            c.ungroup = cls == 0   ? &t.ungroup3[0][0]
+                        : cls == 1 ? &t.ungroup5[0][0]
+                        : cls == 3 ? &t.ungroup9[0][0]
+                                   : nullptr;
+            c.offset = static_cast<float>((kSteps[cls] - 1) / 2);
+            c.targets = sb >= synthLimit ? 0 : sb < bound ? 1 : channels;
+            for (int k = 0; k < c.targets; ++k) {
+                int target = sb < bound ? ch : k;
+                c.out[k] = slots[target][sb];
+                for (int part = 0; part < 3; ++part)
+                    c.factor[k][part] = t.layer2Factor[cls] * t.scaleFactor[scf[target][sb][part]];
+            }
+        }
     for (int gr = 0; gr < 12; ++gr) {
         int part = gr / 4;
-        for (int sb = 0; sb < limit; ++sb) {
-            for (int ch = 0; ch < (sb < bound ? channels : 1); ++ch) {
-                const Plan& p = plan[ch][sb];
-                float v0 = 0, v1 = 0, v2 = 0;
-                if (p.ungroup) {
-                    const float* u = p.ungroup + 3 * b.get(p.bits);
-                    v0 = u[0], v1 = u[1], v2 = u[2];
-                } else if (p.bits > 10) {
-                    v0 = static_cast<float>(b.get(p.bits)) - p.offset;
-                    v1 = static_cast<float>(b.get(p.bits)) - p.offset;
-                    v2 = static_cast<float>(b.get(p.bits)) - p.offset;
-                } else if (p.bits) {
-                    // Three short codes in one read.
-                    uint32_t codes = b.get(3 * p.bits);
-                    uint32_t mask = (1u << p.bits) - 1;
-                    v0 = static_cast<float>(codes >> (2 * p.bits)) - p.offset;
-                    v1 = static_cast<float>(codes >> p.bits & mask) - p.offset;
-                    v2 = static_cast<float>(codes & mask) - p.offset;
-                }
-                if (sb >= synthLimit) continue;
-                // Above the bound the left channel's samples serve both.
-                int last = sb < bound ? ch : channels - 1;
-                for (int c = sb < bound ? ch : 0; c <= last; ++c) {
-                    float f = factor[c][sb][part];
-                    float* out = slots[c][sb] + gr * 3;
-                    out[0] = v0 * f;
-                    out[1] = v1 * f;
-                    out[2] = v2 * f;
-                }
+        for (int n = 0; n < count; ++n) {
+            const Code& c = codes[n];
+            float v0, v1, v2;
+            if (c.ungroup) {
+                const float* u = c.ungroup + 3 * b.get(c.bits);
+                v0 = u[0], v1 = u[1], v2 = u[2];
+            } else if (c.bits > 10) {
+                v0 = static_cast<float>(b.get(c.bits)) - c.offset;
+                v1 = static_cast<float>(b.get(c.bits)) - c.offset;
+                v2 = static_cast<float>(b.get(c.bits)) - c.offset;
+            } else {
+                // Three short codes in one read.
+                uint32_t three = b.get(3 * c.bits);
+                uint32_t mask = (1u << c.bits) - 1;
+                v0 = static_cast<float>(three >> (2 * c.bits)) - c.offset;
+                v1 = static_cast<float>(three >> c.bits & mask) - c.offset;
+                v2 = static_cast<float>(three & mask) - c.offset;
+            }
+            for (int k = 0; k < c.targets; ++k) {
+                float f = c.factor[k][part];
+                float* out = c.out[k] + gr * 3;
+                out[0] = v0 * f;
+                out[1] = v1 * f;
+                out[2] = v2 * f;
             }
         }
     }
