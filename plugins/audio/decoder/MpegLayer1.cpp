@@ -1,7 +1,6 @@
 // Layer I frames: 4-bit allocations, one scale factor per subband, twelve
 // plain samples per subband.
 #include <algorithm>
-#include <cstring>
 
 #include "plugins/audio/decoder/MpegBitReader.h"
 #include "plugins/audio/decoder/MpegContext.h"

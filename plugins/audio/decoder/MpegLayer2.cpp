@@ -1,7 +1,6 @@
 // Layer II frames: bit allocation by the table the bit rate and mode select,
 // scale-factor selection, grouped and plain samples, synthesis.
 #include <algorithm>
-#include <cstring>
 
 #include "plugins/audio/decoder/MpegBitReader.h"
 #include "plugins/audio/decoder/MpegContext.h"
