@@ -43,3 +43,6 @@ protected:
 constexpr int kMaxPictureSide = 4096;
 // Font heights a control accepts (either sign).
 constexpr int kMaxFontHeight = 512;
+constexpr bool validFontHeight(int height) {
+    return height >= -kMaxFontHeight && height <= kMaxFontHeight;
+}

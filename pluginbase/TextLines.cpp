@@ -13,8 +13,12 @@ void replaceTag(std::wstring& text, std::wstring_view tag) {
         text.replace(at, tag.size(), 1, L'\n');
 }
 
-int32_t clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+// Far outside any picture, yet with room for every width and height between
+// two such points.
+constexpr int64_t kFar = int64_t{1} << 24;
+
+int32_t clampFar(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, -kFar, kFar));
 }
 
 }  // namespace
@@ -45,7 +49,8 @@ void drawTextLines(plat::DeviceContext& dc, const std::vector<std::string>& line
     const int64_t step = (12 * h + 10) / 10;
     int64_t top = y;
     for (const std::string& line : lines) {
-        plat::Rect band{x, clamp32(top), clamp32(int64_t{width} - x), clamp32(top + h * 3 / 2)};
+        plat::Rect band{clampFar(x), clampFar(top), clampFar(int64_t{width} - x),
+                        clampFar(top + h * 3 / 2)};
         dc.drawText(line, band, format);
         top += step;
     }

@@ -116,8 +116,10 @@ bool QVAnimeCtrl::redraw() {
         QVDibDC dc(&back_, nullptr, 0, plat::TRANSPARENT);
         drawBackgroundInto(dc);
     }
-    if (picture_.isValid()) {
-        const plat::Point from{currentFrame() * cellWidth_, row_ * cellHeight_};
+    // A cell checked against an earlier sheet may lie beyond this one.
+    const int64_t left = int64_t{currentFrame()} * cellWidth_;
+    if (picture_.isValid() && left < picture_.getWidth()) {
+        const plat::Point from{static_cast<int>(left), row_ * cellHeight_};
         const plat::Point to{0, 0};
         const plat::Size size{cellWidth_, cellHeight_};
         back_.copyTransparent(&picture_, &from, &to, &size, picture_.getPixelColor(0, 0));

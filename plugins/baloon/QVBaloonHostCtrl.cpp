@@ -1,5 +1,7 @@
 #include "plugins/baloon/QVBaloonHostCtrl.h"
 
+#include <algorithm>
+
 #include "foundation/QVDibDC.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
@@ -8,6 +10,8 @@
 #include "plugins/baloon/BalloonPicture.h"
 
 namespace {
+
+constexpr int64_t kFarAway = 1 << 20;
 
 // The text with its break tags made line feeds.
 std::string breakText(const std::string& text) {
@@ -46,7 +50,11 @@ bool QVBaloonHostCtrl::setData(QVParamSet* set) {
         if (!balloon->create(handle(), kBalloonBitmapId, nullptr, balloonResources())) return false;
         balloon_ = std::move(balloon);
     }
-    balloon_->show(breakText(text_), time_, {x_ - kTipOffset.x, y_ - kTipOffset.y});
+    // Far beyond any screen, a point only has to stay clear of overflow.
+    auto place = [](int v, int offset) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{v} - offset, -kFarAway, kFarAway));
+    };
+    balloon_->show(breakText(text_), time_, {place(x_, kTipOffset.x), place(y_, kTipOffset.y)});
     return time_ == 0;
 }
 

@@ -1,7 +1,5 @@
 #include "plugins/bmp/QVBmpCtrl.h"
 
-#include <cstdlib>
-
 #include "foundation/QVDibDC.h"
 #include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"
@@ -15,7 +13,7 @@ bool QVBmpCtrl::setData(QVParamSet* set) {
     if (const auto* text = set->get<QVParamString>(1)) lines_ = splitBreakLines(text->value, true);
     bool changed = false;
     if (const auto* height = set->get<QVParamInt>(2)) {
-        if (std::abs(height->value) > kMaxFontHeight) {
+        if (!validFontHeight(height->value)) {
             traceOut("invalid font height=%d", height->value);
         } else if (height->value != fontHeight_) {
             fontHeight_ = height->value;

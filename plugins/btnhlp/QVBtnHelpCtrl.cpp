@@ -1,7 +1,5 @@
 #include "plugins/btnhlp/QVBtnHelpCtrl.h"
 
-#include <cstdlib>
-
 #include "foundation/QVDibDC.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
@@ -53,7 +51,7 @@ void QVBtnHelpCtrl::readTextMode(const QVParamSet& set) {
         if (colour) shadowColour_ = parseColor(colour->value.c_str());
     }
     if (const auto* height = set.get<QVParamInt>(4)) {
-        if (std::abs(height->value) <= kMaxFontHeight)
+        if (validFontHeight(height->value))
             fontHeight_ = height->value;
         else
             traceOut("invalid font height=%d", height->value);

@@ -25,6 +25,7 @@ public:
 
     int mode() const { return mode_; }
     int currentItem() const { return item_; }
+    const plat::Font* font() const { return font_.get(); }
 
 protected:
     plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,

@@ -1,7 +1,5 @@
 #include "plugins/fxbtn/QVFxBtnCtrl.h"
 
-#include <cstdlib>
-
 #include "foundation/QVDibDC.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
@@ -37,7 +35,7 @@ bool QVFxBtnCtrl::setData(QVParamSet* set) {
         lines_ = splitBreakLines(caption->value, false);
     bool fontGiven = false;
     if (const auto* height = set->get<QVParamInt>(2)) {
-        if (std::abs(height->value) <= kMaxFontHeight) {
+        if (validFontHeight(height->value)) {
             fontHeight_ = height->value;
             fontGiven = true;
         } else {

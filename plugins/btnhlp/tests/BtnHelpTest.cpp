@@ -167,6 +167,12 @@ TEST_F(BtnHelpTest, BadConfigurationsAreRefusedWithATraceLine) {
         EXPECT_TRUE(trace.contains(c.trace)) << c.text;
     }
     EXPECT_EQ(panel->mode(), 1);
+    // The font is made by the first text configuration and kept after it,
+    // also when a later one gives another height.
+    const plat::Font* font = panel->font();
+    ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(panel->setParamString("1;x|y;NULL;NULL;20"));
+    EXPECT_EQ(panel->font(), font);
     // Whatever came before, a notice draws without fault.
     plat::sendMessage(panel->handle(), WM_QV_NOTIFY, 1105, 0);
     EXPECT_TRUE(plat::isWindowVisible(panel->handle()));
