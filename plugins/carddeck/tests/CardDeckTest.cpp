@@ -357,6 +357,19 @@ TEST_F(CardDeckTest, AnimationCodesRestartTheCardsPatterns) {
     EXPECT_EQ(cardAt(110, 10), kGreen);
 }
 
+TEST_F(CardDeckTest, WithNotifyStatusStringTheEndOfTheTickIsReportedAsAWord) {
+    writeOptions("<NotifyStatus>string</NotifyStatus>", "<TimerComplete/>");
+    ASSERT_TRUE(start(
+        "@DATA Mode=Set,Handle=$deck,Path=QVCardDeck/Work/SelectCardIndex,Update=4001\nに\n"));
+    clickOn();
+    ASSERT_EQ(shownText(), "に");
+    EXPECT_EQ(cardAt(18, 10), kFrames[0]);
+    advance(150);
+    settle();
+    EXPECT_EQ(value("$st"), "TimerComplete");
+    EXPECT_EQ(value("$events"), "1");
+}
+
 TEST_F(CardDeckTest, TheHeldCardsShowInTheirWindowBelowTheDeck) {
     writeOptions();
     ASSERT_TRUE(
