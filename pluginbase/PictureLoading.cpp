@@ -46,8 +46,7 @@ bool loadPicture(QVDib* picture, const char* name, const char* imageResourceType
                           reinterpret_cast<plat::LPARAM>(text.c_str()));
         if (picture->isValid()) return true;
     }
-    const std::string path =
-        (!resourceModule && !hasDrive(text)) ? getModuleDirectory() + text : text;
+    const std::string path = resourceModule ? text : programFolderPath(text);
     if (imagePlugin && !plat::text::equalsNoCase(extensionOf(text), ".BMP")) {
         if (resourceModule &&
             picture->loadResourceViaPlugin(text.c_str(), imageResourceType ? imageResourceType : "",
@@ -57,6 +56,10 @@ bool loadPicture(QVDib* picture, const char* name, const char* imageResourceType
     }
     if (resourceModule && picture->loadResource(text.c_str(), resourceModule)) return true;
     return picture->loadFile(path.c_str());
+}
+
+std::string programFolderPath(const std::string& name) {
+    return hasDrive(name) ? name : getModuleDirectory() + name;
 }
 
 bool drawBackground(const QVCustomCtrlInfo& info, QVDib* backBuffer, QVDibDC& backBufferDC,

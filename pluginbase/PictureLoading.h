@@ -2,6 +2,8 @@
 // How a control gets its pictures: by name, asking the host first and then
 // its own loaders; its background from the picture behind it; and how it
 // tells a picture made by another module.
+#include <string>
+
 #include "platform/gfx/PicturePlugin.h"
 #include "platform/sys/Resource.h"
 #include "platform/ui/Types.h"
@@ -19,6 +21,10 @@ struct QVCustomCtrlInfo;
 bool loadPicture(QVDib* picture, const char* name, const char* imageResourceType,
                  const plat::PicturePlugin* imagePlugin, const plat::ResourceSource* resourceModule,
                  plat::HWND host);
+
+// A name with a drive ("C:") or a rooted path as given; any other name in the
+// main program's folder, where plug-ins resolve relative file names.
+std::string programFolderPath(const std::string& name);
 
 // Copies the control's part of info.background into the back buffer at (0, 0),
 // or with clip (control coordinates) only that part, read from the same place

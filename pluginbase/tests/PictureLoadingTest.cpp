@@ -143,6 +143,23 @@ TEST_F(PictureLoading, ARelativeNameIsReadFromTheProgramFolder) {
     EXPECT_EQ(pic.getPixelColor(0, 0), kGreen);
 }
 
+TEST(ProgramFolderPath, RelativeNamesGoIntoTheProgramFolderOthersStayAsGiven) {
+    const std::string folder = getModuleDirectory();
+    ASSERT_FALSE(folder.empty());
+    struct Case {
+        std::string name;
+        std::string path;
+    } cases[] = {
+        {"map.bin", folder + "map.bin"},
+        {"data\\map.bin", folder + "data\\map.bin"},
+        {"C:\\maps\\map.bin", "C:\\maps\\map.bin"},
+        {"d:map.bin", "d:map.bin"},
+        {"/tmp/map.bin", "/tmp/map.bin"},
+        {"\\maps\\map.bin", "\\maps\\map.bin"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(programFolderPath(c.name), c.path) << c.name;
+}
+
 TEST(IsQVDib, RecognisesPicturesByClassNameAcrossModules) {
     // A picture made by another module carries that module's own records.
     static const QVRuntimeClass foreignBase{"QVDib", 0, nullptr};

@@ -1,0 +1,256 @@
+// The worker: one thread per control that moves the player on every tick,
+// animates the characters and builds the events of the triggers.
+#include <algorithm>
+
+#include "platform/sys/Clock.h"
+#include "platform/sys/Timing.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/WindowApi.h"
+#include "pluginbase/CtrlMessages.h"
+#include "foundation/QVMessages.h"
+#include "plugins/actmap/QVActionMapCtrl.h"
+
+namespace {
+
+constexpr uint8_t kHeld = 0x80;
+constexpr uint8_t kSeen = 0x01;
+constexpr uint8_t kRepeating = 0x08;
+
+}  // namespace
+
+void QVActionMapCtrl::startWorker() {
+    stopWorker();
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        runState_ |= kWorkerRuns;
+    }
+    workerRun_ = true;
+    // No thread runs now: the counts start again for the new one.
+    sleeps_ = 0;
+    rounds_ = 0;
+    worker_ = std::thread([this] { threadLoop(); });
+}
+
+void QVActionMapCtrl::stopWorker() {
+    {
+        std::lock_guard<std::mutex> guard(stopMutex_);
+        workerRun_ = false;
+    }
+    stopSignal_.notify_all();
+    // Joined without the control's lock, which its last round may still need:
+    // once this returns the old worker has ended and takes no further round.
+    if (worker_.joinable()) worker_.join();
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    runState_ &= ~kWorkerRuns;
+}
+
+void QVActionMapCtrl::threadLoop() {
+    ++liveWorkers_;
+    uint32_t last = plat::Clock::now();
+    uint32_t sleep = 1;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> wait(stopMutex_);
+            const uint32_t until = last + sleep;
+            wakeAt_ = until;
+            ++sleeps_;
+            // The deadline is fixed before the wait starts and is part of the
+            // condition, so a clock that moved meanwhile ends the wait instead
+            // of restarting it.
+            auto due = [&] {
+                return !workerRun_ || static_cast<int32_t>(until - plat::Clock::now()) <= 0;
+            };
+            while (!due()) plat::waitFor(wait, stopSignal_, until - plat::Clock::now(), due);
+            if (!workerRun_) break;
+        }
+        const uint32_t now = plat::Clock::now();
+        if (now != last) runRound();
+        const uint32_t spent = now - last;
+        const uint32_t interval = static_cast<uint32_t>(std::max(interval_, 1));
+        sleep = spent < interval ? interval - spent : 1;
+        last = now;
+    }
+    --liveWorkers_;
+}
+
+bool QVActionMapCtrl::runRound() {
+    bool scrolled = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        // A map being cleared ends the run, as does a stop.
+        if (runState_ & kWorkerRuns) {
+            scrolled = step();
+            drawView();
+            drawCharas(scrolled);
+        }
+    }
+    ++rounds_;
+    if (!roundPosted_.exchange(true) && !postMessage(WM_QV_MAPROUND, 0, 0)) roundPosted_ = false;
+    return scrolled;
+}
+
+bool QVActionMapCtrl::step() {
+    if (!enabled_ || !player_ || !info_) return false;
+    bool scrolled = false;
+    static constexpr struct {
+        uint32_t vk;
+        int direction;
+    } arrows[] = {{plat::VK_DOWN, 0}, {plat::VK_UP, 3}, {plat::VK_LEFT, 1}, {plat::VK_RIGHT, 2}};
+    int direction = -1;
+    bool mayMove = false;
+    for (const auto& a : arrows) {
+        uint8_t& state = keys_[a.vk];
+        if (!(state & kHeld)) continue;
+        direction = a.direction;
+        if (state & kRepeating) {
+            mayMove = true;
+        } else if (state & kSeen) {
+            state |= kRepeating;
+        } else {
+            state |= kSeen;
+            mayMove = true;
+        }
+        break;
+    }
+    QVMapChara& p = *player_;
+    if (mayMove) {
+        int nx = p.x;
+        int ny = p.y;
+        switch (direction) {
+            case 0: ++ny; break;
+            case 1: --nx; break;
+            case 2: ++nx; break;
+            default: --ny; break;
+        }
+        if (!isBlocked(nx, ny, &p)) {
+            int col = scrollColumn_;
+            int row = scrollRow_;
+            if (direction == 0 && viewRows_ + row < cy_ && viewRows_ / 2 < p.y) ++row;
+            if (direction == 3 && row > 0 && p.y < cy_ - viewRows_ / 2) --row;
+            if (direction == 1 && col > 0 && p.x < cx_ - viewColumns_ / 2) --col;
+            if (direction == 2 && viewColumns_ + col < cx_ && viewColumns_ / 2 < p.x) ++col;
+            scrolled = col != scrollColumn_ || row != scrollRow_;
+            scrollColumn_ = col;
+            scrollRow_ = row;
+        }
+    }
+    for (uint32_t key : triggerKeys_) {
+        uint8_t& state = keys_[key & 0xFF];
+        if (!(state & kHeld) || (state & kRepeating)) continue;
+        queueEvent(events_.keyEvent(key));
+        state |= kRepeating;
+    }
+    if (mayMove && moveChara(p, direction)) queueEvent(events_.stepEvent(p.x, p.y));
+    return scrolled;
+}
+
+bool QVActionMapCtrl::isBlocked(int x, int y, const QVMapChara* moving) const {
+    if (x < 0 || y < 0 || x >= cx_ || y >= cy_) return true;
+    if (options_ & kThrowWall) return false;
+    if (cellWallAt(x, y)) return true;
+    for (const QVMapChara* c : actives_)
+        if (c != moving && c->x == x && c->y == y) return true;
+    return false;
+}
+
+bool QVActionMapCtrl::cellWallAt(int x, int y) const {
+    if (options_ & kBinaryMap) return cells_.isWall(x, y);
+    if (y < 0 || y >= static_cast<int>(nodeRows_.size())) return false;
+    const auto& row = nodeRows_[static_cast<size_t>(y)];
+    return x >= 0 && x < static_cast<int>(row.size()) && row[static_cast<size_t>(x)].wall;
+}
+
+bool QVActionMapCtrl::moveChara(QVMapChara& chara, int direction) {
+    chara.direction = static_cast<int16_t>(direction);
+    int x = chara.x;
+    int y = chara.y;
+    switch (direction) {
+        case 0: ++y; break;
+        case 1: --x; break;
+        case 2: ++x; break;
+        default: --y; break;
+    }
+    if (isBlocked(x, y, &chara)) return false;
+    chara.x = static_cast<int16_t>(x);
+    chara.y = static_cast<int16_t>(y);
+    return true;
+}
+
+void QVActionMapCtrl::drawCharas(bool scrolled) {
+    if (!info_ || !back_.isValid()) return;
+    for (size_t i = 1; i < actives_.size(); ++i) drawChara(*actives_[i], false);
+    if (player_) drawChara(*player_, scrolled);
+}
+
+void QVActionMapCtrl::drawChara(QVMapChara& c, bool scrolled) {
+    // Only cells inside the view: the column or row just past it has no room.
+    if (c.x < scrollColumn_ || c.x >= scrollColumn_ + viewColumns_ || c.y < scrollRow_ ||
+        c.y >= scrollRow_ + viewRows_)
+        return;
+    const auto sheet = sprites_.find(c.bmpId);
+    if (sheet == sprites_.end()) return;
+    const QVDib& pic = *sheet->second;
+    const int tw = info_->cx;
+    const int th = info_->cy;
+    const int spriteRow = (c.flags & QVMapChara::kFixed) ? c.action : c.direction + 4 * c.action;
+    int sx = c.frame * c.cx;
+    int sy = spriteRow * c.cy;
+    int width = c.cx;
+    int height = c.cy;
+    int dx = tw * (c.x - scrollColumn_);
+    int dy = th * (c.y - scrollRow_);
+    if (c.cx != tw) {
+        dx += tw / 2 - c.cx / 2;
+        if (dx < 0) {
+            sx += -dx;
+            width -= -dx;
+            dx = 0;
+        }
+        if (dx + width > viewWidth_) width = viewWidth_ - dx;
+    }
+    if (c.cy != th) {
+        dy = th * (c.y - scrollRow_ + 1) - c.cy;
+        if (dy < 0) {
+            sy += -dy;
+            height -= -dy;
+            dy = 0;
+        }
+        if (dy + height > viewHeight_) height = viewHeight_ - dy;
+    }
+    if (width > 0 && height > 0 && sx >= 0 && sy >= 0 && sx + width <= pic.getWidth() &&
+        sy + height <= pic.getHeight()) {
+        const plat::Point from{sx, sy};
+        const plat::Point to{marginX_ + dx, marginY_ + dy};
+        const plat::Size size{width, height};
+        back_.copyTransparent(&pic, &from, &to, &size, pic.getPixelColor(0, 0));
+    }
+    ++c.tick;
+    if (c.tick >= c.ticksPerFrame || scrolled) {
+        ++c.frame;
+        c.tick = 0;
+    }
+    if (c.frame >= c.frameCount) {
+        queueEvent(events_.animationComplete(&c));
+        c.frame = 0;
+        c.tick = 0;
+        c.action = 0;
+    }
+}
+
+void QVActionMapCtrl::queueEvent(std::unique_ptr<QVParamSet> set) {
+    if (set) outbox_.push_back(std::move(set));
+}
+
+void QVActionMapCtrl::deliverEvents() {
+    roundPosted_ = false;
+    std::vector<std::unique_ptr<QVParamSet>> out;
+    bool enabled = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        out.swap(outbox_);
+        enabled = enabled_;
+    }
+    if (enabled)
+        for (auto& set : out) postCtrlEvent(parent(), WM_QV_NOTIFY, id(), std::move(set));
+    invalidate(nullptr, false);
+}
