@@ -1,9 +1,9 @@
 #include "MapFixture.h"
 
+#include "MapRounds.h"
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "foundation/QVMessages.h"
 #include "foundation/TextUtil.h"
@@ -268,14 +268,7 @@ void MapTest::round() {
 
 void MapTest::roundOnly() {
     ASSERT_NE(ctrl, nullptr);
-    // The worker has published a wait this helper has not yet ended.
-    while (ctrl->sleeps() <= seenSleeps) std::this_thread::yield();
-    seenSleeps = ctrl->sleeps();
-    const uint32_t due = ctrl->wakeAt();
-    const int32_t ahead = static_cast<int32_t>(due - plat::Clock::now());
-    plat::Clock::advance(ahead > 0 ? static_cast<uint32_t>(ahead) : 1);
-    // The round is over once the worker waits again.
-    while (ctrl->sleeps() <= seenSleeps) std::this_thread::yield();
+    runOneRound(*ctrl, seenSleeps);
 }
 
 void MapTest::keyDown(uint32_t vk, uint32_t repeat) {

@@ -1,5 +1,5 @@
 // The library's two entry points.
-#include "pluginbase/QVCustomCtrl.h"
+#include "platform/Api.h"
 #include "plugins/actmap/QVActionMapCtrl.h"
 
 QV_EXPORT int32_t qvget_libraryversion() {

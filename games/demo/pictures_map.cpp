@@ -1,0 +1,102 @@
+// The map scene's files: a tile sheet, the walker's sprite sheet, and the
+// map and its resources as XML trees for the node library.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "DemoPictures.h"
+
+namespace {
+
+using demo::Rgb;
+
+constexpr int kTile = 32;
+
+// Rows of the map: 1 a stone wall, 0 grass, 3 a path, 2 the flag.
+const char* const kRows[] = {
+    "11111111111111", "10000030000001", "10110030011101", "10010033310021",
+    "10010000010001", "10011110010001", "10000000000001", "11111111111111",
+};
+
+Rgb grass(int x, int y) {
+    const uint32_t h = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663);
+    return h % 11 == 0 ? Rgb{70, 150, 60} : Rgb{90, 170, 70};
+}
+
+// Four tiles across: grass, stone, flag on grass, path.
+Rgb tiles(int x, int y) {
+    const int tx = x % kTile, ty = y % kTile;
+    switch (x / kTile) {
+        case 1: {
+            const bool joint = ty % 16 == 0 || (tx + (ty / 16) * 16) % 32 == 0;
+            return joint ? Rgb{90, 90, 95} : Rgb{150, 150, 160};
+        }
+        case 2:
+            if (tx >= 9 && tx <= 11 && ty >= 4 && ty <= 28) return {110, 80, 40};
+            if (tx > 11 && tx < 26 && ty >= 4 && ty < 4 + (26 - tx) / 2 + 5) return {220, 40, 40};
+            return grass(x, y);
+        case 3:
+            return {200, 180, 130};
+        default:
+            return grass(x, y);
+    }
+}
+
+// The walker: 2 steps across, one row per direction (down, left, right, up),
+// on the key colour.
+Rgb walker(int x, int y) {
+    const Rgb key{255, 0, 255};
+    const int frame = x / kTile, dir = y / kTile;
+    const int cx = x % kTile, cy = y % kTile;
+    const double head = std::hypot(cx - 16, cy - 9);
+    if (head < 7) {
+        const int eyeX = dir == 1 ? 12 : dir == 2 ? 20 : 16;
+        if (dir != 3 && std::abs(cx - eyeX) < 2 && cy >= 7 && cy <= 9 && cx != 16) return {20, 20, 20};
+        return dir == 3 ? Rgb{90, 60, 30} : Rgb{250, 210, 170};
+    }
+    if (cy >= 16 && cy < 25 && std::abs(cx - 16) < 6) return {60, 110, 200};
+    const int stride = frame == 0 ? 3 : -3;
+    if (cy >= 25 && cy < 31 && (std::abs(cx - 13 - stride) < 2 || std::abs(cx - 19 + stride) < 2))
+        return {40, 40, 60};
+    return key;
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+std::string resources() {
+    return "<Res><Map>walk<CX>32</CX><CY>32</CY><BmpId>map_tiles.bmp</BmpId></Map>"
+           "<Player>walker<PosX>1</PosX><PosY>1</PosY><CX>32</CX><CY>32</CY>"
+           "<BmpId>map_walker.bmp</BmpId></Player></Res>";
+}
+
+std::string map() {
+    std::string xml = "<Map><ResId>walk</ResId>";
+    for (const char* row : kRows) {
+        xml += "<Line>";
+        for (const char* c = row; *c; ++c)
+            xml += std::string("<Cell><Index>") + *c + "</Index><Wall>" + (*c == '1' ? "1" : "0") +
+                   "</Wall></Cell>";
+        xml += "</Line>";
+    }
+    return xml +
+           "<Chara><Player>walker</Player></Chara>"
+           "<EventList><StepTrigger><PosX>12</PosX><PosY>3</PosY><CX>0</CX><CY>0</CY>"
+           "<UserData>flag</UserData></StepTrigger></EventList></Map>";
+}
+
+bool writeScene(const std::string& folder) {
+    return demo::writeBmp(folder + "/map_tiles.bmp", 4 * kTile, kTile, tiles) &&
+           demo::writeBmp(folder + "/map_walker.bmp", 2 * kTile, 4 * kTile, walker) &&
+           writeText(folder + "/map_res.xml", resources()) &&
+           writeText(folder + "/map_walk.xml", map());
+}
+
+const demo::Scene scene("map", writeScene);
+
+}  // namespace
