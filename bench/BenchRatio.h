@@ -1,6 +1,8 @@
 #pragma once
-// A console reporter that keeps each benchmark's fastest time per iteration,
-// so that a program can print how many times its reference one took.
+// A console reporter that keeps each benchmark's fastest CPU time per
+// iteration, so that a program can print how many times its reference one
+// took. Single-threaded work is compared by CPU time, which other programs'
+// load on a shared machine disturbs less than real time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,7 +18,7 @@ public:
                 // With --benchmark_repetitions the fastest counts: on a shared
                 // machine the others carry other programs' load.
                 auto it = times_.find(r.benchmark_name());
-                const double t = r.GetAdjustedRealTime();
+                const double t = r.GetAdjustedCPUTime();
                 if (it == times_.end() || t < it->second) times_[r.benchmark_name()] = t;
             }
         ConsoleReporter::ReportRuns(runs);

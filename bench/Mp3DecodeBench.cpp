@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "platform/sys/File.h"
 #include "plugins/audio/decoder/QVMp3Decoder.h"
 
@@ -144,25 +144,6 @@ int maxDifference(int index, size_t& samples) {
 BENCHMARK(quavel)->DenseRange(0, kFileCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(libmpg123)->DenseRange(0, kFileCount - 1)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so that the ratio can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                keepFastest(r.benchmark_name(), r.GetAdjustedCPUTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // Both decoders run on one thread, so CPU time compares them; with
-    // --benchmark_repetitions the fastest repetition counts, since on a
-    // shared machine the others carry other programs' load.
-    void keepFastest(const std::string& name, double time) {
-        auto it = times.find(name);
-        if (it == times.end() || time < it->second) times[name] = time;
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,18 +157,15 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (!makeFiles()) return 1;
-    RatioReporter reporter;
+    BenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int i = 0; i < kFileCount; ++i) {
         std::string arg = "/" + std::to_string(i);
-        auto ours = reporter.times.find("quavel" + arg);
-        auto ref = reporter.times.find("libmpg123" + arg);
-        if (ours == reporter.times.end() || ref == reporter.times.end() || ref->second <= 0)
-            continue;
+        const double ratio = reporter.ratio("quavel" + arg, "libmpg123" + arg);
+        if (ratio < 0) continue;
         size_t samples = 0;
         int diff = maxDifference(i, samples);
-        std::printf("%-18s QVMp3Decoder / libmpg123 time ratio: %.2f, ", kFiles[i].name,
-                    ours->second / ref->second);
+        std::printf("%-18s QVMp3Decoder / libmpg123 time ratio: %.2f, ", kFiles[i].name, ratio);
         if (diff < 0)
             std::printf("the decoders' samples do not match in number\n");
         else
