@@ -170,6 +170,10 @@ bool QVGameWnd::compose(QVDib* destination) {
             // The frame that ends a transition may have skipped bands (or, for
             // a fade, drawn nothing): one more composition draws it whole.
             bool wasTransition = drawn && layer.picture.kind() >= QVEffectDib::kBlindsIn;
+            // A picture that has faded or wiped out is gone: its layer stays
+            // empty, as the screen state records it for a save.
+            const bool goingOut = drawn && (layer.picture.kind() == QVEffectDib::kBlindsOut ||
+                                            layer.picture.kind() == QVEffectDib::kFadeOut);
             bool done = true;
             if (i == 0) {
                 plat::Point origin{0, 0};
@@ -182,6 +186,7 @@ bool QVGameWnd::compose(QVDib* destination) {
                 done = layer.picture.draw(&screen_, &at, true);
                 if (done) layer.showType = layer.picture.kind();
             }
+            if (done && goingOut) layer.showType = QVEffectDib::kNone;
             if (done && !wasTransition) ++finished;
         }
         if (destination) {

@@ -268,3 +268,24 @@ TEST_F(PictureStepTest, ControlsGetDataBlocksFromTheArchive) {
 }
 
 }  // namespace
+
+// A picture that fades or wipes out leaves its layer empty when the
+// transition has run, on the background and on a picture layer alike, and
+// the screen stays so at the next composition.
+TEST_F(PictureStepTest, AnOutTransitionLeavesItsLayerEmpty) {
+    createScreen();
+    gamePicture("p.bmp", kBlue, 40, 40, kRed);
+    for (const char* layer : {"BitmapBack", "Bitmap1", "Bitmap2"})
+        for (const char* out : {"FADEOUT", "WIPEOUT"}) {
+            SCOPED_TRACE(testing::Message() << layer << " " << out);
+            const std::string l = layer;
+            ASSERT_TRUE(run("@BMP " + l + "Show=SHOW," + l + "Path=p.bmp\n@BMP " + l + "Show=" +
+                            out + "\nおわり\n"));
+            EXPECT_TRUE(game->transitionRunning());
+            finishTransition();
+            EXPECT_EQ(shownText(), "おわり");
+            EXPECT_EQ(pixelOf(game->screenPicture(), 20, 20), 0u);
+            game->redrawNow();
+            EXPECT_EQ(pixelOf(game->screenPicture(), 20, 20), 0u);
+        }
+}
