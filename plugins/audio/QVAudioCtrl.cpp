@@ -81,7 +81,8 @@ bool QVAudioCtrl::setData(QVParamSet* set) {
     if (const auto* command = first->as<QVParamInt>()) {
         runNumbered(*set, command->value);
     } else if (const auto* node = first->as<QVParamNode>()) {
-        if (node->node && node->node != bound_) {
+        // A node at the address of one bound before may be another view now.
+        if (node->node && (node->node != bound_ || node->node->getFirstChild() != boundTop_)) {
             bindNode(node->node);
             if (!bound_) return false;
         }
@@ -148,14 +149,19 @@ void QVAudioCtrl::bindNode(QVDataNode* node) {
         return;
     }
     bound_ = node;
+    boundTop_ = node->getFirstChild();
     mode_ = mode;
     target_ = target;
     bgmNodes_ = bgm;
     seNodes_ = se;
-    // Every tree bound is watched, and only the one bound now.
+    // Every tree bound is watched, and only the one bound now. A view is
+    // watched through the tree it shows: that tree holds the nodes kept here,
+    // tells of its end, and outlives any view of it.
     QVDataNode* top = node->getRoot();
     if (top && isRootTag(top->getTag())) {
-        watched_ = static_cast<QVDataRoot*>(top);
+        auto* root = static_cast<QVDataRoot*>(top);
+        while (QVDataRoot* source = root->getLinkSource()) root = source;
+        watched_ = root;
         watched_->watch(handle(), true);
     }
 }
@@ -163,7 +169,7 @@ void QVAudioCtrl::bindNode(QVDataNode* node) {
 void QVAudioCtrl::forgetTree(bool unwatch) {
     if (watched_ && unwatch) watched_->watch(handle(), false);
     watched_ = nullptr;
-    bound_ = mode_ = target_ = nullptr;
+    bound_ = boundTop_ = mode_ = target_ = nullptr;
     bgmNodes_.fill(nullptr);
     seNodes_.fill(nullptr);
 }

@@ -57,6 +57,7 @@ private:
 
     // The bound command tree, which stays the script's.
     QVDataNode* bound_ = nullptr;
+    QVDataNode* boundTop_ = nullptr;
     QVDataRoot* watched_ = nullptr;
     QVDataNode* mode_ = nullptr;
     QVDataNode* target_ = nullptr;

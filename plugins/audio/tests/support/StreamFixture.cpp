@@ -23,12 +23,25 @@ plat::LRESULT EndListener::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPAR
     return 0;
 }
 
-void StreamTest::SetUp() {
-    ASSERT_TRUE(plat::Ui::init(plat::BackendKind::Headless));
+ProgramScratch::ProgramScratch() {
     // Test programs run side by side in one folder: each test its own.
     std::random_device random;
     dir_ = "audio_scratch_" + std::to_string(random()) + std::to_string(random());
-    ASSERT_TRUE(plat::fs::makeDirectory(plat::fs::moduleFolder() + "/" + dir_));
+    ok_ = plat::fs::makeDirectory(plat::fs::moduleFolder() + "/" + dir_);
+}
+
+ProgramScratch::~ProgramScratch() {
+    if (ok_) plat::fs::removeTree(plat::fs::moduleFolder() + "/" + dir_);
+}
+
+std::string ProgramScratch::path(const std::string& name) const {
+    return plat::fs::moduleFolder() + "/" + relative(name);
+}
+
+void StreamTest::SetUp() {
+    ASSERT_TRUE(plat::Ui::init(plat::BackendKind::Headless));
+    scratch_ = std::make_unique<ProgramScratch>();
+    ASSERT_TRUE(scratch_->ok());
     owner = std::make_unique<EndListener>();
     plat::WindowParams p;
     p.style = plat::WS_POPUP;
@@ -42,15 +55,15 @@ void StreamTest::TearDown() {
     plat::headless::stopAudioCapture();
     owner.reset();
     plat::Ui::shutdown();
-    plat::fs::removeTree(plat::fs::moduleFolder() + "/" + dir_);
+    scratch_.reset();
 }
 
 std::string StreamTest::path(const std::string& name) const {
-    return plat::fs::moduleFolder() + "/" + relative(name);
+    return scratch_->path(name);
 }
 
 std::string StreamTest::relative(const std::string& name) const {
-    return dir_ + "/" + name;
+    return scratch_->relative(name);
 }
 
 std::string StreamTest::wav(const std::string& name, const std::vector<int16_t>& samples,
@@ -79,11 +92,11 @@ bool StreamTest::tool(const std::string& name, const std::string& arguments) {
     return status == 0;
 }
 
-void StreamTest::watch(QVAudioCtrl& ctrl) {
+void StreamDriver::watch(QVAudioCtrl& ctrl) {
     for (int i = 0; i < QVAudioCtrl::kChannels; ++i) watch(ctrl.channel(i));
 }
 
-void StreamTest::settle() {
+void StreamDriver::settle() {
     // Workers only decode and copy here, so this never waits on time; the
     // bound turns a worker that never settles into a failure, not a hang.
     for (long spins = 0;; ++spins) {
@@ -98,7 +111,7 @@ void StreamTest::settle() {
     }
 }
 
-void StreamTest::play(uint32_t ms) {
+void StreamDriver::play(uint32_t ms) {
     constexpr uint32_t kTick = 10;
     for (uint32_t done = 0; done < ms;) {
         const uint32_t step = std::min(kTick, ms - done);
@@ -114,7 +127,7 @@ void StreamTest::play(uint32_t ms) {
     }
 }
 
-std::vector<int16_t> StreamTest::heard() const {
+std::vector<int16_t> heardLeft() {
     return audiotest::left(plat::headless::capturedAudio());
 }
 

@@ -31,9 +31,44 @@ protected:
                             bool& handled) override;
 };
 
+// Lets refill threads and the message queue catch up with the virtual clock.
+class StreamDriver {
+public:
+    void watch(QVStreamChannel* channel) { watched.push_back(channel); }
+    void watch(QVAudioCtrl& ctrl);
+    // Returns once every watched channel's worker has handled what came due.
+    void settle();
+    // Moves the clock by ms in output ticks; after each one the workers have
+    // settled and posted messages are handled.
+    void play(uint32_t ms);
+
+    std::vector<QVStreamChannel*> watched;
+};
+
+// A scratch folder inside the program's folder, where the audio control
+// looks for the files it is given; gone with the object.
+class ProgramScratch {
+public:
+    ProgramScratch();
+    ~ProgramScratch();
+    bool ok() const { return ok_; }
+    std::string path(const std::string& name) const;
+    // The name as the audio control takes it.
+    std::string relative(const std::string& name) const { return dir_ + "/" + name; }
+
+private:
+    std::string dir_;
+    bool ok_ = false;
+};
+
+// Left channel of the mix since the capture started (mono tracks play on both).
+std::vector<int16_t> heardLeft();
+
 class StreamTest : public ::testing::Test {
 public:
     static constexpr uint32_t kRate = 44100;
+    // The frame of the mix that plays at virtual ms since the capture started.
+    static size_t frameAt(uint32_t ms) { return size_t{ms} * kRate / 1000; }
 
 protected:
     void SetUp() override;
@@ -52,22 +87,18 @@ protected:
 
     // Moves the clock by ms in output ticks; after each one every watched
     // channel's worker has handled what came due and posted messages are in.
-    void play(uint32_t ms);
-    void settle();
-    void watch(QVStreamChannel* channel) { watched.push_back(channel); }
-    void watch(QVAudioCtrl& ctrl);
-
-    // Left channel of the mix since the capture started (mono tracks play on both).
-    std::vector<int16_t> heard() const;
-    // The frame of the mix that plays at virtual ms since the capture started.
-    static size_t frameAt(uint32_t ms) { return size_t{ms} * kRate / 1000; }
-
+    void play(uint32_t ms) { driver.play(ms); }
+    void settle() { driver.settle(); }
+    void watch(QVStreamChannel* channel) { driver.watch(channel); }
+    void watch(QVAudioCtrl& ctrl) { driver.watch(ctrl); }
+    std::vector<int16_t> heard() const { return heardLeft(); }
     std::unique_ptr<EndListener> owner;
-    std::vector<QVStreamChannel*> watched;
+    StreamDriver driver;
+    std::vector<QVStreamChannel*>& watched = driver.watched;
     uint32_t started = 0;
 
 private:
-    std::string dir_;
+    std::unique_ptr<ProgramScratch> scratch_;
 };
 
 // A track of frames distinct, never silent samples: what is heard tells where
