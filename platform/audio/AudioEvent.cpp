@@ -64,7 +64,13 @@ int AudioEvent::waitAnyWatched(AudioEvent* const* events, int count, uint32_t ms
         return false;
     };
     std::unique_lock<std::mutex> lock(eventMutex());
-    const bool got = waitFor(lock, eventCv(), ms, ready);
+    bool got = true;
+    // Only set() ends a wait without a time limit, and it notifies under this
+    // lock's protection: no need to wake with every advance of the clock.
+    if (ms == INFINITE)
+        eventCv().wait(lock, ready);
+    else
+        got = waitFor(lock, eventCv(), ms, ready);
     if (idle) *idle = false;
     if (!got) return -1;
     if (!events[found]->manualReset_) events[found]->set_ = false;

@@ -1,5 +1,6 @@
 #include "platform/audio/SoundBuffer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
@@ -44,6 +45,7 @@ struct SoundBuffer::Impl : Voice {
             entering = false;
             enter(frame);
         }
+        if (step == kOne && frac == 0) return mixAtOutputRate(acc, count);
         for (uint32_t i = 0; i < count; ++i) {
             uint32_t next = frame + 1;
             if (next >= frames) next = looping ? 0 : frame;
@@ -66,6 +68,39 @@ struct SoundBuffer::Impl : Voice {
                 }
                 enter(frame);
             }
+        }
+        return true;
+    }
+
+    // A sound at the output's own rate plays frame for frame: runs of frames
+    // up to the next notification or the end are copied without interpolation.
+    bool mixAtOutputRate(int32_t* acc, uint32_t count) {
+        const uint32_t align = format.blockAlign;
+        for (uint32_t i = 0; i < count;) {
+            uint32_t run = std::min(count - i, frames - frame);
+            for (const PositionNotify& n : notes) {
+                if (n.offset == kNotifyOnStop) continue;
+                const uint32_t at = n.offset / align;
+                if (at > frame && at - frame < run) run = at - frame;
+            }
+            const uint8_t* p = data.data() + size_t{frame} * align;
+            int32_t* out = acc + 2 * size_t{i};
+            for (uint32_t k = 0; k < run; ++k, p += align, out += 2) {
+                int32_t v[2];
+                readFrame(format, p, v);
+                out[0] += v[0];
+                out[1] += v[1];
+            }
+            i += run;
+            frame += run;
+            if (frame >= frames) {
+                frame = 0;
+                if (!looping) {
+                    stopped();
+                    return false;
+                }
+            }
+            enter(frame);
         }
         return true;
     }
