@@ -31,6 +31,8 @@ constexpr uint32_t WM_QV_NETRETRY = 0x476;
 // WM_QV_REFRESHSCREEN, which never reaches that window.
 constexpr uint32_t WM_QV_SHOWLINE = 0x52E;
 
+// From an audio channel's streaming thread to the audio control.
+constexpr uint32_t WM_QV_STREAMEND = 0x4AF;
 // Between the grid plug-in's in-place editors and the grid control.
 constexpr uint32_t WM_QV_GRIDEDITEND = 0x4A3;
 constexpr uint32_t WM_QV_GRIDEDITLIST = 0x4A5;

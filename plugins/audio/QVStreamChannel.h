@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/QVMessages.h"
 #include "platform/audio/AudioEvent.h"
 #include "platform/audio/SoundBuffer.h"
 #include "platform/audio/WaveFormat.h"
@@ -26,9 +27,6 @@ namespace plat {
 class ResourceSource;
 }
 class QVAudioDecoder;
-
-// Posted by a channel's worker to its owner: wParam 0, lParam the channel.
-constexpr uint32_t WM_QV_STREAMEND = 0x4AF;
 
 class QVStreamChannel {
 public:
@@ -41,7 +39,8 @@ public:
     QVStreamChannel(const QVStreamChannel&) = delete;
     QVStreamChannel& operator=(const QVStreamChannel&) = delete;
 
-    // The window told of the end of a track; module, when given, holds WAV
+    // The window told of the end of a track (WM_QV_STREAMEND, wParam 0,
+    // lParam the channel); module, when given, holds WAV
     // sounds by name for names that are no file.
     bool init(plat::HWND owner, const plat::ResourceSource* module = nullptr);
     // Starts streaming a file chosen by its extension (".wav", ".ogg",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys/Clock.h"
+#include "platform/tests/support/AudioFiles.h"
 #include "plugins/audio/QVStreamChannel.h"
 #include "plugins/audio/decoder/QVMp3Decoder.h"
 #include "plugins/audio/decoder/QVOggDecoder.h"
@@ -138,6 +139,23 @@ TEST_F(StreamChannelTest, AnEndNoticeOfAStoppedPlayDoesNotStopTheNextPlay) {
     play(600);
     EXPECT_EQ(owner->notices.size(), 2u);
     EXPECT_EQ(channel->state(), QVStreamChannel::Ready);
+}
+
+TEST_F(StreamChannelTest, AHeaderThatLiesAboutItsByteRateIsNotTrusted) {
+    // The byte rate says 1 and the data chunk claims far more than the file
+    // holds: the buffer is still four seconds and the track ends where it does.
+    const std::vector<int16_t> t = track(3 * kRate);
+    std::string image = audiotest::wavImage(kRate, 1, 16, audiotest::pcm16(t), 1, 0x7FFFFFF0);
+    image[28] = 1;
+    image[29] = image[30] = image[31] = 0;
+    ASSERT_TRUE(writeBytes(path("liar.wav"), image));
+    const size_t from = now();
+    ASSERT_TRUE(openAndPlay(path("liar.wav"), false));
+    EXPECT_EQ(channel->format().avgBytesPerSec, 2 * kRate);
+    play(5000);
+    EXPECT_EQ(slice(heard(), from, t.size()), t);
+    EXPECT_EQ(audibleIn(heard(), from + t.size(), frameAt(1900)), 0u);
+    EXPECT_EQ(owner->notices.size(), 1u);
 }
 
 TEST_F(StreamChannelTest, OpeningIsRefusedWhilePlayingAndReplacesAStoppedStream) {
