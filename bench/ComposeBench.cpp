@@ -12,6 +12,7 @@
 #include "bench/BenchRatio.h"
 #include "foundation/QVDibDC.h"
 #include "foundation/QVEffectDib.h"
+#include "foundation/QVKeyRuns.h"
 #include "foundation/QVMsgLayout.h"
 #include "platform/sys/Clock.h"
 
@@ -40,6 +41,7 @@ void paint(QVDib& dib, bool figure) {
 struct Scene {
     QVEffectDib background, left, right;
     QVDib screen, back;
+    QVKeyRuns leftRuns, rightRuns;
     Scene() {
         background.create({kWidth, kHeight}, 24);
         left.create({kWidth / 2, kHeight}, 24);
@@ -50,6 +52,8 @@ struct Scene {
         paint(left, true);
         paint(right, true);
         for (QVEffectDib* d : {&background, &left, &right}) d->start(QVEffectDib::kPlain);
+        leftRuns.build(left, kKey);
+        rightRuns.build(right, kKey);
     }
 };
 
@@ -71,8 +75,10 @@ void BM_ComposeThreeLayers(benchmark::State& state) {
     for (auto _ : state) {
         // The background covers the screen: the game screen fills nothing.
         s.background.draw(&s.screen, &origin, false);
-        s.left.draw(&s.screen, &leftAt, true);
-        s.right.draw(&s.screen, &rightAt, true);
+        // The figures are drawn through their runs, as the game screen
+        // draws its plain picture layers.
+        s.leftRuns.copy(s.screen, s.left, leftAt);
+        s.rightRuns.copy(s.screen, s.right, rightAt);
         s.back.copy(&s.screen, &origin, &origin, &size);
         benchmark::ClobberMemory();
     }

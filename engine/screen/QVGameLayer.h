@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/QVEffectDib.h"
+#include "foundation/QVKeyRuns.h"
 
 struct QVGameLayer {
     QVEffectDib picture;
@@ -12,4 +13,7 @@ struct QVGameLayer {
     std::string file;
     int32_t x = 0;
     int32_t y = 0;
+    // The picture's runs of non-key pixels for its plain draws, built at the
+    // first one after each change of the picture.
+    QVKeyRuns runs;
 };

@@ -129,6 +129,7 @@ bool QVGameWnd::setLayers(const std::array<QVLayerSpec, 3>& specs) {
             !replaceLayerPicture(layer.picture, spec.file))
             traceOut("failed. bitmap file=%s", spec.file.c_str());
         layer.showType = spec.type;
+        layer.runs.clear();
         if (spec.type != QVEffectDib::kNone && spec.type != QVEffectDib::kBlindsOut &&
             spec.type != QVEffectDib::kFadeOut) {
             layer.file = spec.file;
@@ -150,17 +151,29 @@ bool QVGameWnd::setLayers(const std::array<QVLayerSpec, 3>& specs) {
     return false;
 }
 
+// A picture layer shown plainly, drawn through its runs as the picture's
+// own plain draw would draw it (only when it fits the screen whole); false
+// when the runs cannot serve and the picture draws itself.
+bool QVGameWnd::drawPlainLayer(QVGameLayer& layer, plat::Point at) {
+    QVEffectDib& picture = layer.picture;
+    if (picture.kind() != QVEffectDib::kPlain) return false;
+    const plat::Point origin{0, 0};
+    plat::Size size = picture.getSize();
+    if (!screen_.clipRects(&picture, &origin, &at, &size)) return true;
+    if (!layer.runs.isBuilt() && !layer.runs.build(picture, picture.getPixelColor(0, 0)))
+        return false;
+    return layer.runs.copy(screen_, picture, at);
+}
+
 bool QVGameWnd::compose(QVDib* destination) {
     if (recompose_) {
         plat::Rect all{0, 0, kWidth, kHeight};
         // A whole-screen background drawn plainly covers every pixel.
         const QVGameLayer& background = layers_[0];
-        const bool covered = background.picture.isValid() &&
-                             background.showType != QVEffectDib::kNone &&
-                             background.showType != -1 &&
-                             background.picture.kind() == QVEffectDib::kPlain &&
-                             background.picture.getWidth() >= kWidth &&
-                             background.picture.getHeight() >= kHeight;
+        const bool covered =
+            background.picture.isValid() && background.showType != QVEffectDib::kNone &&
+            background.showType != -1 && background.picture.kind() == QVEffectDib::kPlain &&
+            background.picture.getWidth() >= kWidth && background.picture.getHeight() >= kHeight;
         if (!covered) screen_.fillRect(&all, backColor_);
         int finished = 0;
         for (size_t i = 0; i < layers_.size(); ++i) {
@@ -183,7 +196,7 @@ bool QVGameWnd::compose(QVDib* destination) {
                     screen_.fillRect(&all, backColor_);
             } else if (drawn) {
                 plat::Point at{layer.x, layer.y};
-                done = layer.picture.draw(&screen_, &at, true);
+                if (!drawPlainLayer(layer, at)) done = layer.picture.draw(&screen_, &at, true);
                 if (done) layer.showType = layer.picture.kind();
             }
             if (done && goingOut) layer.showType = QVEffectDib::kNone;

@@ -76,9 +76,11 @@ protected:
     void onKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) override;
     void onKeyUp(uint32_t vk, uint32_t repeat, uint32_t flags) override;
     plat::LRESULT onCommand(plat::WPARAM wp, plat::LPARAM lp, bool& handled) override;
-    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp, bool& handled) override;
+    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
+                            bool& handled) override;
 
 private:
+    bool drawPlainLayer(QVGameLayer& layer, plat::Point at);
     static void effectTimerProc(uint32_t id, uint32_t msg, uintptr_t user, uintptr_t, uintptr_t);
     void onEffectTick();
     void onQvNotify(plat::WPARAM wp, plat::LPARAM lp);

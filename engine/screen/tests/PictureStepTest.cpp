@@ -7,16 +7,17 @@
 
 #include "engine/run/QVGameEngine.h"
 #include "engine/run/QVGameSources.h"
+#include "engine/tests/support/ScriptScreenFixture.h"
 #include "foundation/QVArchive.h"
 #include "foundation/QVDib.h"
 #include "foundation/QVMessages.h"
+#include "platform/backend/headless/BmpWriter.h"
 #include "platform/gfx/BitmapInfo.h"
 #include "platform/gfx/PicturePlugin.h"
 #include "platform/sys/File.h"
 #include "platform/sys/ResourceTable.h"
 #include "platform/ui/WindowApi.h"
 #include "pluginbase/tests/support/PictureBytes.h"
-#include "engine/tests/support/ScriptScreenFixture.h"
 
 namespace {
 
@@ -279,8 +280,8 @@ TEST_F(PictureStepTest, AnOutTransitionLeavesItsLayerEmpty) {
         for (const char* out : {"FADEOUT", "WIPEOUT"}) {
             SCOPED_TRACE(testing::Message() << layer << " " << out);
             const std::string l = layer;
-            ASSERT_TRUE(run("@BMP " + l + "Show=SHOW," + l + "Path=p.bmp\n@BMP " + l + "Show=" +
-                            out + "\nおわり\n"));
+            ASSERT_TRUE(run("@BMP " + l + "Show=SHOW," + l + "Path=p.bmp\n@BMP " + l +
+                            "Show=" + out + "\nおわり\n"));
             EXPECT_TRUE(game->transitionRunning());
             finishTransition();
             EXPECT_EQ(shownText(), "おわり");
@@ -288,4 +289,25 @@ TEST_F(PictureStepTest, AnOutTransitionLeavesItsLayerEmpty) {
             game->redrawNow();
             EXPECT_EQ(pixelOf(game->screenPicture(), 20, 20), 0u);
         }
+}
+
+// A picture layer shown again with another picture of the same size draws
+// the new one's shape: what the layer kept of the old picture goes with it.
+TEST_F(PictureStepTest, ALayerShownWithAnotherPictureDrawsTheNewOnesShape) {
+    createScreen();
+    gamePicture("square.bmp", kBlue, 40, 40, kRed);  // a red square on the key
+    // The inverse: red all round a keyed square hole, the key in the corner.
+    plat::Surface ring(40, 40, kRed);
+    ring.fill({10, 10, 30, 30}, kBlue);
+    ring.setPixel(0, 0, kBlue);
+    ASSERT_TRUE(plat::BmpWriter::save(ring, files.file("game/ring.bmp")));
+    ASSERT_TRUE(
+        run("@BMP Bitmap1Show=SHOW,Bitmap1Path=square.bmp,Bitmap1X=100,Bitmap1Y=100\n"
+            "@BMP Bitmap1Show=SHOW,Bitmap1Path=ring.bmp,Bitmap1X=100,Bitmap1Y=100\n"
+            "おわり\n"));
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(pixelOf(game->screenPicture(), 120, 120), 0u) << pass;
+        EXPECT_EQ(pixelOf(game->screenPicture(), 105, 105), kRed) << pass;
+        game->redrawNow();
+    }
 }
