@@ -19,6 +19,11 @@ bool writeBmp(const std::string& path, int w, int h, const Painter& paint);
 
 uint8_t mix(int a, int b, double t);
 
+// A scatter of points that looks random yet is the same every run.
+inline uint32_t speckle(int x, int y) {
+    return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+}
+
 // A scene's files: called with the game folder, true when all were written.
 using SceneWriter = std::function<bool(const std::string& folder)>;
 

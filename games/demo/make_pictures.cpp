@@ -92,8 +92,7 @@ Rgb night(int x, int y) {
         return glint ? Rgb{200, 200, 150} : Rgb{10, 20, static_cast<uint8_t>(60 + (y - 360) / 4)};
     }
     if (std::hypot(x - 150, y - 100) < 35) return {240, 240, 200};
-    const uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
-    if (h % 997 == 0) return {255, 255, 255};
+    if (demo::speckle(x, y) % 997 == 0) return {255, 255, 255};
     return {10, 10, static_cast<uint8_t>(40 + y / 12)};
 }
 

@@ -20,8 +20,7 @@ const char* const kRows[] = {
 };
 
 Rgb grass(int x, int y) {
-    const uint32_t h = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663);
-    return h % 11 == 0 ? Rgb{70, 150, 60} : Rgb{90, 170, 70};
+    return demo::speckle(x, y) % 11 == 0 ? Rgb{70, 150, 60} : Rgb{90, 170, 70};
 }
 
 // Four tiles across: grass, stone, flag on grass, path.
