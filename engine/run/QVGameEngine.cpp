@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/run/QVDebugText.h"
-#include "engine/screen/QVGameWnd.h"
 #include "engine/run/QVStatementTypes.h"
+#include "engine/screen/QVGameWnd.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/text/Cp932.h"

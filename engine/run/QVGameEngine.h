@@ -10,19 +10,19 @@
 #include <memory>
 #include <string>
 
-#include "engine/run/QVCallFrame.h"
 #include "engine/controls/QVCtrlHost.h"
 #include "engine/data/QVDataExec.h"
+#include "engine/gen/QVGameGenerator.h"
+#include "engine/music/QVGameMusic.h"
+#include "engine/run/QVCallFrame.h"
 #include "engine/run/QVEngineEvent.h"
 #include "engine/run/QVGameDefinition.h"
 #include "engine/run/QVGameEngineSite.h"
-#include "engine/gen/QVGameGenerator.h"
-#include "engine/music/QVGameMusic.h"
 #include "engine/run/QVGameSources.h"
 #include "engine/run/QVLinkEntry.h"
+#include "engine/run/QVStatementHandlers.h"
 #include "engine/screen/QVScreenState.h"
 #include "engine/select/QVSelExec.h"
-#include "engine/run/QVStatementHandlers.h"
 #include "engine/vars/QVVarTable.h"
 #include "platform/ui/Types.h"
 

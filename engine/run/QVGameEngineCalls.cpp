@@ -2,8 +2,8 @@
 // function's definition asks to restore when it returns.
 #include "engine/run/QVDebugText.h"
 #include "engine/run/QVGameEngine.h"
-#include "engine/screen/QVGameWnd.h"
 #include "engine/run/QVStatementTypes.h"
+#include "engine/screen/QVGameWnd.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/ui/WindowApi.h"
 #include "script/QVStatement.h"

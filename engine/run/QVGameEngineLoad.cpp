@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/run/QVGameEngine.h"
-#include "engine/screen/QVGameWnd.h"
 #include "engine/run/QVRestartInfo.h"
+#include "engine/screen/QVGameWnd.h"
 #include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"
 #include "platform/sys/ResourceLibrary.h"

@@ -1,9 +1,9 @@
 #include "engine/run/QVGameEngineSite.h"
 
+#include "engine/controls/QVScriptDialog.h"
 #include "engine/run/QVDebugText.h"
 #include "engine/run/QVGameEngine.h"
 #include "engine/screen/QVGameWnd.h"
-#include "engine/controls/QVScriptDialog.h"
 #include "foundation/QVParamSet.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/WindowApi.h"

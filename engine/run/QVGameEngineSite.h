@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "engine/controls/QVCtrlHostSite.h"
-#include "engine/select/QVSelSite.h"
 #include "engine/controls/QVWidgetFileChooser.h"
+#include "engine/select/QVSelSite.h"
 
 class QVGameWnd;
 

@@ -1,8 +1,8 @@
 // Triggers: menu items, control notices and network receipts linked to the
 // functions that handle them, and the firing that interrupts the current wait.
+#include "engine/net/QVNetVars.h"
 #include "engine/run/QVDebugText.h"
 #include "engine/run/QVGameEngine.h"
-#include "engine/net/QVNetVars.h"
 #include "engine/run/QVStatementTypes.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVParamValue.h"

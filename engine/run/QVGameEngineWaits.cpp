@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/run/QVGameEngine.h"
-#include "engine/screen/QVGameWnd.h"
 #include "engine/run/QVStatementTypes.h"
+#include "engine/screen/QVGameWnd.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVTraceManager.h"

@@ -1,6 +1,5 @@
 #include "engine/screen/QVMsgWnd.h"
 
-
 #include "foundation/QVDibDC.h"
 #include "platform/gfx/TextFlags.h"
 #include "platform/ui/Messages.h"

@@ -7,6 +7,7 @@
 #include "engine/controls/QVListComboCtrl.h"
 #include "engine/controls/QVListEditCtrl.h"
 #include "engine/controls/QVListListCtrl.h"
+#include "engine/tests/support/ListRows.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/VirtualKeys.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/widgets/DialogDefs.h"
 #include "platform/ui/widgets/ListView.h"
 #include "platform/ui/widgets/ListViewDefs.h"
-#include "engine/tests/support/ListRows.h"
 
 namespace {
 

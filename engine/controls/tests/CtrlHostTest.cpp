@@ -11,6 +11,7 @@
 #include "engine/controls/QVCtrlHost.h"
 #include "engine/controls/QVCtrlHostSite.h"
 #include "engine/controls/QVFileChooser.h"
+#include "engine/tests/support/VarScript.h"
 #include "engine/vars/QVVarTable.h"
 #include "foundation/QVDib.h"
 #include "foundation/QVMessages.h"
@@ -25,7 +26,6 @@
 #include "pluginbase/CtrlMessages.h"
 #include "pluginbase/QVCustomCtrl.h"
 #include "script/QVStatement.h"
-#include "engine/tests/support/VarScript.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "engine/controls/QVDragListCtrl.h"
 #include "engine/controls/QVListEditCtrl.h"
+#include "engine/tests/support/ListRows.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/gfx/SysColor.h"
 #include "platform/ui/Ui.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/widgets/ImageList.h"
 #include "platform/ui/widgets/ListViewDefs.h"
 #include "platform/ui/widgets/StylePainter.h"
-#include "engine/tests/support/ListRows.h"
 
 namespace {
 

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "engine/controls/QVScriptDialog.h"
+#include "engine/tests/support/TestWindows.h"
+#include "engine/tests/support/VarScript.h"
+#include "engine/tests/support/VarTrace.h"
 #include "engine/vars/QVVarParamValue.h"
 #include "engine/vars/QVVarTable.h"
 #include "foundation/QVParamSet.h"
@@ -23,9 +26,6 @@
 #include "platform/ui/widgets/Control.h"
 #include "platform/ui/widgets/ControlDefs.h"
 #include "platform/ui/widgets/DialogDefs.h"
-#include "engine/tests/support/TestWindows.h"
-#include "engine/tests/support/VarScript.h"
-#include "engine/tests/support/VarTrace.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 
 #include "engine/run/QVGameEngine.h"
 #include "engine/screen/QVGameWnd.h"
+#include "engine/tests/support/ScriptScreenFixture.h"
+#include "engine/tests/support/TestWindows.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVParamValue.h"
 #include "platform/sys/Resource.h"
@@ -18,8 +20,6 @@
 #include "platform/ui/widgets/DialogDefs.h"
 #include "platform/ui/widgets/DialogTemplate.h"
 #include "pluginbase/QVCustomCtrl.h"
-#include "engine/tests/support/ScriptScreenFixture.h"
-#include "engine/tests/support/TestWindows.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 
 #include "datanode/QVDataRoot.h"
 #include "engine/data/QVDataExec.h"
+#include "engine/tests/support/VarScript.h"
+#include "engine/tests/support/VarTrace.h"
 #include "engine/vars/QVVarNode.h"
 #include "engine/vars/QVVarTable.h"
 #include "foundation/QVMessages.h"
@@ -19,8 +21,6 @@
 #include "platform/ui/Window.h"
 #include "script/QVGameParamData.h"
 #include "script/QVNodeText.h"
-#include "engine/tests/support/VarScript.h"
-#include "engine/tests/support/VarTrace.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/run/QVGameEngine.h"
+#include "engine/tests/support/ScriptScreenFixture.h"
 #include "engine/vars/QVVarNode.h"
 #include "platform/sys/File.h"
-#include "engine/tests/support/ScriptScreenFixture.h"
 
 namespace {
 

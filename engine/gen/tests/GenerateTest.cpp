@@ -1,14 +1,14 @@
 // Generation writes a compiled game file that the engine loads back.
 #include <gtest/gtest.h>
 
-#include "engine/run/QVGameEngine.h"
 #include "engine/gen/QVGameGenerator.h"
+#include "engine/run/QVGameEngine.h"
 #include "engine/run/QVRestartInfo.h"
+#include "engine/tests/support/ScriptScreenFixture.h"
 #include "foundation/QVIniFile.h"
 #include "platform/sys/File.h"
 #include "platform/ui/ModalLoop.h"
 #include "script/QVGameParamRoot.h"
-#include "engine/tests/support/ScriptScreenFixture.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "engine/run/QVGameEngine.h"
+#include "engine/tests/support/ScriptScreenFixture.h"
 #include "platform/backend/headless/AudioCapture.h"
 #include "platform/sys/File.h"
 #include "platform/tests/support/AudioFiles.h"
-#include "engine/tests/support/ScriptScreenFixture.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/run/QVGameEngine.h"
 #include "engine/net/QVNetVars.h"
+#include "engine/run/QVGameEngine.h"
 #include "engine/run/QVStatementHandlers.h"
+#include "engine/tests/support/ScriptScreenFixture.h"
 #include "foundation/QVMessages.h"
 #include "platform/ui/WindowApi.h"
-#include "engine/tests/support/ScriptScreenFixture.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "datanode/QVDataRoot.h"
 #include "datanode/tests/support/NodeBuild.h"
 #include "engine/net/QVNetVars.h"
+#include "engine/tests/support/VarScript.h"
+#include "engine/tests/support/VarTrace.h"
 #include "engine/vars/QVVarNode.h"
 #include "engine/vars/QVVarTable.h"
 #include "foundation/QVParamSet.h"
 #include "script/QVNodeText.h"
-#include "engine/tests/support/VarScript.h"
-#include "engine/tests/support/VarTrace.h"
 
 namespace {
 

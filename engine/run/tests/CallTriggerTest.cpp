@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/run/QVGameEngine.h"
+#include "engine/tests/support/ScriptScreenFixture.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVParamValue.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/MenuBar.h"
-#include "engine/tests/support/ScriptScreenFixture.h"
 
 namespace {
 

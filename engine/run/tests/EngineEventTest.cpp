@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "engine/run/QVGameEngine.h"
+#include "engine/tests/support/EngineFixture.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVParamValue.h"
-#include "engine/tests/support/EngineFixture.h"
 
 namespace {
 

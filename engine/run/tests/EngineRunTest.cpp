@@ -2,8 +2,8 @@
 
 #include "engine/run/QVDebugText.h"
 #include "engine/run/QVGameEngine.h"
-#include "foundation/QVMessages.h"
 #include "engine/tests/support/EngineFixture.h"
+#include "foundation/QVMessages.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "engine/run/QVGameEngine.h"
 #include "engine/run/QVRestartInfo.h"
 #include "engine/save/QVSaveFile.h"
+#include "engine/tests/support/ScriptScreenFixture.h"
 #include "foundation/QVArchive.h"
 #include "foundation/QVDib.h"
 #include "foundation/QVIniFile.h"
@@ -18,7 +19,6 @@
 #include "script/QVCompiledFile.h"
 #include "script/QVGameScript.h"
 #include "script/StatementFactory.h"
-#include "engine/tests/support/ScriptScreenFixture.h"
 
 namespace {
 

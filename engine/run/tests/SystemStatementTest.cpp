@@ -4,9 +4,9 @@
 
 #include "engine/run/QVGameEngine.h"
 #include "engine/run/QVRestartInfo.h"
+#include "engine/tests/support/ScriptScreenFixture.h"
 #include "foundation/QVMessages.h"
 #include "platform/sys/File.h"
-#include "engine/tests/support/ScriptScreenFixture.h"
 
 namespace {
 

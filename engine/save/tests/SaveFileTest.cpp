@@ -9,6 +9,7 @@
 #include "engine/run/QVGameDefinition.h"
 #include "engine/save/QVSaveData.h"
 #include "engine/save/QVSaveFile.h"
+#include "engine/tests/support/VarScript.h"
 #include "engine/vars/QVVarNode.h"
 #include "engine/vars/QVVarTable.h"
 #include "foundation/QVBinaryValue.h"
@@ -20,7 +21,6 @@
 #include "platform/tests/support/ScratchDir.h"
 #include "script/QVCompiledFile.h"
 #include "script/QVNodeText.h"
-#include "engine/tests/support/VarScript.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "engine/run/QVGameEngine.h"
 #include "engine/screen/QVGameWnd.h"
+#include "engine/tests/support/GameScreenFixture.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/sys/File.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "script/QVGameScript.h"
 #include "script/StatementFactory.h"
-#include "engine/tests/support/GameScreenFixture.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include "engine/run/QVGameEngine.h"
 #include "engine/screen/QVGameWnd.h"
+#include "engine/tests/support/GameScreenFixture.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVParamValue.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/WindowApi.h"
-#include "engine/tests/support/GameScreenFixture.h"
 
 namespace {
 

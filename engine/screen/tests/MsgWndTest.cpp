@@ -2,11 +2,11 @@
 
 #include "engine/run/QVGameEngine.h"
 #include "engine/screen/QVGameWnd.h"
+#include "engine/tests/support/GameScreenFixture.h"
 #include "foundation/QVMessages.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
-#include "engine/tests/support/GameScreenFixture.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/backend/headless/Headless.h"
 #include "engine/tests/support/SelFixture.h"
 #include "engine/tests/support/TestWindows.h"
+#include "platform/backend/headless/Headless.h"
 
 namespace {
 

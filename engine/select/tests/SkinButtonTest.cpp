@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/select/QVSkinButton.h"
+#include "engine/tests/support/TestWindows.h"
 #include "foundation/QVDibDC.h"
 #include "foundation/QVMessages.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/WindowApi.h"
-#include "engine/tests/support/TestWindows.h"
 
 namespace {
 

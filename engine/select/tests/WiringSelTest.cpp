@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "engine/run/QVGameEngine.h"
 #include "engine/music/QVGameMusic.h"
+#include "engine/run/QVGameEngine.h"
 #include "engine/select/QVSkinButton.h"
+#include "engine/tests/support/ScriptScreenFixture.h"
 #include "platform/backend/headless/AudioCapture.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/sys/Clock.h"
 #include "platform/tests/support/AudioFiles.h"
 #include "platform/ui/WindowApi.h"
-#include "engine/tests/support/ScriptScreenFixture.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "VarTrace.h"
 #include "engine/run/QVGameEngine.h"
 #include "engine/run/QVStatementHandlers.h"
 #include "platform/tests/support/ScratchDir.h"
 #include "platform/ui/Window.h"
 #include "script/QVStatement.h"
-#include "VarTrace.h"
 
 // The structure statements and any plain statement with a type and a tag.
 class FixtureStatement : public QVStatement {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/vars/QVVarTable.h"
-#include "script/QVGameParamCond.h"
 #include "engine/tests/support/VarScript.h"
 #include "engine/tests/support/VarTrace.h"
+#include "engine/vars/QVVarTable.h"
+#include "script/QVGameParamCond.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/tests/support/VarScript.h"
+#include "engine/tests/support/VarTrace.h"
 #include "engine/vars/QVVarList.h"
 #include "engine/vars/QVVarParamValue.h"
 #include "engine/vars/QVVarTable.h"
-#include "engine/tests/support/VarScript.h"
-#include "engine/tests/support/VarTrace.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "datanode/QVDataNode.h"
+#include "engine/tests/support/VarScript.h"
+#include "engine/tests/support/VarTrace.h"
 #include "engine/vars/QVVarList.h"
 #include "engine/vars/QVVarRandom.h"
 #include "engine/vars/QVVarShuffle.h"
 #include "engine/vars/QVVarTable.h"
 #include "foundation/QVParamSet.h"
-#include "engine/tests/support/VarScript.h"
-#include "engine/tests/support/VarTrace.h"
 
 namespace {
 

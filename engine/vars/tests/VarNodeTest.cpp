@@ -8,6 +8,8 @@
 
 #include "datanode/QVDataRoot.h"
 #include "datanode/tests/support/NodeBuild.h"
+#include "engine/tests/support/VarScript.h"
+#include "engine/tests/support/VarTrace.h"
 #include "engine/vars/QVVarNode.h"
 #include "engine/vars/QVVarParamValue.h"
 #include "engine/vars/QVVarTable.h"
@@ -15,8 +17,6 @@
 #include "platform/ui/Ui.h"
 #include "platform/ui/Window.h"
 #include "script/QVGameParamCond.h"
-#include "engine/tests/support/VarScript.h"
-#include "engine/tests/support/VarTrace.h"
 
 namespace {
 

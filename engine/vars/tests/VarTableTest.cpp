@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "datanode/QVDataRoot.h"
+#include "engine/tests/support/VarScript.h"
+#include "engine/tests/support/VarTrace.h"
 #include "engine/vars/QVVarNode.h"
 #include "engine/vars/QVVarTable.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVTraceManager.h"
 #include "script/QVGameParamVar.h"
-#include "engine/tests/support/VarScript.h"
-#include "engine/tests/support/VarTrace.h"
 
 namespace {
 
