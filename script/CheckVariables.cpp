@@ -148,8 +148,11 @@ bool checkUses(const QVVarDefinitions& defs, const QVStatement* s, std::string* 
             if (s->getIntValue(QVGameParamMsg::kMode) != QVGameParamMsg::kModeVar) return true;
             return checkUse(defs, textOf(s, QVGameParamMsg::kVarStr), line, "@MSG.VARSTR", error);
         case QVGameParamBmp::kType:
-            for (int id : {20002, 20102, 20202})
-                if (!checkUse(defs, textOf(s, id), line, "@BMP", error)) return false;
+            for (int layer = 0; layer < 3; ++layer)
+                if (!checkUse(defs,
+                              textOf(s, QVGameParamBmp::layerId(layer, QVGameParamBmp::kPath)),
+                              line, "@BMP", error))
+                    return false;
             return true;
         case QVGameParamSel::kType:
             if (s->getIntValue(QVGameParamSel::kAction) != 1) return true;

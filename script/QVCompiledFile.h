@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/QVFileHeader.h"
+
 // The game definition setting that holds the key material: [Definition]
 // "GameDataKey". When it is absent or empty the program's own material is
 // used, so files made without the setting stay readable.
@@ -13,13 +15,14 @@ constexpr const char* kGameDataKeySetting = "GameDataKey";
 // Header texts of every compiled game file.
 constexpr const char* kCompiledFileVersion = "02.00";
 constexpr const char* kCompiledFileTitle = "qvs_msg";
-// Offsets in the compiled file.
-constexpr uint32_t kCompiledEntryCountOffset = 56;
+// Offsets in the compiled file: the list-file header, then the entry count.
+constexpr uint32_t kCompiledHeaderSize = QVFileHeader::kSize;
+constexpr uint32_t kCompiledEntryCountOffset = kCompiledHeaderSize;
 constexpr uint32_t kCompiledRootTypeOffset = 60;
 constexpr uint32_t kCompiledTreeOffset = 64;
 
 // The header that generation writes: marker 0 and the two texts above, every
-// other byte zero. out receives 56 bytes.
+// other byte zero. out receives kCompiledHeaderSize bytes.
 void buildCompiledFileHeader(uint8_t* out);
 
 // Builds the game-data key: each character of the key material XORed with the

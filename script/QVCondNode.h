@@ -3,10 +3,11 @@
 // statement tree and owns the body (its one statement child); group nodes
 // stand for parenthesised parts and value nodes for comparisons.
 #include "script/QVStatement.h"
+#include "script/QVStatementTypes.h"
 
 class QVCondNode : public QVStatement {
 public:
-    static constexpr int kType = 9801;
+    static constexpr int kType = QVStatementType::kCondNode;
     // Node kinds and chain kinds (how a node joins the one before it).
     static constexpr int kNodeRoot = 1;
     static constexpr int kNodeGroup = 2;

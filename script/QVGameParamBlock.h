@@ -1,10 +1,11 @@
 #pragma once
 // @BLOCK: the statements between "{" and "}". It has no parameters.
 #include "script/QVStatement.h"
+#include "script/QVStatementTypes.h"
 
 class QVGameParamBlock : public QVStatement {
 public:
-    static constexpr int kType = 101;
+    static constexpr int kType = QVStatementType::kBlock;
 
     bool registerDefaults() override { return true; }
     std::string getParamName(int id) const override { return {}; }

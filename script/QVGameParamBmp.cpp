@@ -2,18 +2,26 @@
 
 namespace {
 
+using B = QVGameParamBmp;
 constexpr QVParamDef kParams[] = {
-    {20001, "BitmapBackShow", "-1"}, {20002, "BitmapBackPath", ""}, {20101, "Bitmap1Show", "-1"},
-    {20102, "Bitmap1Path", ""},      {20103, "Bitmap1X", "0"},      {20104, "Bitmap1Y", "0"},
-    {20201, "Bitmap2Show", "-1"},    {20202, "Bitmap2Path", ""},    {20203, "Bitmap2X", "0"},
-    {20204, "Bitmap2Y", "0"},
+    {B::layerId(0, B::kShow), "BitmapBackShow", "-1"},
+    {B::layerId(0, B::kPath), "BitmapBackPath", ""},
+    {B::layerId(1, B::kShow), "Bitmap1Show", "-1"},
+    {B::layerId(1, B::kPath), "Bitmap1Path", ""},
+    {B::layerId(1, B::kX), "Bitmap1X", "0"},
+    {B::layerId(1, B::kY), "Bitmap1Y", "0"},
+    {B::layerId(2, B::kShow), "Bitmap2Show", "-1"},
+    {B::layerId(2, B::kPath), "Bitmap2Path", ""},
+    {B::layerId(2, B::kX), "Bitmap2X", "0"},
+    {B::layerId(2, B::kY), "Bitmap2Y", "0"},
 };
 
 constexpr QVValueWord kShowWords[] = {{"HIDE", 0},    {"SHOW", 1},   {"WIPEIN", 2},
                                       {"WIPEOUT", 3}, {"FADEIN", 4}, {"FADEOUT", 5}};
 
 bool isShowId(int id) {
-    return id == 20001 || id == 20101 || id == 20201;
+    return id == B::layerId(0, B::kShow) || id == B::layerId(1, B::kShow) ||
+           id == B::layerId(2, B::kShow);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #pragma once
 // @BMP: the background and two picture layers, each shown, hidden or changed
 // with a transition. Show -1 leaves a layer as it is.
+#include "script/QVStatementTypes.h"
 #include "script/QVTableStatement.h"
 
 class QVGameParamBmp : public QVTableStatement {
 public:
-    static constexpr int kType = 2;
+    static constexpr int kType = QVStatementType::kPicture;
     // Layer 0 is the background (Show and Path only), 1 and 2 the pictures.
     static constexpr int kShow = 1;
     static constexpr int kPath = 2;

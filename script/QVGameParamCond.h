@@ -2,10 +2,11 @@
 // @CONDITION: every node of a parsed condition, and the @COND / @WHILE
 // statement line. A root holds the prefix, a value node one comparison.
 #include "script/QVCondNode.h"
+#include "script/QVStatementTypes.h"
 
 class QVGameParamCond : public QVCondNode {
 public:
-    static constexpr int kType = 14;
+    static constexpr int kType = QVStatementType::kCondition;
     static constexpr int kPrefix = 140000;
     static constexpr int kIfMode = 140001;
     static constexpr int kLeft = 140002;   // member or index part at + 1

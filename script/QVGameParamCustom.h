@@ -3,10 +3,11 @@
 // set, visibility) on one plug-in control or on a list of them, named by
 // control ids 1201 to 1236.
 #include "script/QVOpenTableStatement.h"
+#include "script/QVStatementTypes.h"
 
 class QVGameParamCustom : public QVOpenTableStatement {
 public:
-    static constexpr int kType = 18;
+    static constexpr int kType = QVStatementType::kControl;
     static constexpr int kAction = 180001;
     static constexpr int kMode = 180002;
     static constexpr int kResId = 180003;

@@ -6,11 +6,12 @@
 
 #include "foundation/QVBinaryValue.h"
 #include "script/QVOpenTableStatement.h"
+#include "script/QVStatementTypes.h"
 #include "script/QVVarDefinition.h"
 
 class QVGameParamData : public QVOpenTableStatement {
 public:
-    static constexpr int kType = 20;
+    static constexpr int kType = QVStatementType::kData;
     static constexpr int kMode = 200001;
     static constexpr int kHandle = 200002;
     static constexpr int kDllName = 200003;

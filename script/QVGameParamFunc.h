@@ -2,10 +2,11 @@
 // @FUNC: a function definition (Mode Def, whose body is the braced block after
 // it), a call, or a call by a name held in a variable.
 #include "script/QVOpenTableStatement.h"
+#include "script/QVStatementTypes.h"
 
 class QVGameParamFunc : public QVOpenTableStatement {
 public:
-    static constexpr int kType = 102;
+    static constexpr int kType = QVStatementType::kFunc;
     static constexpr int kMode = 10200001;
     static constexpr int kName = 10200002;
     static constexpr int kArgCount = 10200003;

@@ -1,11 +1,12 @@
 #pragma once
 // @JUMP: jumps to a label; a JumpID beginning with "$" names a variable that
 // holds the label.
+#include "script/QVStatementTypes.h"
 #include "script/QVTableStatement.h"
 
 class QVGameParamJump : public QVTableStatement {
 public:
-    static constexpr int kType = 8;
+    static constexpr int kType = QVStatementType::kJump;
     static constexpr int kJumpId = 80001;
 
     QVGameParamJump();

@@ -1,10 +1,11 @@
 #pragma once
 // @LABEL: a jump target.
+#include "script/QVStatementTypes.h"
 #include "script/QVTableStatement.h"
 
 class QVGameParamLabel : public QVTableStatement {
 public:
-    static constexpr int kType = 6;
+    static constexpr int kType = QVStatementType::kLabel;
     static constexpr int kLabelId = 60001;
 
     QVGameParamLabel();

@@ -1,11 +1,12 @@
 #pragma once
 // @MSG: a message. Plain message text and parameter texts without "Message="
 // or "Mode=" become the Message as a whole.
+#include "script/QVStatementTypes.h"
 #include "script/QVTableStatement.h"
 
 class QVGameParamMsg : public QVTableStatement {
 public:
-    static constexpr int kType = 1;
+    static constexpr int kType = QVStatementType::kMessage;
     static constexpr int kMessage = 10001;
     static constexpr int kMode = 10002;
     static constexpr int kVarStr = 10003;

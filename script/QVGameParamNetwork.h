@@ -3,10 +3,11 @@
 // status). Parameters named "$..." are variables sent with the step, each in
 // a record of its own.
 #include "script/QVOpenTableStatement.h"
+#include "script/QVStatementTypes.h"
 
 class QVGameParamNetwork : public QVOpenTableStatement {
 public:
-    static constexpr int kType = 104;
+    static constexpr int kType = QVStatementType::kNetwork;
     static constexpr int kAction = 10400001;
     static constexpr int kMyVar = 10400003;
     static constexpr int kYourVar = 10400004;

@@ -1,11 +1,12 @@
 #pragma once
 // @ROOT: the statement the reader makes for the whole script. Its values may
 // be long enough to hold the script text itself (kept for the debugger).
+#include "script/QVStatementTypes.h"
 #include "script/QVTableStatement.h"
 
 class QVGameParamRoot : public QVTableStatement {
 public:
-    static constexpr int kType = 100;
+    static constexpr int kType = QVStatementType::kRoot;
     static constexpr int kScriptText = 10000001;
     static constexpr int kAppId = 10000002;
     static constexpr int kAppName = 10000003;

@@ -3,10 +3,11 @@
 // "Sel01JumpID", ...) or taken from the children of a data node. A choice
 // jumps to its label or gives its value to a variable.
 #include "script/QVOpenTableStatement.h"
+#include "script/QVStatementTypes.h"
 
 class QVGameParamSel : public QVOpenTableStatement {
 public:
-    static constexpr int kType = 4;
+    static constexpr int kType = QVStatementType::kSelect;
     static constexpr int kCount = 40001;
     static constexpr int kMode = 40002;
     static constexpr int kAction = 40003;

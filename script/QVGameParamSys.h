@@ -1,10 +1,11 @@
 #pragma once
 // @SYS: system requests (end, save, load, reload, message window).
+#include "script/QVStatementTypes.h"
 #include "script/QVTableStatement.h"
 
 class QVGameParamSys : public QVTableStatement {
 public:
-    static constexpr int kType = 99;
+    static constexpr int kType = QVStatementType::kSystem;
     static constexpr int kSystemId = 990001;
     static constexpr int kData1 = 990002;
     static constexpr int kData2 = 990003;

@@ -2,10 +2,11 @@
 // @TRIGGER: binds a menu item, a control's notice, a timer or a network
 // receipt to the function that handles it.
 #include "script/QVOpenTableStatement.h"
+#include "script/QVStatementTypes.h"
 
 class QVGameParamTrigger : public QVOpenTableStatement {
 public:
-    static constexpr int kType = 103;
+    static constexpr int kType = QVStatementType::kTrigger;
     static constexpr int kMode = 10300001;
     static constexpr int kName = 10300002;
     static constexpr int kCallback = 10300003;

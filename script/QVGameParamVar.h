@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "script/QVStatement.h"
+#include "script/QVStatementTypes.h"
 #include "script/QVVarDefinition.h"
 
 class QVGameParamVar : public QVStatement {
 public:
-    static constexpr int kType = 12;
+    static constexpr int kType = QVStatementType::kVar;
     static constexpr int kVarMode = 120001;
     static constexpr int kLeftVar = 120002;  // member or index part at + 1
     static constexpr int kOperation = 120004;

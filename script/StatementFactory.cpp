@@ -18,6 +18,7 @@
 #include "script/QVGameParamTrigger.h"
 #include "script/QVGameParamVar.h"
 #include "script/QVGameParamWait.h"
+#include "script/QVStatementTypes.h"
 
 namespace {
 
@@ -27,9 +28,15 @@ struct KeywordType {
 };
 
 constexpr KeywordType kKeywords[] = {
-    {"BMP", 2},    {"SEL", 4},     {"LABEL", 6},  {"JUMP", 8},      {"WAIT", 10},  {"VAR", 12},
-    {"MUSIC", 16}, {"CUSTOM", 18}, {"DATA", 20},  {"SYS", 99},      {"ROOT", 100}, {"BLOCK", 101},
-    {"COND", 14},  {"WHILE", 14},  {"FUNC", 102}, {"TRIGGER", 103}, {"NET", 104},
+    {"BMP", QVStatementType::kPicture},    {"SEL", QVStatementType::kSelect},
+    {"LABEL", QVStatementType::kLabel},    {"JUMP", QVStatementType::kJump},
+    {"WAIT", QVStatementType::kWait},      {"VAR", QVStatementType::kVar},
+    {"MUSIC", QVStatementType::kMusic},    {"CUSTOM", QVStatementType::kControl},
+    {"DATA", QVStatementType::kData},      {"SYS", QVStatementType::kSystem},
+    {"ROOT", QVStatementType::kRoot},      {"BLOCK", QVStatementType::kBlock},
+    {"COND", QVStatementType::kCondition}, {"WHILE", QVStatementType::kCondition},
+    {"FUNC", QVStatementType::kFunc},      {"TRIGGER", QVStatementType::kTrigger},
+    {"NET", QVStatementType::kNetwork},
 };
 
 }  // namespace

@@ -10,27 +10,11 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/WindowApi.h"
 #include "pluginbase/QVCustomCtrl.h"
+#include "script/QVGameFileVocabulary.h"
 #include "script/QVStatement.h"
 
 namespace {
 
-// Parameters of the control statement.
-constexpr int kAction = 180001;
-constexpr int kResId = 180003;
-constexpr int kLibrary = 180004;
-constexpr int kParamCount = 180005;
-constexpr int kX = 180006;
-constexpr int kY = 180007;
-constexpr int kWidth = 180008;
-constexpr int kHeight = 180009;
-constexpr int kListCount = 180010;
-constexpr int kEnabled = 180011;
-constexpr int kParent = 180012;
-constexpr int kPopup = 180013;
-constexpr int kShow = 180014;
-constexpr int kFirstParam = 180100;
-constexpr int kFirstListId = 180500;
-constexpr uint32_t kStatementType = 18;
 // Bit of the plug-in's flags: no game pad for this control.
 constexpr uint32_t kNoGamePad = 2;
 
@@ -94,7 +78,7 @@ void QVCtrlHost::giveBackMessageWindow(QVCtrlEntry& entry) {
 
 bool QVCtrlHost::execCustom(QVStatement& s) {
     forgetGone();
-    const int action = intParam(s, kAction, 0);
+    const int action = intParam(s, QVGameParamCustom::kAction, 0);
     bool wait = false;
     bool ok = true;
     switch (action) {
@@ -124,24 +108,24 @@ bool QVCtrlHost::execCustom(QVStatement& s) {
             return false;
     }
     // The next composition copies the screen again.
-    if (ok) plat::postMessage(site_.gameWindow(), WM_QV_COMMAND, kStatementType, action);
+    if (ok) plat::postMessage(site_.gameWindow(), WM_QV_COMMAND, QVStatementType::kControl, action);
     return ok && wait;
 }
 
 std::unique_ptr<QVParamSet> QVCtrlHost::buildCtrlParams(QVStatement& s) {
     auto set = std::make_unique<QVParamSet>();
-    const int count = intParam(s, kParamCount, 0);
+    const int count = intParam(s, QVGameParamCustom::kVarlistCount, 0);
     if (count < 1 || count > kMaxParams) return set;
     for (int i = 0; i < count; ++i) {
         std::string text;
-        if (!s.getString(kFirstParam + i, text)) continue;
+        if (!s.getString(QVGameParamCustom::kVarlistBase + i, text)) continue;
         if (auto value = site_.makeParamValue(text)) set->append(std::move(value));
     }
     return set;
 }
 
 bool QVCtrlHost::create(QVStatement& s, bool& wait) {
-    const int id = intParam(s, kResId, 0);
+    const int id = intParam(s, QVGameParamCustom::kResId, 0);
     if (id == 0) {
         traceOut("resId nothing.");
         return true;
@@ -157,8 +141,9 @@ bool QVCtrlHost::create(QVStatement& s, bool& wait) {
         traceOut("invalid resId=%d", id);
         return false;
     }
-    const int x = intParam(s, kX, 0), y = intParam(s, kY, 0);
-    const int w = intParam(s, kWidth, 0), h = intParam(s, kHeight, 0);
+    const int x = intParam(s, QVGameParamCustom::kX, 0), y = intParam(s, QVGameParamCustom::kY, 0);
+    const int w = intParam(s, QVGameParamCustom::kCX, 0),
+              h = intParam(s, QVGameParamCustom::kCY, 0);
     // An empty or negative size would make a window no one can see or hit,
     // and a back buffer that cannot be made.
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || int64_t{x} + w > kScreenWidth ||
@@ -168,14 +153,14 @@ bool QVCtrlHost::create(QVStatement& s, bool& wait) {
     }
     const plat::Rect rect{x, y, x + w, y + h};
     std::string name;
-    s.getString(kLibrary, name);
+    s.getString(QVGameParamCustom::kDllName, name);
     plat::LibraryHandle library = libraries_.get(site_.gameFolder(), name, site_);
     if (!library) return false;
 
     int kind = kOnGameScreen;
     QVCtrlEntry* parent = nullptr;
     std::string parentText;
-    if (s.getString(kParent, parentText)) {
+    if (s.getString(QVGameParamCustom::kParentResId, parentText)) {
         if (plat::text::equalsNoCase(parentText, "MsgWnd")) {
             kind = kOnMessageWindow;
         } else {
@@ -199,8 +184,8 @@ bool QVCtrlHost::create(QVStatement& s, bool& wait) {
             }
         }
     }
-    QVCtrlEntry* entry =
-        createControl(library, rect, id, kind, parent, intParam(s, kPopup, 0) != 0);
+    QVCtrlEntry* entry = createControl(library, rect, id, kind, parent,
+                                       intParam(s, QVGameParamCustom::kDrawMode, 0) != 0);
     if (!entry) {
         traceOut("failed create custom control. resId=%d", id);
         return true;
@@ -213,7 +198,7 @@ bool QVCtrlHost::create(QVStatement& s, bool& wait) {
     }
     // The control may have closed itself while it took its parameters.
     forgetGone();
-    if (intParam(s, kEnabled, 1) == 0) plat::enableWindow(window, false);
+    if (intParam(s, QVGameParamCustom::kEnable, 1) == 0) plat::enableWindow(window, false);
     auto it = controls_.find(id);
     if (it != controls_.end() && (it->second->flags & QVCtrlEntry::kHoldsMessageWindow))
         plat::postMessage(site_.gameWindow(), WM_QV_REFRESHSCREEN, 0, 0);
@@ -221,7 +206,7 @@ bool QVCtrlHost::create(QVStatement& s, bool& wait) {
 }
 
 bool QVCtrlHost::configure(QVStatement& s, bool& wait) {
-    const int id = intParam(s, kResId, 0);
+    const int id = intParam(s, QVGameParamCustom::kResId, 0);
     if (id == 0) {
         traceOut("resId nothing.");
         return true;
@@ -244,7 +229,7 @@ bool QVCtrlHost::configure(QVStatement& s, bool& wait) {
 }
 
 void QVCtrlHost::destroy(QVStatement& s) {
-    const int id = intParam(s, kResId, 0);
+    const int id = intParam(s, QVGameParamCustom::kResId, 0);
     if (id == 0) {
         traceOut("resId nothing.");
         site_.debugWarning(128,
@@ -270,10 +255,11 @@ void QVCtrlHost::destroy(QVStatement& s) {
 }
 
 void QVCtrlHost::forEachInList(QVStatement& s, bool show) {
-    const int count = intParam(s, kListCount, 0);
-    const bool on = show ? intParam(s, kShow, 1) == 1 : intParam(s, kEnabled, 0) != 0;
+    const int count = intParam(s, QVGameParamCustom::kResIdListCount, 0);
+    const bool on = show ? intParam(s, QVGameParamCustom::kVisible, 1) == 1
+                         : intParam(s, QVGameParamCustom::kEnable, 0) != 0;
     for (int i = 0; i < count && i < kMaxParams; ++i) {
-        const int id = intParam(s, kFirstListId + i, 0);
+        const int id = intParam(s, QVGameParamCustom::kResIdListBase + i, 0);
         const QVCtrlEntry* entry = findEntry(id);
         if (!entry) {
             traceOut("control nothing. resId=%d", id);
@@ -291,7 +277,7 @@ void QVCtrlHost::forEachInList(QVStatement& s, bool show) {
 }
 
 void QVCtrlHost::keyFocus(QVStatement& s) {
-    const int id = intParam(s, kResId, 0);
+    const int id = intParam(s, QVGameParamCustom::kResId, 0);
     if (id == 0) {
         releaseKeyTarget(site_.keyTarget());
         return;

@@ -8,11 +8,10 @@
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Messages.h"
+#include "script/QVGameFileVocabulary.h"
 #include "script/QVStatement.h"
 
 namespace {
-
-constexpr int kResId = 180003;
 
 struct FileKind {
     const char* words[3];
@@ -41,7 +40,7 @@ const FileKind& kindOf(const std::string& word) {
 
 void QVCtrlHost::dialog(QVStatement& s) {
     std::string name;
-    s.getString(kResId, name);
+    s.getString(QVGameParamCustom::kResId, name);
     if (builtinDialog(name, s)) return;
     if (site_.runScriptDialog(name, buildCtrlParams(s))) return;
     site_.debugWarning(128, plat::format("リソースが存在しません。 resId=%s", name.c_str()));

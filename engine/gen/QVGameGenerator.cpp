@@ -55,7 +55,7 @@ bool QVGameGenerator::generate(const std::string& folder, const std::string& scr
     std::string key;
     int keyLength = 0;
     buildGameDataKey(key, keyLength, material.c_str());
-    uint8_t header[56];
+    uint8_t header[kCompiledHeaderSize];
     buildCompiledFileHeader(header);
     QVStatement* tree = root.get();
     if (!source.compiledFile(true, &tree, outPath.c_str(),

@@ -3,18 +3,15 @@
 #include "foundation/QVParamSet.h"
 #include "foundation/QVParamValue.h"
 #include "foundation/TextUtil.h"
+#include "script/QVGameFileVocabulary.h"
 #include "script/QVStatement.h"
 
 namespace {
 
-constexpr int kArgCount = 10200003;
-constexpr int kArgBase = 10200100;
-constexpr int kMaxArgs = 100;
-
 int argumentCount(const QVStatement* call) {
     int count = 0;
-    if (!call || !call->getInt(kArgCount, count) || count < 0) return 0;
-    return count < kMaxArgs ? count : kMaxArgs;
+    if (!call || !call->getInt(QVGameParamFunc::kArgCount, count) || count < 0) return 0;
+    return count < QVGameParamFunc::kMaxArgs ? count : QVGameParamFunc::kMaxArgs;
 }
 
 }  // namespace
@@ -33,10 +30,10 @@ void QVCallFrame::bindArguments(QVStatement* def, QVStatement* call, QVVarTable*
     int count = argumentCount(call);
     for (int i = 0; i < count; ++i) {
         std::string value;
-        call->getString(kArgBase + i, value);
+        call->getString(QVGameParamFunc::kArgBase + i, value);
         caller->replaceByValue(value);
         std::string name;
-        def->getString(kArgBase + i, name);
+        def->getString(QVGameParamFunc::kArgBase + i, name);
         define(1, name, value, nullptr, nullptr);
     }
 }
@@ -46,8 +43,9 @@ void QVCallFrame::bindParams(QVStatement* def, const QVParamSet* set,
     definition = def;
     savedScreen = std::move(state);
     if (!def || !set) return;
-    size_t count =
-        set->size() < static_cast<size_t>(kMaxArgs) ? set->size() : static_cast<size_t>(kMaxArgs);
+    size_t count = set->size() < static_cast<size_t>(QVGameParamFunc::kMaxArgs)
+                       ? set->size()
+                       : static_cast<size_t>(QVGameParamFunc::kMaxArgs);
     for (size_t i = 0; i < count; ++i) {
         std::string text;
         if (auto* n = set->get<QVParamInt>(i)) {
@@ -58,7 +56,7 @@ void QVCallFrame::bindParams(QVStatement* def, const QVParamSet* set,
             continue;
         }
         std::string name;
-        def->getString(kArgBase + static_cast<int>(i), name);
+        def->getString(QVGameParamFunc::kArgBase + static_cast<int>(i), name);
         define(1, name, text, nullptr, nullptr);
     }
 }
@@ -68,10 +66,10 @@ void QVCallFrame::copyBack() {
     int count = argumentCount(callStatement);
     for (int i = 0; i < count; ++i) {
         std::string argument;
-        callStatement->getString(kArgBase + i, argument);
+        callStatement->getString(QVGameParamFunc::kArgBase + i, argument);
         if (argument.empty() || argument[0] != '$') continue;
         std::string name;
-        definition->getString(kArgBase + i, name);
+        definition->getString(QVGameParamFunc::kArgBase + i, name);
         // Only this frame's own parameter: a name the function did not take
         // must not reach a variable of some outer scope.
         auto it = entries().find(name);

@@ -5,24 +5,17 @@
 #include <vector>
 
 #include "engine/run/QVDebugText.h"
-#include "engine/run/QVStatementTypes.h"
 #include "engine/screen/QVGameWnd.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/WindowApi.h"
+#include "script/QVGameFileVocabulary.h"
 #include "script/QVStatement.h"
 
 QVGameEngine* QVGameEngine::s_instance = nullptr;
 
 namespace {
-
-constexpr int kLabelId = 60001;
-constexpr int kJumpId = 80001;
-constexpr int kMusicKind = 160001;
-constexpr int kMusicOperation = 160002;
-constexpr int kMusicKeyword = 160003;
-constexpr int kWaitCount = 100001;
 
 void postDebugText(int kind, int maxLength, const char* format, va_list args) {
     QVGameEngine* engine = QVGameEngine::instance();
@@ -257,11 +250,12 @@ bool QVGameEngine::step(QVStatement*& s, bool& pendingJump, std::string& label,
             buttonsCreated = true;
             return true;
         case QVStatementType::kLabel:
-            if (QVStatement::isOutsideFunction(s)) s->getString(kLabelId, currentLabel_);
+            if (QVStatement::isOutsideFunction(s))
+                s->getString(QVGameParamLabel::kLabelId, currentLabel_);
             return false;
         case QVStatementType::kJump:
             label.clear();
-            if (!s->getString(kJumpId, label)) traceOut("data broken. jump.");
+            if (!s->getString(QVGameParamJump::kJumpId, label)) traceOut("data broken. jump.");
             pendingJump = true;
             return false;
         case QVStatementType::kWait:
@@ -308,8 +302,9 @@ void QVGameEngine::musicStep(QVStatement& s) {
     int kind = 0;
     int operation = 0;
     std::string keyword;
-    if (!s.getInt(kMusicKind, kind) || !s.getInt(kMusicOperation, operation) ||
-        !s.getString(kMusicKeyword, keyword))
+    if (!s.getInt(QVGameParamMusic::kKindId, kind) ||
+        !s.getInt(QVGameParamMusic::kAction, operation) ||
+        !s.getString(QVGameParamMusic::kKeyword, keyword))
         return;
     music_->keywordMusic(keyword.c_str(), operation, kind);
     if (kind == 1 && QVStatement::isOutsideFunction(&s))
@@ -333,7 +328,7 @@ bool QVGameEngine::waitsForClick() const {
     if (currentType_ == QVStatementType::kMessage) return true;
     if (currentType_ != QVStatementType::kWait || !current_) return false;
     int count = 0;
-    current_->getInt(kWaitCount, count);
+    current_->getInt(QVGameParamWait::kWait, count);
     return count == 0;
 }
 

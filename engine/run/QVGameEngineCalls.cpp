@@ -2,24 +2,13 @@
 // function's definition asks to restore when it returns.
 #include "engine/run/QVDebugText.h"
 #include "engine/run/QVGameEngine.h"
-#include "engine/run/QVStatementTypes.h"
 #include "engine/screen/QVGameWnd.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/ui/WindowApi.h"
+#include "script/QVGameFileVocabulary.h"
 #include "script/QVStatement.h"
 
 namespace {
-
-constexpr int kFuncMode = 10200001;
-constexpr int kFuncName = 10200002;
-constexpr int kFuncOption = 10200004;
-constexpr int kModeCall = 1;
-constexpr int kModeDef = 2;
-constexpr int kTriggerCallback = 10300003;
-constexpr int kNetCallback = 10400007;
-constexpr int kRestore = 1;
-constexpr int kDisableControl = 2;
-constexpr int kHideControl = 4;
 
 bool leavesNothing(int type) {
     return type == 0 || type == 3 || type == 5;
@@ -33,8 +22,9 @@ void QVGameEngine::indexFunctions() {
     for (QVStatement* child : root_->children()) {
         int mode = 0;
         std::string name;
-        if (child->getTypeId() != QVStatementType::kFunc || !child->getInt(kFuncMode, mode) ||
-            mode != kModeDef || !child->getString(kFuncName, name))
+        if (child->getTypeId() != QVStatementType::kFunc ||
+            !child->getInt(QVGameParamFunc::kMode, mode) || mode != QVGameParamFunc::kModeDef ||
+            !child->getString(QVGameParamFunc::kName, name))
             continue;
         // The first of two definitions of a name wins.
         if (!functions_.count(name)) functions_.emplace(name, std::make_unique<QVLinkEntry>(child));
@@ -46,13 +36,13 @@ bool QVGameEngine::callFunction(QVStatement*& s, std::unique_ptr<QVScreenState>&
     std::string name;
     if (kind == QVStatementType::kFunc) {
         int mode = 0;
-        s->getInt(kFuncMode, mode);
-        if (mode != kModeCall) return false;
-        s->getString(kFuncName, name);
+        s->getInt(QVGameParamFunc::kMode, mode);
+        if (mode != QVGameParamFunc::kModeCall) return false;
+        s->getString(QVGameParamFunc::kName, name);
     } else if (kind == QVStatementType::kTrigger) {
-        s->getString(kTriggerCallback, name);
+        s->getString(QVGameParamTrigger::kCallback, name);
     } else if (kind == QVStatementType::kNetwork) {
-        s->getString(kNetCallback, name);
+        s->getString(QVGameParamNetwork::kCallback, name);
     } else {
         return false;
     }
@@ -65,8 +55,8 @@ bool QVGameEngine::callFunction(QVStatement*& s, std::unique_ptr<QVScreenState>&
     traceOut("call function. name=%s", name.c_str());
     s = it->second->statement;
     int flags = 0;
-    s->getInt(kFuncOption, flags);
-    if (flags & kRestore) {
+    s->getInt(QVGameParamFunc::kOption, flags);
+    if (flags & QVGameParamFunc::kRestore) {
         state = std::make_unique<QVScreenState>();
         for (size_t i = 0; i < screen_.layers.size(); ++i) {
             const QVLayerSpec& from = screen_.layers[i];
@@ -87,13 +77,15 @@ void QVGameEngine::leaveFrame(QVCallFrame& frame) {
     QVStatement* def = frame.definition;
     if (def && def->getTypeId() == QVStatementType::kFunc) {
         int flags = 0;
-        def->getInt(kFuncOption, flags);
-        if ((flags & kRestore) && frame.savedScreen) restoreScreenState(*frame.savedScreen);
-        if ((flags & (kDisableControl | kHideControl)) && frame.controlId != 0) {
+        def->getInt(QVGameParamFunc::kOption, flags);
+        if ((flags & QVGameParamFunc::kRestore) && frame.savedScreen)
+            restoreScreenState(*frame.savedScreen);
+        if ((flags & (QVGameParamFunc::kDisableControl | QVGameParamFunc::kHideControl)) &&
+            frame.controlId != 0) {
             plat::HWND control = controlWindow(frame.controlId);
             if (control) {
-                if (flags & kDisableControl) plat::enableWindow(control, true);
-                if (flags & kHideControl) plat::showWindow(control, plat::SW_SHOW);
+                if (flags & QVGameParamFunc::kDisableControl) plat::enableWindow(control, true);
+                if (flags & QVGameParamFunc::kHideControl) plat::showWindow(control, plat::SW_SHOW);
             }
         }
     }

@@ -10,18 +10,12 @@
 #include "platform/sys/ResourceLibrary.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
-#include "script/QVCompiledFile.h"
+#include "script/QVGameFileVocabulary.h"
 #include "script/QVGameScript.h"
 #include "script/StatementFactory.h"
 
 namespace {
 
-constexpr int kRootAppId = 10000002;
-constexpr int kRootTitle = 10000003;
-constexpr int kRootAuthor = 10000004;
-constexpr int kRootWaitUnit = 10000005;
-constexpr int kRootPlayerList = 10000006;
-constexpr int kRootLineCount = 10000008;
 constexpr int kDefaultLines = 4;
 // A message box of more lines than this would not fit the screen.
 constexpr int kMaxLines = 28;
@@ -76,7 +70,7 @@ bool QVGameEngine::readGameFile(const std::string& folder) {
     buildGameDataKey(key, keyLength, material.c_str());
     QVGameScript script("MSG");
     QVStatement* root = nullptr;
-    uint8_t header[56] = {};
+    uint8_t header[kCompiledHeaderSize] = {};
     if (!script.compiledFile(false, &root, path.c_str(),
                              reinterpret_cast<const uint8_t*>(key.data()), keyLength, header,
                              createStatementByType) ||
@@ -90,14 +84,14 @@ bool QVGameEngine::readGameFile(const std::string& folder) {
 }
 
 void QVGameEngine::readRootValues() {
-    root_->getString(kRootAppId, appId_);
-    root_->getString(kRootTitle, title_);
-    root_->getString(kRootAuthor, author_);
-    root_->getString(kRootPlayerList, playerListUrl_);
+    root_->getString(QVGameParamRoot::kAppId, appId_);
+    root_->getString(QVGameParamRoot::kAppName, title_);
+    root_->getString(QVGameParamRoot::kAuthor, author_);
+    root_->getString(QVGameParamRoot::kNetUrl, playerListUrl_);
     int unit = 0;
-    if (root_->getInt(kRootWaitUnit, unit) && unit > 0) waitUnit_ = unit;
+    if (root_->getInt(QVGameParamRoot::kWaitUnit, unit) && unit > 0) waitUnit_ = unit;
     int lines = kDefaultLines;
-    root_->getInt(kRootLineCount, lines);
+    root_->getInt(QVGameParamRoot::kMessageLines, lines);
     QVMsgLimits& limits = QVGameWnd::messageLimits();
     if (lines != kDefaultLines && lines >= 1 && lines <= kMaxLines)
         limits.lines = static_cast<uint16_t>(lines);

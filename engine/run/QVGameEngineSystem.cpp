@@ -9,13 +9,11 @@
 #include "foundation/TextUtil.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
+#include "script/QVGameFileVocabulary.h"
 #include "script/QVStatement.h"
 
 namespace {
 
-constexpr int kSystemId = 990001;
-constexpr int kData1 = 990002;
-constexpr int kData2 = 990003;
 constexpr int kFin = 3;
 constexpr int kSave = 4;
 constexpr int kLoad = 5;
@@ -158,11 +156,11 @@ void QVGameEngine::loadSlot(int32_t slot, bool fixed, bool& loaded, bool& restar
 
 bool QVGameEngine::execSystem(QVStatement& s, bool& loaded) {
     int id = 0;
-    s.getInt(kSystemId, id);
+    s.getInt(QVGameParamSys::kSystemId, id);
     std::string data1;
     std::string data2;
-    s.getString(kData1, data1);
-    s.getString(kData2, data2);
+    s.getString(QVGameParamSys::kData1, data1);
+    s.getString(QVGameParamSys::kData2, data2);
     traceOut("SystemID=%4d: UserData1=%s: UserData2=%s", id, data1.c_str(), data2.c_str());
     postCommand(gameWnd_, 99, id);
     if (id != kFin && id != kReload) postCommand(mainFrame_, 99, id);

@@ -3,7 +3,6 @@
 #include "engine/net/QVNetVars.h"
 #include "engine/run/QVDebugText.h"
 #include "engine/run/QVGameEngine.h"
-#include "engine/run/QVStatementTypes.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVParamValue.h"
 #include "foundation/QVTraceManager.h"
@@ -12,20 +11,11 @@
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/MenuBar.h"
 #include "pluginbase/QVCustomCtrl.h"
+#include "script/QVGameFileVocabulary.h"
 #include "script/QVStatement.h"
 
 namespace {
 
-constexpr int kFuncOption = 10200004;
-constexpr int kTriggerMode = 10300001;
-constexpr int kTriggerName = 10300002;
-constexpr int kTriggerCallback = 10300003;
-constexpr int kTriggerSubName = 10300005;
-constexpr int kModeMenu = 1;
-constexpr int kModeLink = 3;
-constexpr int kModeNetLink = 5;
-constexpr int kDisableControl = 2;
-constexpr int kHideControl = 4;
 constexpr uint32_t kFirstMenuId = 1301;
 constexpr uint32_t kLastMenuId = 1401;
 // Sub-name links nest no deeper than a control's set is long; this bounds the walk.
@@ -48,7 +38,7 @@ std::string valueText(const QVParamSet& set, size_t i) {
 
 bool QVGameEngine::hasCallback(QVStatement& s) const {
     std::string callback;
-    s.getString(kTriggerCallback, callback);
+    s.getString(QVGameParamTrigger::kCallback, callback);
     if (functions_.count(callback)) return true;
     traceOut("failed set callback name=%s", callback.c_str());
     debugPrintKind(QVDebugText::kWarning, 128, "コールバック関数が存在しません。 name=%s",
@@ -59,7 +49,7 @@ bool QVGameEngine::hasCallback(QVStatement& s) const {
 bool QVGameEngine::registerLink(QVStatement& s, const std::string& name) {
     if (!hasCallback(s)) return false;
     std::string subName;
-    s.getString(kTriggerSubName, subName);
+    s.getString(QVGameParamTrigger::kSubName, subName);
     std::unique_ptr<QVLinkEntry>& entry = triggers_[name];
     if (subName.empty()) {
         auto links = entry ? std::move(entry->subLinks) : nullptr;
@@ -77,13 +67,15 @@ bool QVGameEngine::registerLink(QVStatement& s, const std::string& name) {
 bool QVGameEngine::execTrigger(QVStatement& s) {
     int mode = 0;
     std::string name;
-    s.getInt(kTriggerMode, mode);
-    s.getString(kTriggerName, name);
-    if (mode == kModeLink || mode == kModeNetLink) {
-        registerLink(s, mode == kModeNetLink ? std::string(kNetTrigger) : name);
+    s.getInt(QVGameParamTrigger::kMode, mode);
+    s.getString(QVGameParamTrigger::kName, name);
+    if (mode == QVGameParamTrigger::kModeLinkControl ||
+        mode == QVGameParamTrigger::kModeLinkNetReceive) {
+        registerLink(
+            s, mode == QVGameParamTrigger::kModeLinkNetReceive ? std::string(kNetTrigger) : name);
         return true;
     }
-    if (mode != kModeMenu) return true;
+    if (mode != QVGameParamTrigger::kModeAddMenu) return true;
     if (!hasCallback(s)) return true;
     // A second item of the same name could never fire: the first one's entry is kept.
     if (triggers_.count(name)) {
@@ -181,16 +173,17 @@ void QVGameEngine::enterTrigger(QVStatement* def, const QVParamSet* set,
                                 std::unique_ptr<QVScreenState> state,
                                 const std::string* controlName, const std::string& traceText) {
     int flags = 0;
-    def->getInt(kFuncOption, flags);
+    def->getInt(QVGameParamFunc::kOption, flags);
     auto frame = std::make_unique<QVCallFrame>(global_.get(), nullptr, current_);
     frame->bindParams(def, set, std::move(state));
     frame->reenter = 1;
-    if (controlName && (flags & (kDisableControl | kHideControl))) {
+    if (controlName &&
+        (flags & (QVGameParamFunc::kDisableControl | QVGameParamFunc::kHideControl))) {
         frame->controlId = static_cast<int16_t>(toInt(*controlName));
         plat::HWND control = controlWindow(frame->controlId);
         if (control) {
-            if (flags & kDisableControl) plat::enableWindow(control, false);
-            if (flags & kHideControl) plat::showWindow(control, plat::SW_HIDE);
+            if (flags & QVGameParamFunc::kDisableControl) plat::enableWindow(control, false);
+            if (flags & QVGameParamFunc::kHideControl) plat::showWindow(control, plat::SW_HIDE);
         }
     }
     QVCallFrame* pushed = frame.get();

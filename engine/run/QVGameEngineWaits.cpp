@@ -5,23 +5,15 @@
 #include <limits>
 
 #include "engine/run/QVGameEngine.h"
-#include "engine/run/QVStatementTypes.h"
 #include "engine/screen/QVGameWnd.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVTraceManager.h"
+#include "script/QVGameFileVocabulary.h"
 #include "script/QVStatement.h"
 #include "script/StatementText.h"
 
 namespace {
-
-constexpr int kMsgText = 10001;
-constexpr int kMsgMode = 10002;
-constexpr int kMsgVarText = 10003;
-constexpr int kWaitCount = 100001;
-constexpr int kWaitMode = 100002;
-constexpr int kWaitName = 100003;
-constexpr int kWaitModeSignal = 1;
 
 void freeHolder(intptr_t data) {
     auto* holder = reinterpret_cast<QVParamHolder*>(data);
@@ -105,15 +97,15 @@ bool QVGameEngine::execMessage(QVStatement* s) {
         msg->setRevealing(false);
     }
     int mode = 1;
-    s->getInt(kMsgMode, mode);
+    s->getInt(QVGameParamMsg::kMode, mode);
     if (mode == 3) return true;
     std::string text;
     if (mode == 2) {
-        s->getString(kMsgVarText, text);
+        s->getString(QVGameParamMsg::kVarStr, text);
         currentScope()->replaceByValue(text);
         replaceBreakTags(text);
     } else {
-        s->getString(kMsgText, text);
+        s->getString(QVGameParamMsg::kMessage, text);
     }
     if (text.empty()) {
         traceOut("msg empty.");
@@ -133,10 +125,10 @@ bool QVGameEngine::execMessage(QVStatement* s) {
 
 bool QVGameEngine::execWait(QVStatement* s) {
     int mode = 0;
-    s->getInt(kWaitMode, mode);
+    s->getInt(QVGameParamWait::kMode, mode);
     std::string name;
-    s->getString(kWaitName, name);
-    if (mode == kWaitModeSignal) {
+    s->getString(QVGameParamWait::kName, name);
+    if (mode == QVGameParamWait::kModeSignal) {
         QVStatement* w = currentWait_;
         if (!name.empty()) {
             auto it = waitNames_.find(name);
@@ -154,7 +146,7 @@ bool QVGameEngine::execWait(QVStatement* s) {
     }
     if (mode != 0) return true;
     int count = 0;
-    s->getInt(kWaitCount, count);
+    s->getInt(QVGameParamWait::kWait, count);
     if (count == 0) return true;
     if (count != -1 && (count < 1 || count > kMaxTimedWait)) {
         traceOut("[%d], wait out of range. count=%d", QVStatement::getLine(s), count);

@@ -3,17 +3,10 @@
 #include <vector>
 
 #include "engine/run/QVGameEngine.h"
-#include "engine/run/QVStatementTypes.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/text/Cp932.h"
+#include "script/QVGameFileVocabulary.h"
 #include "script/QVStatement.h"
-
-namespace {
-
-constexpr int kCondPrefix = 140000;
-constexpr int kLabelId = 60001;
-
-}  // namespace
 
 void QVGameEngine::popFrame() {
     std::unique_ptr<QVCallFrame> frame = std::move(stack_.back());
@@ -73,7 +66,7 @@ int QVGameEngine::nextStatement(QVStatement* from, QVStatement*& out, int code, 
         switch (cur->getTypeId()) {
             case QVStatementType::kCondition: {
                 std::string word;
-                cur->getString(kCondPrefix, word);
+                cur->getString(QVGameParamCond::kPrefix, word);
                 bool starts = !word.empty() && word[0] == '@';
                 if (starts) {
                     chain = 0;
@@ -133,7 +126,8 @@ void QVGameEngine::indexInto(QVStatement* block, QVLinkMap& map) {
     block->getChildren(children);
     for (QVStatement* child : children) {
         std::string id;
-        if (child->getTypeId() != QVStatementType::kLabel || !child->getString(kLabelId, id))
+        if (child->getTypeId() != QVStatementType::kLabel ||
+            !child->getString(QVGameParamLabel::kLabelId, id))
             continue;
         if (map.count(id)) continue;  // the first of two equal labels wins
         map.emplace(id, std::make_unique<QVLinkEntry>(child));

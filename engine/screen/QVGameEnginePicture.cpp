@@ -5,16 +5,12 @@
 #include "engine/run/QVGameEngine.h"
 #include "engine/screen/QVGameWnd.h"
 #include "foundation/QVTraceManager.h"
+#include "script/QVGameFileVocabulary.h"
 #include "script/QVStatement.h"
 
 namespace {
 
-constexpr int kBackShow = 20001;
-constexpr int kBackPath = 20002;
-// Layer k (1 or 2) has show, path, x and y at 20001 + 100 k and on.
-constexpr int layerId(int layer, int field) {
-    return 20001 + 100 * layer + field;
-}
+using Bmp = QVGameParamBmp;
 
 constexpr int kHide = 0;
 constexpr int kShow = 1;
@@ -47,11 +43,13 @@ bool QVGameEngine::execPicture(QVStatement& s) {
     std::array<std::string, 3> path;
     std::array<int32_t, 3> x{};
     std::array<int32_t, 3> y{};
-    bool ok = s.getInt(kBackShow, backShow) && s.getString(kBackPath, backPath);
+    bool ok = s.getInt(Bmp::layerId(0, Bmp::kShow), backShow) &&
+              s.getString(Bmp::layerId(0, Bmp::kPath), backPath);
     for (int k = 1; k <= 2 && ok; ++k) {
         auto i = static_cast<size_t>(k);
-        ok = s.getInt(layerId(k, 0), show[i]) && s.getString(layerId(k, 1), path[i]) &&
-             s.getInt(layerId(k, 2), x[i]) && s.getInt(layerId(k, 3), y[i]);
+        ok = s.getInt(Bmp::layerId(k, Bmp::kShow), show[i]) &&
+             s.getString(Bmp::layerId(k, Bmp::kPath), path[i]) &&
+             s.getInt(Bmp::layerId(k, Bmp::kX), x[i]) && s.getInt(Bmp::layerId(k, Bmp::kY), y[i]);
     }
     if (!ok) {
         traceOut("data broken. bitmap");
