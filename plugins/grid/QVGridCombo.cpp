@@ -1,13 +1,8 @@
 #include "plugins/grid/QVGridCombo.h"
 
-#include <vector>
-
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/text/Cp932.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowApi.h"
-#include "platform/ui/widgets/ControlDefs.h"
 #include "plugins/grid/QVGridEditEnd.h"
 #include "plugins/grid/QVGridEditRecords.h"
 
@@ -34,12 +29,10 @@ QVGridCombo* QVGridCombo::create(plat::HWND grid, const plat::Rect& cell, int ro
     combo->editSet_ = editSet;
     plat::Rect rect = cell;
     rect.bottom = cell.top + kDropRows * cell.height() + kDropExtra;
-    if (!combo->createChild(grid, kId, rect, kStyle)) {
+    if (!combo->open(grid, rect)) {
         delete combo;
         return nullptr;
     }
-    combo->sendMessage(plat::WM_SETFONT,
-                       static_cast<plat::WPARAM>(plat::sendMessage(grid, plat::WM_GETFONT)), 0);
     QVGridChoiceRequest request;
     request.editSet = editSet;
     request.column = static_cast<int16_t>(column);
@@ -58,30 +51,12 @@ QVGridCombo* QVGridCombo::create(plat::HWND grid, const plat::Rect& cell, int ro
     return combo;
 }
 
-std::string QVGridCombo::selectedText() {
-    const auto sel = sendMessage(plat::CB_GETCURSEL);
-    const auto len = sendMessage(plat::CB_GETLBTEXTLEN, static_cast<plat::WPARAM>(sel), 0);
-    std::vector<char> buffer(static_cast<size_t>(len > 0 ? len : 0) + 1, '\0');
-    sendMessage(plat::CB_GETLBTEXT, static_cast<plat::WPARAM>(sel),
-                reinterpret_cast<plat::LPARAM>(buffer.data()));
-    return std::string(buffer.data());
-}
-
 // Called once the focus has left the box and its parts (the field and the
 // dropped list).
 void QVGridCombo::onFocusLeft() {
-    if (reported_) return;
-    reported_ = true;
-    // With nothing chosen the cell keeps its value rather than being emptied.
-    if (sendMessage(plat::CB_GETCURSEL) < 0) {
-        QVGridEditEnd::report(grid_, row_, column_, nullptr);
-    } else {
-        const std::string result = selectedText();
-        QVGridEditEnd::report(grid_, row_, column_, &result);
-    }
-    postMessage(plat::WM_CLOSE);
+    reportChoice();
 }
 
-void QVGridCombo::postNcDestroy() {
-    delete this;
+void QVGridCombo::reportCell(const std::string* text) {
+    QVGridEditEnd::report(grid_, row_, column_, text);
 }
