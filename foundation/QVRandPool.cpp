@@ -1,9 +1,9 @@
 #include "foundation/QVRandPool.h"
 
 #include <cstring>
-#include <ctime>
 
 #include "foundation/SysUtil.h"
+#include "platform/sys/LocalTime.h"
 
 QVRandPool theRandPool;
 
@@ -33,7 +33,7 @@ void QVRandPool::refill() {
         const uint8_t loopback[4] = {127, 0, 0, 1};
         std::memcpy(&address, loopback, sizeof address);
     }
-    seed_ = makeSeed(static_cast<int64_t>(std::time(nullptr)), address);
+    seed_ = makeSeed(plat::wallSeconds(), address);
     values_ = generate(seed_);
     cursor_ = 0;
 }

@@ -47,7 +47,7 @@ bool QVTraceManager::open(const char* path, const char* title, int level) {
     path_ = path;
     level_ = level;
     startTick_ = plat::Clock::now();
-    startTime_ = std::time(nullptr);
+    startTime_ = plat::wallSeconds();
     open_ = true;
     std::string banner = "\n";
     banner += kRule;

@@ -5,6 +5,7 @@
 #include "engine/run/QVGameEngine.h"
 #include "foundation/QVArchiveBuilder.h"
 #include "foundation/QVTraceManager.h"
+#include "platform/sys/LocalTime.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 #include "platform/ui/widgets/MessageBox.h"
@@ -16,9 +17,8 @@ constexpr int kMinLines = 4;
 constexpr int kMaxLines = 10;
 
 std::string gameTimeStamp() {
-    const std::time_t now = std::time(nullptr);
     std::tm local{};
-    if (const std::tm* t = std::localtime(&now)) local = *t;
+    plat::localTime(plat::wallSeconds(), local);
     return plat::format("%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
                         local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }

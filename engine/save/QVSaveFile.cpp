@@ -13,6 +13,7 @@
 #include "foundation/QVObjectList.h"
 #include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"
+#include "platform/sys/LocalTime.h"
 #include "platform/text/Format.h"
 #include "script/QVCompiledFile.h"
 #include "script/QVNodeText.h"
@@ -109,7 +110,7 @@ bool QVSaveFile::saveLoadSlot(bool save, int slot, QVSlotTime& time, QVSlotInfo&
         QVSaveData* record = recordAt(list, slot);
         // Afresh: ids an earlier save wrote must not outlive what this one shows.
         QVSaveData().copyTo(*record);
-        time.seconds = static_cast<uint32_t>(std::time(nullptr));
+        time.seconds = static_cast<uint32_t>(plat::wallSeconds());
         putTime(*record, time);
         record->addText(QVSaveData::kGameName, info.gameName.c_str());
         record->addText(QVSaveData::kLabel, info.label.c_str());
@@ -299,10 +300,9 @@ bool QVSaveFile::serializeVariables(bool write, QVSaveData& record, const VarMap
 
 std::string QVSaveFile::slotLabel(const QVSlotTime& time, const std::string& title) {
     if (time.used == 0) return "NO DATA";
-    std::time_t t = static_cast<std::time_t>(time.seconds);
     char text[32] = {};
-    // The engine runs on the user-interface thread alone.
-    if (const std::tm* local = std::localtime(&t))
-        std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", local);
+    std::tm local{};
+    if (plat::localTime(time.seconds, local))
+        std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
     return std::string(text) + " " + title;
 }

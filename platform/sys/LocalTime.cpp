@@ -2,9 +2,34 @@
 
 #include <time.h>
 
+#include <atomic>
+
 #include "platform/text/Format.h"
 
 namespace plat {
+
+namespace {
+
+std::atomic<int64_t> g_fixedWallSeconds{-1};
+
+}  // namespace
+
+int64_t wallSeconds() {
+    const int64_t fixed = g_fixedWallSeconds.load();
+    return fixed >= 0 ? fixed : static_cast<int64_t>(::time(nullptr));
+}
+
+void setFixedWallSeconds(int64_t t) {
+    g_fixedWallSeconds.store(t < 0 ? -1 : t);
+}
+
+bool localTime(int64_t t, std::tm& out) {
+    const time_t tt = static_cast<time_t>(t);
+    tm p{};
+    if (!localtime_r(&tt, &p)) return false;
+    out = p;
+    return true;
+}
 
 std::string ctimeText(int64_t t) {
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

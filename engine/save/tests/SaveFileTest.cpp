@@ -18,6 +18,7 @@
 #include "foundation/QVObjectList.h"
 #include "foundation/TextUtil.h"
 #include "platform/sys/File.h"
+#include "platform/sys/LocalTime.h"
 #include "platform/tests/support/ScratchDir.h"
 #include "script/QVCompiledFile.h"
 #include "script/QVNodeText.h"
@@ -388,6 +389,32 @@ TEST_F(SaveFileTest, SlotLabelsShowTheLocalTimeAndTheTitle) {
     EXPECT_EQ(QVSaveFile::slotLabel({1, seconds}, ""), "2006/01/02 03:04:05 ");
     EXPECT_EQ(QVSaveFile::slotLabel({1, seconds}, "森"), "2006/01/02 03:04:05 森");
     EXPECT_EQ(QVSaveFile::slotLabel({0, seconds}, "森"), "NO DATA");
+}
+
+// Save times come from the platform's wall clock: with it fixed, a save
+// repeats byte for byte and its slot shows the fixed time.
+TEST_F(SaveFileTest, ASaveIsStampedWithThePlatformsWallClock) {
+    struct Release {
+        ~Release() { plat::setFixedWallSeconds(-1); }
+    } release;
+    plat::setFixedWallSeconds(1136171045);
+    ASSERT_TRUE(runVar(global, "DefStrage", "$hp", "30"));
+    QVSlotTime time{1, 0};
+    QVSlotInfo info;
+    info.label = "forest";
+    ASSERT_TRUE(file().saveLoadSlot(true, 1, time, info, stored(QVVarEntry::kStorageSlot)));
+    EXPECT_EQ(time.seconds, 1136171045u);
+    std::string first;
+    ASSERT_TRUE(plat::fs::readFile(dir.file("qvs_usr.dat"), first));
+    ASSERT_TRUE(file().saveLoadSlot(true, 1, time, info, stored(QVVarEntry::kStorageSlot)));
+    std::string second;
+    ASSERT_TRUE(plat::fs::readFile(dir.file("qvs_usr.dat"), second));
+    EXPECT_EQ(first, second);
+    std::array<QVSlotTime, 3> times;
+    std::array<std::string, 3> titles;
+    ASSERT_TRUE(file().readSlotInfo(times, titles));
+    EXPECT_EQ(times[0].seconds, 1136171045u);
+    EXPECT_EQ(times[1].used, 0u);
 }
 
 TEST_F(SaveFileTest, TheFileIsNamedPerGameWhenAsked) {

@@ -2,10 +2,15 @@
 
 #include "platform/backend/headless/BmpWriter.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/sys/LocalTime.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/WindowApi.h"
 
 namespace plat::headless {
+
+void fixWallClock(int64_t seconds) {
+    setFixedWallSeconds(seconds);
+}
 namespace {
 
 HeadlessBackend* backend() {

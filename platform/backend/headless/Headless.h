@@ -43,4 +43,8 @@ PLAT_API std::string title(HWND top);
 // Writes the presented pixels as a BMP file.
 PLAT_API bool saveScreenshot(HWND top, const std::string& path);
 
+// Fixes the wall clock (plat::wallSeconds) at seconds, and with it save times,
+// trace stamps and random seeds, so that a run repeats; negative lets it run.
+PLAT_API void fixWallClock(int64_t seconds);
+
 }  // namespace plat::headless
