@@ -4,6 +4,7 @@
 // created and answers the engine's requests to end and to restart the game.
 #include <cstdint>
 
+#include "engine/QVEngineMessages.h"
 #include "engine/screen/QVGameWnd.h"
 #include "platform/ui/Window.h"
 
@@ -15,10 +16,10 @@ public:
         plat::WS_OVERLAPPED | plat::WS_CAPTION | plat::WS_SYSMENU | plat::WS_MINIMIZEBOX;
     static constexpr uint32_t kGameWndId = 0xE900;
     // WM_QV_COMMAND codes the frame answers.
-    static constexpr plat::WPARAM kAppCommand = 99;
-    static constexpr plat::LPARAM kEndProgram = 3;
-    static constexpr plat::LPARAM kRestart = 8;
-    static constexpr plat::WPARAM kNetCommand = 104;
+    static constexpr plat::WPARAM kAppCommand = QVCommand::kSystem;
+    static constexpr plat::LPARAM kEndProgram = QVCommand::kSysEndProgram;
+    static constexpr plat::LPARAM kRestart = QVCommand::kSysRestart;
+    static constexpr plat::WPARAM kNetCommand = QVCommand::kNetwork;
     static constexpr int kShowGame = 0;
     static constexpr int kShowNet = 2;
 

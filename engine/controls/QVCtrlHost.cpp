@@ -108,7 +108,7 @@ bool QVCtrlHost::execCustom(QVStatement& s) {
             return false;
     }
     // The next composition copies the screen again.
-    if (ok) plat::postMessage(site_.gameWindow(), WM_QV_COMMAND, QVStatementType::kControl, action);
+    if (ok) plat::postMessage(site_.gameWindow(), WM_QV_COMMAND, QVCommand::kControl, action);
     return ok && wait;
 }
 

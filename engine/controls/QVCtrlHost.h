@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/QVEngineMessages.h"
 #include "engine/controls/QVCtrlEntry.h"
 #include "engine/controls/QVCtrlLibraries.h"
 #include "foundation/QVParamSet.h"
@@ -22,8 +23,8 @@ class QVStatement;
 
 class QVCtrlHost {
 public:
-    static constexpr int32_t kFirstId = 1201;
-    static constexpr int32_t kLastId = 1236;
+    static constexpr int32_t kFirstId = QVChildId::kFirstControl;
+    static constexpr int32_t kLastId = QVChildId::kLastControl;
     static constexpr int32_t kScreenWidth = 640;
     static constexpr int32_t kScreenHeight = 480;
     static constexpr int kMaxParams = 128;

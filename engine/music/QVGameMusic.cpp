@@ -1,5 +1,6 @@
 #include "engine/music/QVGameMusic.h"
 
+#include "engine/QVEngineMessages.h"
 #include "foundation/FileUtil.h"
 #include "foundation/QVIniFile.h"
 #include "foundation/QVTraceManager.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int kPlayerId = 1071;
 constexpr uint32_t kSysSeLimit = 0x100000;
 
 // The text after the last "." ('.' is never the second byte of a character).
@@ -77,7 +77,7 @@ bool QVGameMusic::init(plat::HWND parent, std::string& error) {
         else
             traceOut("unmatch music file=%s", value.c_str());
     }
-    if (!bgmList_.empty() && !create(parent, bgmKind_, kPlayerId, 1)) {
+    if (!bgmList_.empty() && !create(parent, bgmKind_, QVChildId::kMusicPlayer, 1)) {
         error = errorText();
         return false;
     }

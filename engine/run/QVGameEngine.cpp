@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/QVEngineMessages.h"
 #include "engine/run/QVDebugText.h"
 #include "engine/screen/QVGameWnd.h"
 #include "foundation/QVMessages.h"
@@ -58,7 +59,9 @@ void debugPrintKind(int kind, int maxLength, const char* format, ...) {
 QVGameEngine::QVGameEngine()
     : handlers_(std::make_unique<QVStatementHandlers>()),
       global_(std::make_unique<QVVarTable>(nullptr, nullptr)),
-      music_(std::make_unique<QVGameMusic>()) {}
+      music_(std::make_unique<QVGameMusic>()) {
+    handlers_->attach(this);
+}
 
 QVGameEngine::~QVGameEngine() {
     while (!stack_.empty()) {
@@ -109,7 +112,9 @@ void QVGameEngine::setScript(std::unique_ptr<QVStatement> root) {
 }
 
 void QVGameEngine::setHandlers(std::unique_ptr<QVStatementHandlers> handlers) {
-    if (handlers) handlers_ = std::move(handlers);
+    if (!handlers) return;
+    handlers_ = std::move(handlers);
+    handlers_->attach(this);
 }
 
 // Runs a script given with setScript from its first statement, without the
@@ -320,7 +325,7 @@ bool QVGameEngine::finish(int code) {
     music_->shutdown();
     selExec_.closeButtons();
     ctrlHost_.destroyAllControls();
-    postCommand(mainFrame_, 99, code);
+    postCommand(mainFrame_, QVCommand::kSystem, code);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/QVEngineMessages.h"
 #include "engine/controls/QVCtrlHost.h"
 #include "engine/data/QVDataExec.h"
 #include "engine/gen/QVGameGenerator.h"
@@ -45,8 +46,8 @@ public:
     static constexpr int kWalkStatement = 1;
     static constexpr int kWalkEnd = 9;
     // finish codes
-    static constexpr int kEndProgram = 3;
-    static constexpr int kRestart = 8;
+    static constexpr int kEndProgram = QVCommand::kSysEndProgram;
+    static constexpr int kRestart = QVCommand::kSysRestart;
     static constexpr int kMaxTimedWait = 600;
 
     static void createInstance();
@@ -287,8 +288,8 @@ private:
     // empties the scopes first.
     QVDataExec dataExec_;
     // The host's controls close before the site goes.
-    QVGameEngineSite ctrlSite_;
+    QVGameEngineSite ctrlSite_{*this};
     QVCtrlHost ctrlHost_{ctrlSite_};
-    QVGameEngineSelSite selSite_;
+    QVGameEngineSelSite selSite_{*this};
     QVSelExec selExec_{selSite_};
 };

@@ -1,5 +1,6 @@
 // Function calls: the function map, the call's screen state and what a
 // function's definition asks to restore when it returns.
+#include "engine/QVEngineMessages.h"
 #include "engine/run/QVDebugText.h"
 #include "engine/run/QVGameEngine.h"
 #include "engine/screen/QVGameWnd.h"
@@ -95,5 +96,6 @@ void QVGameEngine::leaveFrame(QVCallFrame& frame) {
 void QVGameEngine::restoreScreenState(const QVScreenState& state) {
     if (QVGameWnd* wnd = gameWindow()) wnd->setLayers(state.layers);
     if (!state.music.empty()) music_->keywordMusic(state.music.c_str(), 1, 1);
-    postCommand(gameWnd_, 99, state.messageShown ? 11 : 12);
+    postCommand(gameWnd_, QVCommand::kSystem,
+                state.messageShown ? QVCommand::kSysShowMessage : QVCommand::kSysHideMessage);
 }

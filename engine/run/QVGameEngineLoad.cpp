@@ -2,6 +2,7 @@
 // the values generation stored in its root; and the start of the first run.
 #include <memory>
 
+#include "engine/QVEngineMessages.h"
 #include "engine/run/QVGameEngine.h"
 #include "engine/run/QVRestartInfo.h"
 #include "engine/screen/QVGameWnd.h"
@@ -148,7 +149,7 @@ bool QVGameEngine::start(plat::HWND mainFrame, plat::HWND gameWnd, plat::HWND ne
     currentType_ = current_ ? current_->getTypeId() : 0;
     started_ = 1;
     if (gameWnd_) {
-        postCommand(gameWnd_, 99, 6);
+        postCommand(gameWnd_, QVCommand::kSystem, QVCommand::kSysResume);
         return true;
     }
     QVEngineEvent e;

@@ -10,14 +10,12 @@
 #include "pluginbase/QVCustomCtrl.h"
 
 QVGameWnd* QVGameEngineSite::screen() {
-    QVGameEngine* engine = QVGameEngine::instance();
-    if (!engine || !engine->gameWindowHandle()) return nullptr;
-    return dynamic_cast<QVGameWnd*>(plat::windowFromHandle(engine->gameWindowHandle()));
+    if (!engine_.gameWindowHandle()) return nullptr;
+    return dynamic_cast<QVGameWnd*>(plat::windowFromHandle(engine_.gameWindowHandle()));
 }
 
 plat::HWND QVGameEngineSite::gameWindow() {
-    QVGameEngine* engine = QVGameEngine::instance();
-    return engine ? engine->gameWindowHandle() : 0;
+    return engine_.gameWindowHandle();
 }
 
 // Made when first asked for, owned by the game screen and started in the
@@ -28,9 +26,7 @@ QVFileChooser* QVGameEngineSite::fileChooser() {
 }
 
 std::string QVGameEngineSite::gameFolder() {
-    QVGameEngine* engine = QVGameEngine::instance();
-    if (!engine) return {};
-    std::string folder = engine->sources().folder();
+    std::string folder = engine_.sources().folder();
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
     return folder;
 }
@@ -46,18 +42,15 @@ QVEffectDib* QVGameEngineSite::backgroundLayer() {
 }
 
 const plat::ResourceSource* QVGameEngineSite::resourceLibrary() {
-    QVGameEngine* engine = QVGameEngine::instance();
-    return engine ? engine->sources().resourceLibrary() : nullptr;
+    return engine_.sources().resourceLibrary();
 }
 
 std::string QVGameEngineSite::imageResourceType() {
-    QVGameEngine* engine = QVGameEngine::instance();
-    return engine ? engine->sources().pictureResourceType() : std::string();
+    return engine_.sources().pictureResourceType();
 }
 
 const plat::PicturePlugin* QVGameEngineSite::imagePlugin() {
-    QVGameEngine* engine = QVGameEngine::instance();
-    return engine ? engine->sources().picturePlugin() : nullptr;
+    return engine_.sources().picturePlugin();
 }
 
 bool QVGameEngineSite::runScriptDialog(const std::string& name, std::unique_ptr<QVParamSet> set) {
@@ -70,13 +63,11 @@ bool QVGameEngineSite::runScriptDialog(const std::string& name, std::unique_ptr<
 }
 
 plat::HWND QVGameEngineSite::netWindow() {
-    QVGameEngine* engine = QVGameEngine::instance();
-    return engine ? engine->netWindowHandle() : 0;
+    return engine_.netWindowHandle();
 }
 
 plat::HWND QVGameEngineSite::debugWindow() {
-    QVGameEngine* engine = QVGameEngine::instance();
-    return engine ? engine->debugWindow() : 0;
+    return engine_.debugWindow();
 }
 
 plat::Rect QVGameEngineSite::messageRect() {
@@ -120,21 +111,19 @@ void QVGameEngineSite::setKeyTarget(plat::HWND target) {
 }
 
 void QVGameEngineSite::setAwaitedControl(int32_t id) {
-    if (QVGameEngine* engine = QVGameEngine::instance()) engine->setAwaitedControl(id);
+    engine_.setAwaitedControl(id);
 }
 
 void QVGameEngineSite::registerModeless(plat::HWND window, bool add) {
-    if (QVGameEngine* engine = QVGameEngine::instance()) engine->registerModeless(window, add);
+    engine_.registerModeless(window, add);
 }
 
 void QVGameEngineSite::controlGone(int32_t id) {
-    QVGameEngine* engine = QVGameEngine::instance();
-    if (engine && id != 0 && engine->awaitedControl() == id) engine->setAwaitedControl(0);
+    if (id != 0 && engine_.awaitedControl() == id) engine_.setAwaitedControl(0);
 }
 
 QVVarTable* QVGameEngineSite::currentScope() {
-    QVGameEngine* engine = QVGameEngine::instance();
-    return engine ? engine->currentScope() : nullptr;
+    return engine_.currentScope();
 }
 
 void QVGameEngineSite::debugWarning(int maxLength, const std::string& text) {
@@ -142,57 +131,45 @@ void QVGameEngineSite::debugWarning(int maxLength, const std::string& text) {
 }
 
 QVVarTable* QVGameEngineSelSite::scope() {
-    QVGameEngine* engine = QVGameEngine::instance();
-    return engine ? engine->currentScope() : nullptr;
+    return engine_.currentScope();
 }
 
 plat::HWND QVGameEngineSelSite::gameWindow() {
-    QVGameEngine* engine = QVGameEngine::instance();
-    return engine ? engine->gameWindowHandle() : 0;
+    return engine_.gameWindowHandle();
 }
 
 const QVDib* QVGameEngineSelSite::screenPicture() {
-    QVGameEngine* engine = QVGameEngine::instance();
-    QVGameWnd* wnd =
-        engine ? dynamic_cast<QVGameWnd*>(plat::windowFromHandle(engine->gameWindowHandle()))
-               : nullptr;
+    auto* wnd = dynamic_cast<QVGameWnd*>(plat::windowFromHandle(engine_.gameWindowHandle()));
     return wnd ? &wnd->screenPicture() : nullptr;
 }
 
 std::vector<plat::HWND> QVGameEngineSelSite::controlWindows() {
     std::vector<plat::HWND> out;
-    QVGameEngine* engine = QVGameEngine::instance();
-    if (!engine) return out;
     for (int32_t id = QVCtrlHost::kFirstId; id <= QVCtrlHost::kLastId; ++id)
-        if (QVCustomCtrl* c = engine->ctrlHost().findControl(id)) out.push_back(c->handle());
+        if (QVCustomCtrl* c = engine_.ctrlHost().findControl(id)) out.push_back(c->handle());
     return out;
 }
 
 std::string QVGameEngineSelSite::fontName() {
-    QVGameEngine* engine = QVGameEngine::instance();
-    return engine ? engine->fontName() : std::string();
+    return engine_.fontName();
 }
 
 void QVGameEngineSelSite::playSystemSound(int index) {
-    if (QVGameEngine* engine = QVGameEngine::instance()) engine->music().playSound(index);
+    engine_.music().playSound(index);
 }
 
 int QVGameEngineSelSite::buttonVisual() {
-    QVGameEngine* engine = QVGameEngine::instance();
-    return engine ? engine->buttonVisual() : 0;
+    return engine_.buttonVisual();
 }
 
 plat::ColorRef QVGameEngineSelSite::buttonColour(int index) {
-    QVGameEngine* engine = QVGameEngine::instance();
-    return engine ? engine->buttonColour(index) : 0;
+    return engine_.buttonColour(index);
 }
 
 bool QVGameEngineSelSite::loadPicture(QVDib& target, const std::string& name) {
-    QVGameEngine* engine = QVGameEngine::instance();
-    return engine && engine->loadPicture(target, name);
+    return engine_.loadPicture(target, name);
 }
 
 bool QVGameEngineSelSite::jumpToLabel(std::string& label) {
-    QVGameEngine* engine = QVGameEngine::instance();
-    return engine && engine->jumpToCurrentLabel(label);
+    return engine_.jumpToCurrentLabel(label);
 }

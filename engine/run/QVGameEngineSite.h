@@ -7,10 +7,13 @@
 #include "engine/controls/QVWidgetFileChooser.h"
 #include "engine/select/QVSelSite.h"
 
+class QVGameEngine;
 class QVGameWnd;
 
+// Both sites belong to the engine they are given, which outlives them.
 class QVGameEngineSite : public QVCtrlHostSite {
 public:
+    explicit QVGameEngineSite(QVGameEngine& engine) : engine_(engine) {}
     plat::HWND gameWindow() override;
     std::string gameFolder() override;
     QVDib* screenPicture() override;
@@ -34,13 +37,15 @@ public:
     bool runScriptDialog(const std::string& name, std::unique_ptr<QVParamSet> set) override;
 
 private:
-    static QVGameWnd* screen();
+    QVGameWnd* screen();
+    QVGameEngine& engine_;
     std::unique_ptr<QVWidgetFileChooser> chooser_;
 };
 
 // The running game as a selection sees it.
 class QVGameEngineSelSite : public QVSelSite {
 public:
+    explicit QVGameEngineSelSite(QVGameEngine& engine) : engine_(engine) {}
     QVVarTable* scope() override;
     plat::HWND gameWindow() override;
     const QVDib* screenPicture() override;
@@ -53,4 +58,7 @@ public:
     void playSystemSound(int index) override;
     // FIXME: the variable window comes with the debugger.
     void variablesChanged() override {}
+
+private:
+    QVGameEngine& engine_;
 };

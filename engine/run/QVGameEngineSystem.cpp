@@ -1,5 +1,6 @@
 // The system statement: end, save and load of slots, restart with another
 // game file, the per-game save file and the message window's flag.
+#include "engine/QVEngineMessages.h"
 #include "engine/run/QVDebugText.h"
 #include "engine/run/QVGameEngine.h"
 #include "engine/run/QVRestartInfo.h"
@@ -162,8 +163,8 @@ bool QVGameEngine::execSystem(QVStatement& s, bool& loaded) {
     s.getString(QVGameParamSys::kData1, data1);
     s.getString(QVGameParamSys::kData2, data2);
     traceOut("SystemID=%4d: UserData1=%s: UserData2=%s", id, data1.c_str(), data2.c_str());
-    postCommand(gameWnd_, 99, id);
-    if (id != kFin && id != kReload) postCommand(mainFrame_, 99, id);
+    postCommand(gameWnd_, QVCommand::kSystem, id);
+    if (id != kFin && id != kReload) postCommand(mainFrame_, QVCommand::kSystem, id);
     currentScope()->replaceByValue(data1);
     currentScope()->replaceByValue(data2);
     switch (id) {

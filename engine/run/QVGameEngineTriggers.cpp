@@ -1,5 +1,6 @@
 // Triggers: menu items, control notices and network receipts linked to the
 // functions that handle them, and the firing that interrupts the current wait.
+#include "engine/QVEngineMessages.h"
 #include "engine/net/QVNetVars.h"
 #include "engine/run/QVDebugText.h"
 #include "engine/run/QVGameEngine.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kFirstMenuId = 1301;
-constexpr uint32_t kLastMenuId = 1401;
 // Sub-name links nest no deeper than a control's set is long; this bounds the walk.
 constexpr size_t kMaxSubLinkDepth = 64;
 const char* const kNetTrigger = "#NetTrigger";
@@ -85,8 +84,8 @@ bool QVGameEngine::execTrigger(QVStatement& s) {
         return true;
     }
     // Only commands up to the last menu id reach the game screen.
-    uint32_t id = kFirstMenuId + static_cast<uint32_t>(menuTriggers_.size());
-    if (id > kLastMenuId) {
+    uint32_t id = QVChildId::kFirstMenuTrigger + static_cast<uint32_t>(menuTriggers_.size());
+    if (id > QVChildId::kLastMenuTrigger) {
         traceOut("menu trigger full. name=%s", name.c_str());
         debugPrintKind(QVDebugText::kWarning, 128, "メニューのトリガーが多すぎます。 name=%s",
                        name.c_str());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/QVEngineMessages.h"
 #include "engine/run/QVGameEngine.h"
 #include "engine/screen/QVGameWnd.h"
 #include "foundation/QVMessages.h"
@@ -118,7 +119,7 @@ bool QVGameEngine::execMessage(QVStatement* s) {
             traceOut("[%d], msg does not fit. shown in part.", QVStatement::getLine(s));
         msg->setDisplayMode(QVMsgLayout::kModeTypewriter);
     }
-    postCommand(gameWnd_, 1, 0);
+    postCommand(gameWnd_, QVCommand::kMessage, 0);
     screen_.messageShown = true;
     return true;
 }
@@ -163,7 +164,7 @@ bool QVGameEngine::execWait(QVStatement* s) {
         int64_t ms = static_cast<int64_t>(count) * waitUnit_;
         if (ms > std::numeric_limits<int32_t>::max()) ms = std::numeric_limits<int32_t>::max();
         if (ms < 1) ms = 1;
-        postCommand(gameWnd_, 10, static_cast<intptr_t>(ms));
+        postCommand(gameWnd_, QVCommand::kWait, static_cast<intptr_t>(ms));
     }
     return true;
 }

@@ -27,22 +27,22 @@ void QVStatementHandlers::execVarStatement(QVVarTable& scope, QVStatement& state
 }
 
 bool QVStatementHandlers::execSelect(QVStatement& statement) {
-    QVGameEngine* engine = QVGameEngine::instance();
+    QVGameEngine* engine = engine_;
     return engine && engine->selExec().execute(statement);
 }
 
 bool QVStatementHandlers::execPicture(QVStatement& statement) {
-    QVGameEngine* engine = QVGameEngine::instance();
+    QVGameEngine* engine = engine_;
     return engine && engine->execPicture(statement);
 }
 
 bool QVStatementHandlers::execCustom(QVStatement& statement) {
-    QVGameEngine* engine = QVGameEngine::instance();
+    QVGameEngine* engine = engine_;
     return engine && engine->ctrlHost().execCustom(statement);
 }
 
 void QVStatementHandlers::execData(QVStatement& statement, int line) {
-    QVGameEngine* engine = QVGameEngine::instance();
+    QVGameEngine* engine = engine_;
     QVVarTable* scope = engine ? engine->currentScope() : nullptr;
     if (!scope) return;
     engine->dataExec().execData({*scope, engine->sources().folder(), engine->gameWindowHandle()},
@@ -50,12 +50,12 @@ void QVStatementHandlers::execData(QVStatement& statement, int line) {
 }
 
 bool QVStatementHandlers::execSystem(QVStatement& statement, bool& loaded) {
-    QVGameEngine* engine = QVGameEngine::instance();
+    QVGameEngine* engine = engine_;
     return !engine || engine->execSystem(statement, loaded);
 }
 
 void QVStatementHandlers::execTrigger(QVStatement& statement) {
-    if (QVGameEngine* engine = QVGameEngine::instance()) engine->execTrigger(statement);
+    if (QVGameEngine* engine = engine_) engine->execTrigger(statement);
 }
 
 // FIXME: network play comes with the network versus window.

@@ -7,11 +7,15 @@
 #include <string>
 
 class QVStatement;
+class QVGameEngine;
 class QVVarTable;
 
 class QVStatementHandlers {
 public:
     virtual ~QVStatementHandlers();
+    // The engine whose own steps the defaults run; the engine gives itself
+    // when it takes the handlers. Without one the defaults do nothing.
+    void attach(QVGameEngine* engine) { engine_ = engine; }
 
     virtual bool testCondition(QVVarTable& scope, QVStatement& condition);
     virtual void execVarStatement(QVVarTable& scope, QVStatement& statement);
@@ -27,4 +31,5 @@ public:
 
 protected:
     static void notRunYet(QVStatement& statement);
+    QVGameEngine* engine_ = nullptr;
 };

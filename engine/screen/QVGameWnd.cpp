@@ -1,5 +1,6 @@
 #include "engine/screen/QVGameWnd.h"
 
+#include "engine/QVEngineMessages.h"
 #include "engine/run/QVGameEngine.h"
 #include "foundation/QVDibDC.h"
 #include "foundation/QVIniFile.h"
@@ -13,6 +14,12 @@
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "script/ScriptCheck.h"
+
+// The game screen is the frame's child and outlives each engine across a
+// restart, so it looks up the engine of the moment for each event it passes on.
+static QVGameEngine* currentEngine() {
+    return QVGameEngine::instance();
+}
 
 namespace {
 
@@ -104,7 +111,7 @@ bool QVGameWnd::createMessageWindow() {
 // Every picture name goes through the engine's sources, which keep it inside
 // the game folder; without an engine there is nowhere to look.
 static bool loadLayerPicture(QVDib& picture, const std::string& name) {
-    QVGameEngine* engine = QVGameEngine::instance();
+    QVGameEngine* engine = currentEngine();
     return engine && engine->loadPicture(picture, name);
 }
 
@@ -252,7 +259,7 @@ void QVGameWnd::onEffectTick() {
     for (int32_t i = 0; i < ticks; ++i) {
         if (effectTimer_ && compose(&back_)) {
             stopEffectTimer();
-            QVGameEngine* engine = QVGameEngine::instance();
+            QVGameEngine* engine = currentEngine();
             if (engine && engine->resumeAfterEffect()) {
                 QVEngineEvent e;
                 engine->dispatch(e);
@@ -262,12 +269,12 @@ void QVGameWnd::onEffectTick() {
     }
 }
 
-void QVGameWnd::postEngineEvent(int32_t index, int32_t code, int32_t param) {
+void QVGameWnd::dispatchEngineEvent(int32_t index, int32_t code, int32_t param) {
     if (effectTimer_) {
         traceOut("timer working. no action.");
         return;
     }
-    QVGameEngine* engine = QVGameEngine::instance();
+    QVGameEngine* engine = currentEngine();
     if (!engine) return;
     QVEngineEvent e;
     e.code = code;
@@ -300,16 +307,16 @@ void QVGameWnd::onTimer(uintptr_t id) {
         waitTimer_ = setTimer(kWaitTimer, 1000);
         return;
     }
-    postEngineEvent(-1, QVEngineEvent::kWaitElapsed, 0);
+    dispatchEngineEvent(-1, QVEngineEvent::kWaitElapsed, 0);
 }
 
 bool QVGameWnd::isClickOrKeyAtShownPage() const {
-    QVGameEngine* engine = QVGameEngine::instance();
+    QVGameEngine* engine = currentEngine();
     return engine && engine->waitsForClick() && msgWnd_.isRevealDone();
 }
 
 void QVGameWnd::onLButtonUp(uint32_t keys, plat::Point p) {
-    if (isClickOrKeyAtShownPage()) postEngineEvent(-1, QVEngineEvent::kContinue, 0);
+    if (isClickOrKeyAtShownPage()) dispatchEngineEvent(-1, QVEngineEvent::kContinue, 0);
 }
 
 void QVGameWnd::onKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) {
@@ -317,7 +324,7 @@ void QVGameWnd::onKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags) {
         plat::sendMessage(keyTarget_, plat::WM_KEYDOWN, vk, plat::makeLParam(repeat, flags));
     bool continueKey = vk == plat::VK_CLEAR || vk == plat::VK_RETURN || vk == plat::VK_SPACE;
     if (continueKey && repeat == 1 && isClickOrKeyAtShownPage())
-        postEngineEvent(-1, QVEngineEvent::kContinue, 0);
+        dispatchEngineEvent(-1, QVEngineEvent::kContinue, 0);
 }
 
 void QVGameWnd::onKeyUp(uint32_t vk, uint32_t repeat, uint32_t flags) {
@@ -329,9 +336,9 @@ void QVGameWnd::onKeyUp(uint32_t vk, uint32_t repeat, uint32_t flags) {
 // that the frame offering it knows it was taken.
 plat::LRESULT QVGameWnd::onCommand(plat::WPARAM wp, plat::LPARAM, bool& handled) {
     uint32_t id = plat::loWord(wp);
-    if (id < 1301 || id > 1401) return 0;
+    if (id < QVChildId::kFirstMenuTrigger || id > QVChildId::kLastMenuTrigger) return 0;
     handled = true;
-    if (QVGameEngine* engine = QVGameEngine::instance()) engine->fireMenuTrigger(id);
+    if (QVGameEngine* engine = currentEngine()) engine->fireMenuTrigger(id);
     return 1;
 }
 
@@ -344,12 +351,13 @@ static void freeControlHolder(plat::LPARAM lp) {
 }
 
 void QVGameWnd::onQvNotify(plat::WPARAM wp, plat::LPARAM lp) {
-    if (wp >= 1101 && wp <= 1137) {
-        postEngineEvent(static_cast<int32_t>(wp - 1101), QVEngineEvent::kSelect, 0);
-    } else if (wp >= 1201 && wp <= 1237) {
+    if (wp >= QVChildId::kFirstSelButton && wp <= QVChildId::kSelNoticeEnd) {
+        dispatchEngineEvent(static_cast<int32_t>(wp - QVChildId::kFirstSelButton),
+                            QVEngineEvent::kSelect, 0);
+    } else if (wp >= QVChildId::kFirstControl && wp <= QVChildId::kControlNoticeEnd) {
         // The trigger frees the holder and its set whether it fires or not.
         auto* holder = reinterpret_cast<QVParamHolder*>(lp);
-        QVGameEngine* engine = QVGameEngine::instance();
+        QVGameEngine* engine = currentEngine();
         if (engine)
             engine->fireTrigger(fromInt(static_cast<int>(wp)), holder);
         else
@@ -361,27 +369,28 @@ void QVGameWnd::onQvCommand(plat::WPARAM wp, plat::LPARAM lp) {
     int code = static_cast<int>(wp);
     lastCommand_ = code;
     switch (code) {
-        case 1:
+        case QVCommand::kMessage:
             if (!msgWnd_.isVisible()) {
                 msgWnd_.showWindow(plat::SW_SHOW);
                 msgWnd_.redraw();
             }
             break;
-        case 4:
+        case QVCommand::kSelect:
             redrawNow();
             break;
-        case 10:
+        case QVCommand::kWait:
             if (!waitTimer_ && lp > 0) waitTimer_ = setTimer(kWaitTimer, static_cast<uint32_t>(lp));
             break;
-        case 18:
+        case QVCommand::kControl:
             recopy_ = true;
             break;
-        case 99: {
+        case QVCommand::kSystem: {
             uint32_t arg = static_cast<uint32_t>(lp);
-            if (plat::loWord(arg) == 6) {
-                postEngineEvent(-1, QVEngineEvent::kResume, plat::hiWord(arg));
-            } else if (arg == 11 || arg == 12) {
-                msgWnd_.showWindow(arg == 11 ? plat::SW_SHOW : plat::SW_HIDE);
+            if (plat::loWord(arg) == QVCommand::kSysResume) {
+                dispatchEngineEvent(-1, QVEngineEvent::kResume, plat::hiWord(arg));
+            } else if (arg == QVCommand::kSysShowMessage || arg == QVCommand::kSysHideMessage) {
+                msgWnd_.showWindow(arg == QVCommand::kSysShowMessage ? plat::SW_SHOW
+                                                                     : plat::SW_HIDE);
                 redrawNow();
             }
             break;
@@ -447,7 +456,7 @@ plat::LRESULT QVGameWnd::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM
             onQvCommand(wp, lp);
             return 0;
         case WM_QV_CTRLEVENT: {
-            QVGameEngine* engine = QVGameEngine::instance();
+            QVGameEngine* engine = currentEngine();
             QVEngineEvent e;
             e.code = QVEngineEvent::kControl;
             e.id = static_cast<int32_t>(wp);
@@ -478,13 +487,13 @@ plat::LRESULT QVGameWnd::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM
         case WM_QV_LOADBINARY: {
             auto* out = reinterpret_cast<QVBinaryData*>(wp);
             const char* id = reinterpret_cast<const char*>(lp);
-            QVGameEngine* engine = QVGameEngine::instance();
+            QVGameEngine* engine = currentEngine();
             return out && id && engine && engine->loadBinary(*out, id) ? 1 : 0;
         }
         case WM_QV_NETNOTIFY: {
             // Sent by the network versus window, which keeps the blob and frees
             // it after the call: the engine only reads it.
-            QVGameEngine* engine = QVGameEngine::instance();
+            QVGameEngine* engine = currentEngine();
             const bool fires = wp == 21 || wp == 22 || wp == 24 || wp == 31;
             if (engine && fires)
                 engine->fireNetTrigger(static_cast<int>(wp),

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/QVEngineMessages.h"
 #include "engine/screen/QVCachedPicture.h"
 #include "engine/screen/QVGameLayer.h"
 #include "engine/screen/QVMsgWnd.h"
@@ -25,7 +26,7 @@ class QVGameWnd : public plat::Window {
 public:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
-    static constexpr uint32_t kMessageId = 1051;
+    static constexpr uint32_t kMessageId = QVChildId::kMessageWindow;
     static constexpr uintptr_t kWaitTimer = 3;
     static constexpr uint32_t kEffectMs = 33;
     // Blinds close in bands of eight rows: eight steps end every transition.
@@ -47,7 +48,7 @@ public:
     bool compose(QVDib* destination);
     void redrawNow();
     void startTransition();
-    void postEngineEvent(int32_t index, int32_t code, int32_t param);
+    void dispatchEngineEvent(int32_t index, int32_t code, int32_t param);
     void setKeyTarget(plat::HWND target) { keyTarget_ = target; }
     plat::HWND keyTarget() const { return keyTarget_; }
 

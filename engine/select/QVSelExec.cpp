@@ -1,5 +1,6 @@
 #include "engine/select/QVSelExec.h"
 
+#include "engine/QVEngineMessages.h"
 #include "engine/select/QVSkinButton.h"
 #include "engine/vars/QVVarTable.h"
 #include "foundation/QVMessages.h"
@@ -113,7 +114,7 @@ bool QVSelExec::execSelect(QVStatement& statement) {
         if (addButton(i, std::move(item), rect, style, caption, listeners)) y += kButtonStep;
     }
     traceOut("button created.");
-    plat::postMessage(site_.gameWindow(), WM_QV_COMMAND, 4, 0);
+    plat::postMessage(site_.gameWindow(), WM_QV_COMMAND, QVCommand::kSelect, 0);
     return !buttons_.empty();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/QVEngineMessages.h"
 #include "engine/select/QVSelItem.h"
 #include "engine/select/QVSelSite.h"
 #include "engine/select/QVSkinStyle.h"
@@ -16,7 +17,7 @@ struct QVEngineEvent;
 
 class QVSelExec {
 public:
-    static constexpr int kFirstButtonId = 1101;
+    static constexpr int kFirstButtonId = QVChildId::kFirstSelButton;
     static constexpr int kButtonWidth = 300;
     static constexpr int kButtonHeight = 32;
     static constexpr int kButtonStep = 48;

@@ -1,4 +1,5 @@
 // What a choice does: jump to its label or store its value, then close the buttons.
+#include "engine/QVEngineMessages.h"
 #include "engine/run/QVDebugText.h"
 #include "engine/run/QVEngineEvent.h"
 #include "engine/select/QVSelExec.h"
@@ -110,7 +111,7 @@ QVSelExec::Outcome QVSelExec::onSelection(QVStatement* current, const QVEngineEv
     }
     if (!buttons_.empty()) {
         closeButtons();
-        plat::sendMessage(site_.gameWindow(), WM_QV_COMMAND, 4, 0);
+        plat::sendMessage(site_.gameWindow(), WM_QV_COMMAND, QVCommand::kSelect, 0);
     }
     return outcome;
 }

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "datanode/QVDataNode.h"
+#include "engine/QVEngineMessages.h"
 #include "engine/select/QVSelExec.h"
 #include "engine/select/QVSkinButton.h"
 #include "engine/vars/QVVarTable.h"
@@ -140,6 +141,6 @@ bool QVSelExec::execSelectFromNode(QVStatement& statement) {
     }
     count_ = static_cast<int32_t>(items_.size());
     traceOut("button created.");
-    plat::postMessage(site_.gameWindow(), WM_QV_COMMAND, 4, 0);
+    plat::postMessage(site_.gameWindow(), WM_QV_COMMAND, QVCommand::kSelect, 0);
     return !buttons_.empty();
 }

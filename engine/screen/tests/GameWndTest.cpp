@@ -118,7 +118,7 @@ TEST_F(GameWndTest, TransitionRefusesInputAndItsEndMovesTheRunOn) {
     ASSERT_TRUE(engine().start());
     ASSERT_TRUE(game->transitionRunning());
     EXPECT_EQ(engine().currentType(), 2);
-    game->postEngineEvent(-1, E::kContinue, 0);
+    game->dispatchEngineEvent(-1, E::kContinue, 0);
     EXPECT_TRUE(trace.contains("timer working. no action."));
     EXPECT_EQ(engine().currentType(), 2);
     advance(QVGameWnd::kEffectMs);
