@@ -193,11 +193,8 @@ TEST_F(MenuTest, PressingOutsideClosesAndMovingAlongTheBarSwitchesPopups) {
 }
 
 TEST_F(MenuTest, KeyboardOpensWithAltAndMnemonicMovesAndChooses) {
+    // A key pressed in the frame's focused child reaches the bar first.
     headless::keyDown(screen->handle(), 'F', 1, MOD_ALT);
-    pump();
-    // The focused child hands its keys to the bar.
-    EXPECT_EQ(bar->openIndex(), -1);
-    EXPECT_TRUE(MenuBar::translateKey(screen->handle(), WM_SYSKEYDOWN, 'F'));
     pump();
     ASSERT_EQ(bar->openIndex(), 0);
     EXPECT_EQ(getFocus(), bar->handle());

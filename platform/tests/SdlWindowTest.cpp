@@ -11,6 +11,8 @@
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowApi.h"
+#include "platform/ui/widgets/Menu.h"
+#include "platform/ui/widgets/MenuBar.h"
 
 // The system's message bus library keeps a buffer the leak checker cannot see
 // (it is not ours and not reachable from our code).
@@ -98,6 +100,134 @@ void runScenario() {
     worker.join();
 }
 
+constexpr uint32_t kExit = 0xE141, kAbout = 0xE140;
+constexpr uintptr_t kSettleTimer = 7;
+
+// A frame that keeps the commands its menu sends and can wait a moment for
+// what the display reports (focus changes) on a timer of its own.
+class MenuFrame : public Window {
+public:
+    std::vector<uint32_t> commands;
+
+    // Pumps until the timer has fired a few times: enough for a real display
+    // to deliver the focus changes that showing a pop-up causes.
+    void settle() {
+        ticks_ = 0;
+        setTimer(kSettleTimer, 40);
+        while (ticks_ < 4) {
+            Ui::pump();
+            Ui::waitForWork();
+        }
+        killTimer(kSettleTimer);
+        Ui::pump();
+    }
+
+protected:
+    LRESULT onCommand(WPARAM wp, LPARAM, bool& handled) override {
+        handled = true;
+        commands.push_back(static_cast<uint32_t>(wp) & 0xFFFF);
+        return 0;
+    }
+    void onTimer(uintptr_t id) override {
+        if (id == kSettleTimer) ++ticks_;
+    }
+
+private:
+    int ticks_ = 0;
+};
+
+InputEvent keyEvent(HWND top, uint32_t vk, uint32_t modifiers = 0) {
+    InputEvent e;
+    e.type = InputType::KeyDown;
+    e.window = top;
+    e.vk = vk;
+    e.modifiers = modifiers;
+    return e;
+}
+
+void clickAt(HWND top, Point p) {
+    Ui::postInput(mouse(InputType::MouseDown, top, p));
+    Ui::postInput(mouse(InputType::MouseUp, top, p));
+}
+
+// The game frame's menu: each pop-up opens by click, by Alt and its letter and
+// by F10, stays open while the display moves its focus around, and the item
+// chosen arrives at the frame as a command once the menu has closed.
+void runMenuScenario() {
+    MenuFrame frame;
+    WindowParams p;
+    p.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    p.rect = MenuBar::frameRectFor({100, 100, 740, 580});
+    p.text = "Quavel menu";
+    ASSERT_TRUE(frame.create(p));
+    Screen screen;
+    ASSERT_TRUE(screen.createChild(frame.handle(), 0xE900, {0, MenuBar::kBandHeight, 640, 500},
+                                   0x52000000u));
+    auto file = Menu::create();
+    file->append(MF_STRING, kExit, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)");
+    auto help = Menu::create();
+    help->append(MF_STRING, kAbout, "ﾊﾞｰｼﾞｮﾝ情報(&A)...");
+    auto menu = Menu::create();
+    menu->appendPopup(file, "ﾌｧｲﾙ(&F)");
+    menu->appendPopup(help, "ﾍﾙﾌﾟ(&H)");
+    MenuBar* bar = MenuBar::attach(frame.handle(), menu);
+    ASSERT_NE(bar, nullptr);
+    setFocus(screen.handle());
+    frame.settle();
+
+    const Point firstItem{30, 12};
+    for (int index = 0; index < 2; ++index) {
+        SCOPED_TRACE(index);
+        const Rect r = bar->itemRect(index);
+        clickAt(frame.handle(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        frame.settle();
+        ASSERT_EQ(bar->openIndex(), index) << "the pop-up closed again by itself";
+        const HWND popup = bar->popupWindow();
+        ASSERT_TRUE(isWindowVisible(popup));
+        EXPECT_EQ(getActiveWindow(), frame.handle()) << "a pop-up menu never takes activation";
+        clickAt(popup, firstItem);
+        frame.settle();
+        EXPECT_EQ(bar->openIndex(), -1);
+        EXPECT_FALSE(isWindow(popup));
+    }
+    EXPECT_EQ(frame.commands, (std::vector<uint32_t>{kExit, kAbout}));
+
+    // By key: Alt+H opens Help, Enter chooses its first item; F10 opens the
+    // first pop-up, Right moves to the next, Escape closes.
+    frame.commands.clear();
+    Ui::postInput(keyEvent(frame.handle(), 'H', MOD_ALT));
+    frame.settle();
+    ASSERT_EQ(bar->openIndex(), 1);
+    Ui::postInput(keyEvent(frame.handle(), VK_RETURN));
+    frame.settle();
+    EXPECT_EQ(bar->openIndex(), -1);
+    Ui::postInput(keyEvent(frame.handle(), 0x79));  // F10
+    frame.settle();
+    ASSERT_EQ(bar->openIndex(), 0);
+    Ui::postInput(keyEvent(frame.handle(), VK_RIGHT));
+    frame.settle();
+    EXPECT_EQ(bar->openIndex(), 1);
+    Ui::postInput(keyEvent(frame.handle(), VK_ESCAPE));
+    frame.settle();
+    EXPECT_EQ(bar->openIndex(), -1);
+    Ui::postInput(keyEvent(frame.handle(), 'F', MOD_ALT));
+    frame.settle();
+    ASSERT_EQ(bar->openIndex(), 0);
+    InputEvent letter;
+    letter.type = InputType::Text;
+    letter.window = frame.handle();
+    letter.text = "x";  // the Exit item's mnemonic
+    Ui::postInput(letter);
+    frame.settle();
+    EXPECT_EQ(frame.commands, (std::vector<uint32_t>{kAbout, kExit}));
+    // The keyboard is back where it was: the next key is the screen's.
+    screen.keys.clear();
+    Ui::postInput(keyEvent(frame.handle(), VK_SPACE));
+    frame.settle();
+    EXPECT_EQ(getFocus(), screen.handle());
+    EXPECT_EQ(screen.keys, (std::vector<uint32_t>{VK_SPACE}));
+}
+
 TEST(SdlWindow, ScenarioRunsHeadless) {
     ASSERT_TRUE(Ui::init(BackendKind::Headless));
     runScenario();
@@ -110,6 +240,20 @@ TEST(SdlWindow, ScenarioOpensARealWindow) {
         GTEST_SKIP() << "no display could be opened for SDL2 (DISPLAY unset?)";
     ASSERT_EQ(Ui::backendKind(), BackendKind::Sdl);
     runScenario();
+    Ui::shutdown();
+}
+
+TEST(SdlWindow, MenusOpenAndChooseHeadless) {
+    ASSERT_TRUE(Ui::init(BackendKind::Headless));
+    runMenuScenario();
+    Ui::shutdown();
+}
+
+TEST(SdlWindow, MenusOpenAndChooseInARealWindow) {
+    Clock::setVirtual(false);
+    if (!Ui::init(BackendKind::Sdl))
+        GTEST_SKIP() << "no display could be opened for SDL2 (DISPLAY unset?)";
+    runMenuScenario();
     Ui::shutdown();
 }
 

@@ -36,7 +36,16 @@ uint32_t buttonVk(MouseButton b) {
     return b == MouseButton::Left ? VK_LBUTTON : b == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
 }
 
+InputRouter::KeyFilter& keyFilter() {
+    static InputRouter::KeyFilter filter;
+    return filter;
+}
+
 }  // namespace
+
+void InputRouter::setKeyFilter(KeyFilter filter) {
+    keyFilter() = std::move(filter);
+}
 
 void InputRouter::handle(const InputEvent& e) {
     UiContext* ui = uiContext();
@@ -163,6 +172,7 @@ void InputRouter::key(const InputEvent& e) {
     }
     const LPARAM lp = static_cast<LPARAM>(static_cast<int32_t>(makeLong(repeat, flags)));
     UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+    if (down && keyFilter() && keyFilter()(target, msg, vk)) return;
     sendMessage(target, msg, vk, lp);
     // Keys that type a character the backend does not report as text.
     if (down && !alt && (vk == VK_RETURN || vk == VK_BACK || vk == VK_TAB || vk == VK_ESCAPE))
@@ -219,6 +229,8 @@ HWND InputRouter::setActive(HWND top, uint32_t state) {
     const HWND old = active_;
     if (top == old) return old;
     if (top && (!ui->windows.node(top) || ui->windows.node(top)->isChild())) return 0;
+    // A pop-up menu or list never takes activation from the window that opened it.
+    if (top && (ui->windows.node(top)->exStyle & WS_EX_NOACTIVATE)) return old;
     active_ = top;
     if (old && ui->windows.node(old))
         sendMessage(old, WM_ACTIVATE, makeLong(WA_INACTIVE, 0), static_cast<LPARAM>(top));

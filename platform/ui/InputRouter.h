@@ -4,6 +4,7 @@
 // activation of top-level windows and the key state table.
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/ui/InputEvent.h"
 #include "platform/ui/Types.h"
@@ -17,6 +18,11 @@ public:
     static constexpr int32_t kDoubleClickSlop = 2;
 
     void handle(const InputEvent& e);
+
+    // Sees every key press before the window with the focus does (the menu
+    // bar: accelerators, Alt with a mnemonic, F10); true takes the key.
+    using KeyFilter = std::function<bool(HWND target, UINT msg, WPARAM vk)>;
+    static void setKeyFilter(KeyFilter filter);
 
     HWND focus() const { return focus_; }
     HWND setFocus(HWND hwnd);

@@ -39,6 +39,8 @@ enum : uint32_t {
     WS_EX_TOOLWINDOW = 0x00000080,
     WS_EX_CLIENTEDGE = 0x00000200,
     WS_EX_CONTROLPARENT = 0x00010000,
+    // Never becomes the active window (pop-up menus, drop-down lists).
+    WS_EX_NOACTIVATE = 0x08000000,
 };
 
 enum : uint32_t {

@@ -59,7 +59,7 @@ int ComboBox::onCreate(const WindowParams& params) {
         lp.id = kListId;
     } else {
         lp.style = WS_POPUP | WS_BORDER | WS_VSCROLL;
-        lp.exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+        lp.exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
         lp.parent = getTopLevel(handle());
     }
     if (style() & CBS_SORT) lp.style |= LBS_SORT;

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/SysColor.h"
 #include "platform/text/Cp932.h"
+#include "platform/ui/InputRouter.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
@@ -50,6 +51,11 @@ MenuBar* MenuBar::attach(HWND frame, std::shared_ptr<Menu> menu, AcceleratorTabl
         return existing;
     }
     if (!isWindow(frame) || getParent(frame)) return nullptr;
+    // Keys reach the focused window; the bar of its frame sees them first.
+    InputRouter::setKeyFilter([](HWND target, UINT msg, WPARAM vk) {
+        MenuBar* own = of(getTopLevel(target));
+        return own && own->handle() != target && translateKey(target, msg, vk);
+    });
     auto* bar = new MenuBar();
     bar->setAutoDelete(true);
     bar->menu_ = std::move(menu);

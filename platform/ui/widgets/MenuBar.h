@@ -8,9 +8,8 @@
 // FIXME: the window layer has no non-client area yet, so the band is a child
 // window over the top kBandHeight rows of the frame: a frame with a menu is
 // made frameRectFor(client) large and places its client children
-// kBandHeight lower. Keys reach the frame's focused child, so that child
-// hands key messages to translateKey until the layer's default handling
-// does it for every window.
+// kBandHeight lower. Key presses for any window of the frame pass through
+// translateKey before they reach that window.
 #include <cstdint>
 #include <memory>
 

@@ -56,7 +56,7 @@ bool MenuPopup::open(std::shared_ptr<Menu> menu, Point screen, HWND owner) {
     const Size s = measure();
     WindowParams p;
     p.style = WS_POPUP | WS_VISIBLE;
-    p.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    p.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
     p.rect = {screen.x, screen.y, screen.x + s.cx, screen.y + s.cy};
     p.parent = owner;
     if (!create(p)) return false;
