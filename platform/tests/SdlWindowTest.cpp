@@ -3,6 +3,10 @@
 // (needs a display; tools/test starts one).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/sys/Clock.h"
@@ -11,7 +15,9 @@
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowApi.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/widgets/Menu.h"
+#include "platform/ui/widgets/MessageBox.h"
 #include "platform/ui/widgets/MenuBar.h"
 
 // The system's message bus library keeps a buffer the leak checker cannot see
@@ -226,6 +232,61 @@ void runMenuScenario() {
     frame.settle();
     EXPECT_EQ(getFocus(), screen.handle());
     EXPECT_EQ(screen.keys, (std::vector<uint32_t>{VK_SPACE}));
+}
+
+// The display's own pixels at screen points, read with ImageMagick's import;
+// empty when that cannot be done.
+std::vector<uint32_t> screenPixels(const std::vector<Point>& points) {
+    const std::string file = ::testing::TempDir() + "qv_screen.rgb";
+    const std::string command = "import -window root -depth 8 rgb:" + file + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(file, std::ios::binary);
+    const std::string rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    const Rect screen = Ui::backend()->workArea();
+    std::vector<uint32_t> out;
+    for (Point p : points) {
+        const size_t at = (static_cast<size_t>(p.y) * screen.width() + p.x) * 3;
+        if (at + 2 >= rgb.size()) return {};
+        out.push_back(static_cast<uint8_t>(rgb[at]) << 16 | static_cast<uint8_t>(rgb[at + 1]) << 8 |
+                      static_cast<uint8_t>(rgb[at + 2]));
+    }
+    return out;
+}
+
+TEST(SdlWindow, MessageBoxIsDrawnWholeInARealWindow) {
+    Clock::setVirtual(false);
+    if (!Ui::init(BackendKind::Sdl))
+        GTEST_SKIP() << "no display could be opened for SDL2 (DISPLAY unset?)";
+    Rect box;
+    std::vector<uint32_t> pixels;
+    bool looked = false;
+    ModalLoop::setIdleHook([&](HWND dialog) {
+        if (looked) return;
+        looked = true;
+        box = getWindowRect(dialog);
+        // Corners of the box, inside it: a box drawn only in part leaves the
+        // display's black there.
+        pixels = screenPixels({{box.right - 4, box.top + 4},
+                               {box.right - 4, box.bottom - 4},
+                               {box.left + 4, box.bottom - 4}});
+        InputEvent enter;
+        enter.type = InputType::KeyDown;
+        enter.window = dialog;
+        enter.vk = VK_RETURN;
+        Ui::postInput(enter);
+    });
+    const int32_t answer = MessageBox::show(
+        0,
+        "jumpID. label not exist. label=nowhere_to_be_found, line=3 and more words that make "
+        "the text wrap onto another line",
+        "Quavel", MB_OK);
+    ModalLoop::setIdleHook(nullptr);
+    Ui::shutdown();
+    EXPECT_EQ(answer, IDOK);
+    if (pixels.empty()) GTEST_SKIP() << "ImageMagick's import could not read the display";
+    for (uint32_t p : pixels) EXPECT_NE(p, 0u) << "part of the box is not drawn";
+    EXPECT_GT(box.width(), 300) << "the box is as wide as its text";
 }
 
 TEST(SdlWindow, ScenarioRunsHeadless) {

@@ -19,6 +19,9 @@ class PLAT_API Backend {
 public:
     virtual ~Backend() = default;
     virtual BackendKind kind() const = 0;
+    // False when nobody can see the windows (headless, or a display driver
+    // that draws nowhere): nothing may wait for a user's click then.
+    virtual bool showsWindows() const = 0;
 
     // rect: the window's screen rectangle, which is all client area; framed
     // windows (with a caption) get the display's decorations around it.

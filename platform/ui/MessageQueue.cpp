@@ -56,12 +56,13 @@ LRESULT MessageQueue::sendAndWait(const QueuedMessage& m) {
     return s->result;
 }
 
-void MessageQueue::postQuit(int32_t code) {
+bool MessageQueue::postQuit(int32_t code) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!open_) return;
+    if (!open_) return false;
     quit_ = true;
     quitCode_ = code;
     if (wake_) wake_();
+    return true;
 }
 
 bool MessageQueue::dispatchSent() {

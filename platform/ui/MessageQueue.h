@@ -34,7 +34,8 @@ public:
     bool post(const QueuedMessage& m);
     // From another thread: blocks until the user-interface thread answers.
     LRESULT sendAndWait(const QueuedMessage& m);
-    void postQuit(int32_t code);
+    // False when the queue is closed (no user interface runs).
+    bool postQuit(int32_t code);
 
     // User-interface thread side.
     bool dispatchSent();

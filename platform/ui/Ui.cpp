@@ -7,6 +7,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/QuitSignals.h"
 #include "platform/sys/Timing.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/MultimediaTimers.h"
@@ -88,6 +89,9 @@ bool Ui::init(BackendKind kind) {
     g_context->uiThread = std::this_thread::get_id();
     Backend* b = g_context->backend.get();
     MessageQueue::instance().open(g_context->uiThread, [b] { b->wake(); });
+    // Ctrl+C and SIGTERM end the message loop (and every modal loop in it) as
+    // a quit message does; without a running window layer they end the process.
+    QuitSignals::install([](int) { return MessageQueue::instance().postQuit(0); });
     return true;
 }
 

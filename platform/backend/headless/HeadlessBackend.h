@@ -27,6 +27,7 @@ public:
     };
 
     BackendKind kind() const override { return BackendKind::Headless; }
+    bool showsWindows() const override { return false; }
     bool createWindow(HWND hwnd, const Rect& rect, const std::string& title, bool framed) override;
     void destroyWindow(HWND hwnd) override;
     void showWindow(HWND hwnd, bool show) override;

@@ -8,6 +8,8 @@
 #include "platform/sys/Timing.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/WindowApi.h"
 #include "platform/ui/UiTrace.h"
 
 namespace plat {
@@ -19,6 +21,9 @@ struct SdlScreen {
     SDL_Texture* texture = nullptr;
     int textureW = 0;
     int textureH = 0;
+    std::string title;
+    bool framed = false;
+    bool noActivate = false;
 };
 
 int atLeastOne(int32_t v) {
@@ -27,7 +32,7 @@ int atLeastOne(int32_t v) {
 
 class SdlBackend : public Backend {
 public:
-    explicit SdlBackend(uint32_t wakeEvent) : wakeEvent_(wakeEvent) {}
+    SdlBackend(uint32_t wakeEvent, bool visible) : wakeEvent_(wakeEvent), visible_(visible) {}
     ~SdlBackend() override {
         for (auto& [hwnd, s] : screens_) release(s);
         // SDL's video stays up until the process ends: quitting it unloads the
@@ -36,25 +41,16 @@ public:
     }
 
     BackendKind kind() const override { return BackendKind::Sdl; }
+    bool showsWindows() const override { return visible_; }
 
     bool createWindow(HWND hwnd, const Rect& rect, const std::string& title, bool framed) override {
-        uint32_t flags =
-            SDL_WINDOW_HIDDEN | (framed ? 0 : SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
         SdlScreen s;
-        s.window = SDL_CreateWindow(text::toUtf8(title).c_str(), rect.left, rect.top,
-                                    atLeastOne(rect.width()), atLeastOne(rect.height()), flags);
-        if (!s.window) {
-            uiTrace("failed SDL_CreateWindow. %s", SDL_GetError());
-            return false;
-        }
-        // One copy of a 640 x 480 picture per frame needs no graphics driver.
-        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-        if (!s.renderer) {
-            uiTrace("failed SDL_CreateRenderer. %s", SDL_GetError());
-            SDL_DestroyWindow(s.window);
-            return false;
-        }
+        s.title = title;
+        s.framed = framed;
+        // Pop-up menus and lists: the display gives them no decorations and,
+        // with a window manager, no keyboard focus.
+        s.noActivate = (getWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
+        if (!open(s, rect)) return false;
         ids_[SDL_GetWindowID(s.window)] = hwnd;
         screens_[hwnd] = s;
         return true;
@@ -63,24 +59,54 @@ public:
     void destroyWindow(HWND hwnd) override {
         auto it = screens_.find(hwnd);
         if (it == screens_.end()) return;
+        const bool hadFocus = SDL_GetKeyboardFocus() == it->second.window;
         ids_.erase(SDL_GetWindowID(it->second.window));
         release(it->second);
         screens_.erase(it);
+        if (hadFocus) refocus();
     }
 
     void showWindow(HWND hwnd, bool show) override {
-        if (SdlScreen* s = find(hwnd)) show ? SDL_ShowWindow(s->window) : SDL_HideWindow(s->window);
+        SdlScreen* s = find(hwnd);
+        if (!s) return;
+        if (show) {
+            SDL_ShowWindow(s->window);
+            return;
+        }
+        const bool hadFocus = SDL_GetKeyboardFocus() == s->window;
+        SDL_HideWindow(s->window);
+        if (hadFocus) refocus();
     }
 
     void moveWindow(HWND hwnd, const Rect& rect) override {
-        if (SdlScreen* s = find(hwnd)) {
-            SDL_SetWindowPosition(s->window, rect.left, rect.top);
-            SDL_SetWindowSize(s->window, atLeastOne(rect.width()), atLeastOne(rect.height()));
+        SdlScreen* s = find(hwnd);
+        if (!s) return;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(s->window, &w, &h);
+        const bool sized = w != atLeastOne(rect.width()) || h != atLeastOne(rect.height());
+        if (sized && !(SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) {
+            // A window sized before it is first shown (a dialog laid out for
+            // its text, a drop-down list) is made anew at that size: SDL would
+            // keep drawing into the old size until the display confirmed the
+            // change, and the box showed only its first corner.
+            SdlScreen fresh = *s;
+            if (open(fresh, rect)) {
+                ids_.erase(SDL_GetWindowID(s->window));
+                release(*s);
+                *s = fresh;
+                ids_[SDL_GetWindowID(s->window)] = hwnd;
+                return;
+            }
         }
+        SDL_SetWindowPosition(s->window, rect.left, rect.top);
+        if (sized) SDL_SetWindowSize(s->window, atLeastOne(rect.width()), atLeastOne(rect.height()));
     }
 
     void setTitle(HWND hwnd, const std::string& title) override {
-        if (SdlScreen* s = find(hwnd)) SDL_SetWindowTitle(s->window, text::toUtf8(title).c_str());
+        if (SdlScreen* s = find(hwnd)) {
+            s->title = title;
+            SDL_SetWindowTitle(s->window, text::toUtf8(title).c_str());
+        }
     }
 
     void present(HWND hwnd, const Surface& surface, const Rect&) override {
@@ -117,6 +143,23 @@ public:
         while (SDL_PollEvent(&ev)) translate(ev, out);
     }
 
+    // Where the keyboard should be now: the window layer's active window.
+    // Without a window manager the display focuses every window shown and,
+    // when that window goes, nothing; the keys must come back.
+    void refocus() {
+        const HWND active = getActiveWindow();
+        SdlScreen* s = find(active);
+        if (s && !s->noActivate && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN))
+            SDL_SetWindowInputFocus(s->window);
+    }
+
+    // True when the window holding the keyboard is one of ours: focus moved
+    // inside the program, which the window layer tracks itself.
+    bool focusStaysInside() const {
+        SDL_Window* w = SDL_GetKeyboardFocus();
+        return w && ids_.count(SDL_GetWindowID(w)) != 0;
+    }
+
     void waitForInput(uint32_t ms) override {
         if (ms == INFINITE)
             SDL_WaitEvent(nullptr);
@@ -131,6 +174,31 @@ public:
     }
 
 private:
+    // The SDL window and renderer of s at rect (hidden); false when either fails.
+    static bool open(SdlScreen& s, const Rect& rect) {
+        uint32_t flags =
+            SDL_WINDOW_HIDDEN | (s.framed ? 0 : SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+        if (s.noActivate) flags |= SDL_WINDOW_POPUP_MENU;
+        s.window = SDL_CreateWindow(text::toUtf8(s.title).c_str(), rect.left, rect.top,
+                                    atLeastOne(rect.width()), atLeastOne(rect.height()), flags);
+        if (!s.window) {
+            uiTrace("failed SDL_CreateWindow. %s", SDL_GetError());
+            return false;
+        }
+        // One copy of a 640 x 480 picture per frame needs no graphics driver.
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+        if (!s.renderer) {
+            uiTrace("failed SDL_CreateRenderer. %s", SDL_GetError());
+            SDL_DestroyWindow(s.window);
+            s.window = nullptr;
+            return false;
+        }
+        s.texture = nullptr;
+        s.textureW = s.textureH = 0;
+        return true;
+    }
+
     static void release(SdlScreen& s) {
         if (s.texture) SDL_DestroyTexture(s.texture);
         if (s.renderer) SDL_DestroyRenderer(s.renderer);
@@ -224,6 +292,8 @@ private:
                         e.active = true;
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        // Lost to our own pop-up menu: the frame stays active.
+                        if (focusStaysInside()) return;
                         e.type = InputType::Activate;
                         e.active = false;
                         break;
@@ -231,6 +301,10 @@ private:
                         return;
                 }
                 break;
+            case SDL_QUIT:
+                // The session or the system asks the program to end.
+                postQuitMessage(0);
+                return;
             default:
                 return;  // our wake-ups and everything we do not use
         }
@@ -238,6 +312,7 @@ private:
     }
 
     uint32_t wakeEvent_;
+    bool visible_;
     std::map<HWND, SdlScreen> screens_;
     std::map<uint32_t, HWND> ids_;
 };
@@ -245,6 +320,10 @@ private:
 }  // namespace
 
 std::unique_ptr<Backend> createSdlBackend() {
+    // Signals are the window layer's (see QuitSignals); closing the last
+    // window is the window's own close request, not a quit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         uiTrace("failed SDL video. %s", SDL_GetError());
         return nullptr;
@@ -252,8 +331,9 @@ std::unique_ptr<Backend> createSdlBackend() {
     // Without a display SDL falls back to drivers that show nothing; a player
     // would see no window at all, so that counts as failure unless asked for.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
-        !SDL_getenv("SDL_VIDEODRIVER")) {
+    const bool drawsNowhere =
+        driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (drawsNowhere && !SDL_getenv("SDL_VIDEODRIVER")) {
         uiTrace("failed SDL video. no display (driver=%s)", driver);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -264,7 +344,7 @@ std::unique_ptr<Backend> createSdlBackend() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::make_unique<SdlBackend>(wake);
+    return std::make_unique<SdlBackend>(wake, !drawsNowhere);
 }
 
 }  // namespace plat

@@ -22,6 +22,10 @@ bool MessageBox::echoToStandardError() {
     return g_echo;
 }
 
+int32_t MessageBox::defaultAnswer(uint32_t flags) {
+    return MessageBoxDialog::defaultAnswer(flags);
+}
+
 int32_t MessageBox::show(HWND owner, std::string_view text, std::string_view caption,
                          uint32_t flags) {
     if (g_echo) {

@@ -18,6 +18,8 @@ public:
     // that is closed otherwise answers its first button (IDNO for Yes/No).
     static int32_t show(HWND owner, std::string_view text, std::string_view caption,
                         uint32_t flags = MB_OK);
+    // The answer of a box of these flags when Enter is pressed at once.
+    static int32_t defaultAnswer(uint32_t flags);
     // Set by command-line actions, which have no one to look at a window.
     static void setEchoToStandardError(bool on);
     static bool echoToStandardError();

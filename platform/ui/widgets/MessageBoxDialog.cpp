@@ -1,8 +1,11 @@
 #include "platform/ui/widgets/MessageBoxDialog.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/text/Cp932.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/ControlDefs.h"
 
@@ -43,7 +46,59 @@ std::vector<ButtonSpec> buttonsFor(uint32_t flags) {
     }
 }
 
+size_t defaultIndex(uint32_t flags, size_t buttons) {
+    const size_t index = (flags & MB_DEFMASK) >> 8;
+    return index < buttons ? index : 0;
+}
+
+int textWidth(DeviceContext& dc, const std::string& s) {
+    Rect r{0, 0, 100000, 1};
+    dc.drawText(s, r, DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS | DT_CALCRECT);
+    return r.width();
+}
+
+// Word wrapping never breaks a word, so a word wider than the box (a long
+// path) is cut into pieces that fit, each on a line of its own.
+std::string breakLongWords(DeviceContext& dc, const std::string& text, int limit) {
+    std::string out, word;
+    auto flush = [&] {
+        if (textWidth(dc, word) <= limit) {
+            out += word;
+        } else {
+            std::string piece;
+            for (size_t i = 0; i < word.size();) {
+                const size_t n = text::charLength(word, i);
+                if (!piece.empty() && textWidth(dc, piece + word.substr(i, n)) > limit) {
+                    out += piece + "\n";
+                    piece.clear();
+                }
+                piece += word.substr(i, n);
+                i += n;
+            }
+            out += piece;
+        }
+        word.clear();
+    };
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = text::charLength(text, i);
+        if (n == 1 && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t')) {
+            flush();
+            out += text[i];
+        } else {
+            word.append(text, i, n);
+        }
+        i += n;
+    }
+    flush();
+    return out;
+}
+
 }  // namespace
+
+int32_t MessageBoxDialog::defaultAnswer(uint32_t flags) {
+    const std::vector<ButtonSpec> buttons = buttonsFor(flags);
+    return buttons[defaultIndex(flags, buttons.size())].id;
+}
 
 bool MessageBoxDialog::hasCancel() const {
     for (const ButtonSpec& b : buttonsFor(flags_))
@@ -89,8 +144,7 @@ DialogTemplate MessageBoxDialog::buildTemplate(const std::string& caption) const
     text.text = text_;
     t.items.push_back(text);
     const std::vector<ButtonSpec> buttons = buttonsFor(flags_);
-    const size_t def =
-        ((flags_ & MB_DEFMASK) >> 8) < buttons.size() ? (flags_ & MB_DEFMASK) >> 8 : 0;
+    const size_t def = defaultIndex(flags_, buttons.size());
     for (size_t i = 0; i < buttons.size(); ++i) {
         DialogItemTemplate b;
         b.className = "BUTTON";
@@ -106,8 +160,16 @@ DialogTemplate MessageBoxDialog::buildTemplate(const std::string& caption) const
 bool MessageBoxDialog::onInitDialog(HWND, LPARAM) {
     DeviceContext dc;
     dc.selectFont(font());
+    const std::string shown = breakLongWords(dc, text_, kMaxTextWidth);
+    if (shown != text_) setWindowText(item(kTextId), shown);
     Rect measure{0, 0, kMaxTextWidth, 1};
-    dc.drawText(text_, measure, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_CALCRECT);
+    dc.drawText(shown, measure, DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_CALCRECT);
+    // The box stays on the screen: a text too tall for it is cut, the
+    // buttons stay reachable.
+    const Backend* backend = Ui::backend();
+    const Rect area = backend ? backend->workArea() : Rect{0, 0, 640, 480};
+    const int maxTextH = area.height() - 3 * kMargin - kButtonH;
+    if (measure.height() > maxTextH) measure.bottom = measure.top + maxTextH;
     const bool withIcon = icon() != BoxIcon::None;
     const int textLeft = kMargin + (withIcon ? kIcon + kMargin : 0);
     const int textH = measure.height() > kIcon || !withIcon ? measure.height() : kIcon;
@@ -129,15 +191,16 @@ bool MessageBoxDialog::onInitDialog(HWND, LPARAM) {
             plat::moveWindow(h, {x, buttonsTop, x + kButtonW, buttonsTop + kButtonH});
         x += kButtonW + kButtonGap;
     }
-    // Centred on the owner; without one it stays where the template put it.
-    const Rect old = rect();
+    // Centred on the owner, or on the screen without one; kept on the screen.
     const HWND owner = getOwner(handle());
-    Point at{old.left, old.top};
+    Rect around = area;
     if (owner) {
-        const Rect c = getClientRect(owner);
         const Point o = clientToScreen(owner, {0, 0});
-        at = {o.x + (c.width() - width) / 2, o.y + (c.height() - height) / 2};
+        around = getClientRect(owner).offset(o.x, o.y);
     }
+    Point at{around.left + (around.width() - width) / 2, around.top + (around.height() - height) / 2};
+    at.x = std::max(area.left, std::min(at.x, area.right - width));
+    at.y = std::max(area.top, std::min(at.y, area.bottom - height));
     moveWindow({at.x, at.y, at.x + width, at.y + height});
     // The default button takes the focus.
     const LRESULT def = sendMessage(DM_GETDEFID, 0, 0);

@@ -17,6 +17,8 @@ public:
     // The answer a box gives when it is closed without a button.
     int32_t closeAnswer() const;
     bool hasCancel() const;
+    // The button Enter presses: the one the default-button flags name.
+    static int32_t defaultAnswer(uint32_t flags);
 
 protected:
     bool onInitDialog(HWND focus, LPARAM initParam) override;

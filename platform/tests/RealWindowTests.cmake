@@ -1,0 +1,7 @@
+# The tests that open real windows share one display: a window of one taking
+# the display's focus would deactivate another's frame, so they run one at a time.
+set_tests_properties(
+  SdlWindow.ScenarioOpensARealWindow
+  SdlWindow.MenusOpenAndChooseInARealWindow
+  SdlWindow.MessageBoxIsDrawnWholeInARealWindow
+  PROPERTIES RESOURCE_LOCK qv_display)
