@@ -113,6 +113,28 @@ bool findFiles(const char* folder, const char* pattern, std::vector<QVStrPair>& 
     return !found.empty();
 }
 
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty() || plat::text::endsWithChar(folder, '\\') ||
+        plat::text::endsWithChar(folder, '/'))
+        return folder + name;
+    return folder + "/" + name;
+}
+
+std::string platformSeparators(const std::string& path) {
+    std::string out;
+    out.reserve(path.size());
+    for (size_t i = 0; i < path.size();) {
+        const size_t n = plat::text::charLength(path, i);
+        const bool separator = n == 1 && (path[i] == '\\' || path[i] == '/');
+        if (!separator)
+            out.append(path, i, n);
+        else if (out.empty() || out.back() != '/')
+            out += '/';
+        i += n;
+    }
+    return out;
+}
+
 std::string getModuleDirectory() {
     const std::string folder = plat::fs::moduleFolder();
     if (folder.empty()) return {};

@@ -22,6 +22,13 @@ bool fileExists(const std::vector<std::string>& paths, uint32_t& totalSize);
 bool findFiles(const char* folder, const char* pattern, std::vector<QVStrPair>& found, bool includeFolders);
 // The wildcard match findFiles uses.
 bool matchesPattern(const char* pattern, const char* name);
+// folder and name with one separator between them ("/" unless folder already
+// ends with "\" or "/"); name alone for an empty folder.
+std::string joinPath(const std::string& folder, const std::string& name);
+// The path with every "\" separator written as the platform's "/" and runs
+// of separators as one (a "\" byte inside a double-byte character stays), as
+// users see paths here.
+std::string platformSeparators(const std::string& path);
 // The running program's folder, ending with a separator; empty when unknown.
 std::string getModuleDirectory();
 // There is no system folder here: always empty.

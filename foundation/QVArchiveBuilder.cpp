@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string inFolder(const std::string& folder, const char* name) {
-    if (folder.empty() || plat::text::endsWithChar(folder, '\\')) return folder + name;
-    return folder + "\\" + name;
-}
-
 void warn(const std::string& text) {
     traceOut("%s", text.c_str());
     std::fputs(plat::text::toUtf8(text + "\n").c_str(), stderr);
@@ -25,10 +20,14 @@ void warn(const std::string& text) {
 
 }  // namespace
 
-bool buildArchive(const char* folder, const char* name, std::string* message) {
+bool buildArchive(const char* folder, const char* name, std::string* message,
+                  QVArchiveSummary* summary) {
     const std::string base = folder ? folder : "";
-    const std::string archivePath = inFolder(base, name && *name ? name : kArchiveDefaultName);
-    const std::string logPath = inFolder(base, kArchiveLogName);
+    // Paths as users see them, so that an earlier archive found in the
+    // folder compares equal to the one about to be written.
+    const std::string archivePath =
+        platformSeparators(joinPath(base, name && *name ? name : kArchiveDefaultName));
+    const std::string logPath = platformSeparators(joinPath(base, kArchiveLogName));
 
     std::vector<QVStrPair> found;
     if (!findFiles(base.c_str(), "*.*", found, false) || found.empty()) {
@@ -40,14 +39,15 @@ bool buildArchive(const char* folder, const char* name, std::string* message) {
     // Entry names in the order found; an earlier log or archive gets none.
     std::vector<QVArchive::NamePath> files;
     for (const QVStrPair& file : found) {
+        const std::string path = platformSeparators(file.second);
         std::string entry = file.first.substr(0, plat::text::findChar(file.first, '.'));
         if (plat::text::equalsNoCase(entry, "game_arlog") ||
-            plat::text::equalsNoCase(file.second, archivePath) ||
-            plat::text::equalsNoCase(file.second, archivePath + ".part"))
+            plat::text::equalsNoCase(path, archivePath) ||
+            plat::text::equalsNoCase(path, archivePath + ".part"))
             entry.clear();
         else
             entry = plat::text::toUpperAscii(entry);
-        files.emplace_back(entry, file.second);
+        files.emplace_back(entry, path);
     }
 
     QVArchive archive;
@@ -59,9 +59,12 @@ bool buildArchive(const char* folder, const char* name, std::string* message) {
     std::string log = plat::format("archive=%s\n\n", archivePath.c_str());
     std::set<std::string> skipped(refused.begin(), refused.end());
     for (const QVArchive::Collision& c : collisions) skipped.insert(c.skippedPath);
+    int packed = 0;
     for (const auto& [entry, path] : files) {
-        if (!entry.empty() && !skipped.count(path))
+        if (!entry.empty() && !skipped.count(path)) {
             log += plat::format("ResId:%32s=File:%s\n", entry.c_str(), path.c_str());
+            ++packed;
+        }
     }
     for (const QVArchive::Collision& c : collisions) {
         std::string text = plat::format("not packed: %s has the same name %s as %s, which is kept",
@@ -82,5 +85,6 @@ bool buildArchive(const char* folder, const char* name, std::string* message) {
         warn(plat::format("failed archive write. path=%s", archivePath.c_str()));
         return false;
     }
+    if (summary) *summary = {archivePath, packed};
     return true;
 }

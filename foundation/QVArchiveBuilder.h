@@ -10,6 +10,13 @@
 inline constexpr const char* kArchiveDefaultName = "qvs_arc.dat";
 inline constexpr const char* kArchiveLogName = "game_arlog.txt";
 
+// What a written archive holds, for the line the program says.
+struct QVArchiveSummary {
+    std::string path;
+    int files = 0;
+};
+
 // True when the archive was written. When the folder holds no file, message
 // receives the text for the caller's message box and nothing is written.
-bool buildArchive(const char* folder, const char* name, std::string* message);
+bool buildArchive(const char* folder, const char* name, std::string* message,
+                  QVArchiveSummary* summary = nullptr);

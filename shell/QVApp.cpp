@@ -13,6 +13,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UiTrace.h"
 #include "platform/ui/widgets/Dialog.h"
 #include "platform/ui/widgets/MessageBox.h"
 #include "shell/QVAboutDlg.h"
@@ -49,25 +50,56 @@ void QVApp::showMessage(const std::string& text) {
     plat::MessageBox::show(0, text, kMessageCaption, plat::MB_OK);
 }
 
+bool QVApp::startUi(bool needsWindow) {
+    // Failures inside the window layer (no display, no sound device) are
+    // lines of the trace log, not noise on the terminal.
+    plat::setUiTraceSink([](const std::string& line) { traceOut("%s", line.c_str()); });
+    // An action that needs no window never opens the display.
+    uiUp_ = needsWindow ? plat::Ui::init() : plat::Ui::init(plat::BackendKind::Headless);
+    if (!uiUp_) return false;
+    if (!plat::Ui::backend()->showsWindows()) {
+        // Nobody could click a message box here: it is answered at once and
+        // its text goes to standard error.
+        plat::MessageBox::setEchoToStandardError(true);
+        plat::ModalLoop::setAnswerHook([](const plat::ModalRequest& r) -> std::optional<int32_t> {
+            if (r.kind == plat::ModalRequest::Kind::MessageBox)
+                return plat::MessageBox::defaultAnswer(r.flags);
+            return plat::IDOK;
+        });
+    }
+    return true;
+}
+
 bool QVApp::initInstance(const std::string& commandLine) {
     exitStatus_ = 1;
     // Until the game runs, every message box belongs to start-up or to a
     // command-line action: someone may be reading standard error only.
     plat::MessageBox::setEchoToStandardError(true);
-    uiUp_ = plat::Ui::init();
-    // No display: actions still run.
-    if (!uiUp_) uiUp_ = plat::Ui::init(plat::BackendKind::Headless);
-    if (plat::Ui::backendKind() == plat::BackendKind::Headless) {
-        // Nobody could click a message box here: it is answered at once.
-        plat::ModalLoop::setAnswerHook(
-            [](const plat::ModalRequest&) -> std::optional<int32_t> { return plat::IDOK; });
+    QVOptionTable table = buildOptionTable();
+    const int parsed = parseCommandLine(("quavel.exe " + commandLine).c_str(), table);
+    // "-gen" and "-ar" work on files only; "-opt" and the game need a window.
+    const bool fileAction =
+        parsed > 0 && !commandLine.empty() && (table[kOptGen].present || table[kOptArchive].present);
+    if (!startUi(!fileAction)) {
+        // A refused command line is still said, without a window.
+        if (parsed <= 0 && startUi(false)) {
+            showMessage("invalid option\n");
+            return false;
+        }
+        printError("no display: set DISPLAY or run under a virtual display");
+        return false;
     }
-    if (g_instanceGuard.acquire() != 1) return false;
+    const bool playable = plat::Ui::backendKind() == plat::BackendKind::Headless ||
+                          plat::Ui::backend()->showsWindows();
+    if (g_instanceGuard.acquire() != 1) {
+        // A game ends quietly; an action says why it did nothing.
+        if (fileAction) printError("another quavel is running");
+        return false;
+    }
     initLocaleAndRandom();
     moduleFolder_ = getModuleDirectory();
 
-    QVOptionTable table = buildOptionTable();
-    if (parseCommandLine(("quavel.exe " + commandLine).c_str(), table) <= 0) {
+    if (parsed <= 0) {
         showMessage("invalid option\n");
         return false;
     }
@@ -85,7 +117,12 @@ bool QVApp::initInstance(const std::string& commandLine) {
     QVGameEngine::createInstance();
 
     if (!commandLine.empty() && runCommandLineActions(table)) return false;
-    plat::MessageBox::setEchoToStandardError(false);
+    if (!playable) {
+        // The display driver draws nowhere: a game nobody sees would run for ever.
+        printError("no display: set DISPLAY or run under a virtual display");
+        return false;
+    }
+    if (plat::Ui::backend()->showsWindows()) plat::MessageBox::setEchoToStandardError(false);
 
     if (!loadGame()) return false;
     frame_ = std::make_unique<QVMainFrame>();
@@ -134,6 +171,7 @@ int QVApp::exitInstance() {
     if (uiUp_) plat::Ui::shutdown();
     uiUp_ = false;
     plat::ModalLoop::setAnswerHook(nullptr);
+    plat::setUiTraceSink(nullptr);
     QVTraceManager::instance().close();
     return exitStatus_;
 }

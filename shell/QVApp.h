@@ -61,7 +61,12 @@ public:
     int exitStatus() const { return exitStatus_; }
 
 private:
+    // Starts the window layer: the display's when needsWindow, else the one
+    // without a display. False when that cannot start.
+    bool startUi(bool needsWindow);
     bool runGenerate(const QVOptionTable& table);
+    // A script that reads as UTF-8 is compiled all the same, with a warning.
+    void warnIfUtf8(const std::string& scriptFile);
     // A message box for the user, also on standard error in command-line use.
     void showMessage(const std::string& text);
 
@@ -77,3 +82,5 @@ private:
 };
 
 QVApp* getApp();
+// One line of cp932 text on standard error, as UTF-8.
+void printError(const std::string& text);

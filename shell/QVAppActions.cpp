@@ -3,13 +3,16 @@
 #include <ctime>
 
 #include "engine/run/QVGameEngine.h"
+#include "foundation/FileUtil.h"
 #include "foundation/QVArchiveBuilder.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/sys/LocalTime.h"
+#include "platform/sys/File.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 #include "platform/ui/widgets/MessageBox.h"
 #include "shell/QVApp.h"
+#include "shell/QVScriptEncoding.h"
 
 namespace {
 
@@ -23,13 +26,17 @@ std::string gameTimeStamp() {
                         local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
-void printError(const std::string& text) {
+void printLine(std::FILE* to, const std::string& text) {
     const std::string line = plat::text::toUtf8(text) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    std::fwrite(line.data(), 1, line.size(), to);
+    std::fflush(to);
 }
 
 }  // namespace
+
+void printError(const std::string& text) {
+    printLine(stderr, text);
+}
 
 bool QVApp::runCommandLineActions(QVOptionTable& table) {
     if (table[kOptGen].present) {
@@ -67,21 +74,43 @@ bool QVApp::runGenerate(const QVOptionTable& table) {
     if (settings.maxLine < kMinLines || settings.maxLine > kMaxLines) settings.maxLine = kMinLines;
     settings.msgAutoClosed = profile_.getInt("Message", "MsgAutoClosed", 0) != 0 ? 1 : 0;
 
+    warnIfUtf8(scriptFile);
     std::string error;
+    QVGenResult written;
     if (!QVGameEngine::generateGameFile(moduleFolder_, scriptFile, settings, &profile_.file(),
-                                        error, table[kOptDebug].present != 0)) {
+                                        error, table[kOptDebug].present != 0, &written)) {
         traceOut("failed. err=%s", error.c_str());
         showMessage(error);
         return false;
     }
     traceOut("success end. path=%s, name=%s", moduleFolder_.c_str(), scriptFile.c_str());
+    const int64_t bytes = plat::fs::fileSize(written.path);
+    printLine(stdout, plat::format("%s: %d statements, %lld bytes",
+                                   platformSeparators(written.path).c_str(), written.statements,
+                                   static_cast<long long>(bytes)));
     return true;
+}
+
+void QVApp::warnIfUtf8(const std::string& scriptFile) {
+    std::string bytes;
+    if (!plat::fs::readFile(moduleFolder_ + scriptFile, bytes)) return;
+    const int line = firstUtf8Line(bytes);
+    if (line == 0) return;
+    printError(plat::format(
+        "warning: %s line %d looks like UTF-8 text; scripts are read as Shift_JIS (cp932), "
+        "so its characters will show garbled. Save the script as Shift_JIS.",
+        scriptFile.c_str(), line));
 }
 
 bool QVApp::buildArchive(const std::string& folder, const std::string& name) {
     std::string message;
-    const bool written = ::buildArchive(folder.c_str(), name.c_str(), &message);
+    QVArchiveSummary summary;
+    const bool written = ::buildArchive(folder.c_str(), name.c_str(), &message, &summary);
     if (!message.empty()) showMessage(message);
+    if (written)
+        printLine(stdout, plat::format("%s: %d files, %lld bytes", summary.path.c_str(),
+                                       summary.files,
+                                       static_cast<long long>(plat::fs::fileSize(summary.path))));
     return written;
 }
 

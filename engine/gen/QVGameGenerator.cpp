@@ -14,9 +14,20 @@
 #include "script/ScriptCheck.h"
 #include "script/StatementFactory.h"
 
+namespace {
+
+// The tree was read with its depth bounded, so the recursion is too.
+int countStatements(const QVStatement* statement) {
+    int n = 0;
+    for (const QVStatement* child : statement->children()) n += 1 + countStatements(child);
+    return n;
+}
+
+}  // namespace
+
 bool QVGameGenerator::generate(const std::string& folder, const std::string& scriptFile,
                                const QVGenSettings& settings, const QVIniFile* definitionFile,
-                               std::string& error, bool debug) {
+                               std::string& error, bool debug, QVGenResult* result) {
     QVGameDefinition definition(definitionFile);
     const std::string path = folder + scriptFile;
     QVGameScript source("MSG");
@@ -58,6 +69,7 @@ bool QVGameGenerator::generate(const std::string& folder, const std::string& scr
     uint8_t header[kCompiledHeaderSize];
     buildCompiledFileHeader(header);
     QVStatement* tree = root.get();
+    if (result) *result = {outPath, countStatements(tree)};
     if (!source.compiledFile(true, &tree, outPath.c_str(),
                              reinterpret_cast<const uint8_t*>(key.data()), keyLength, header,
                              createStatementByType)) {

@@ -8,6 +8,12 @@
 
 class QVIniFile;
 
+// What a successful generation wrote, for the one line the program says.
+struct QVGenResult {
+    std::string path;
+    int statements = 0;
+};
+
 class QVGameGenerator {
 public:
     // Scripts of this many bytes or more are generated without their text.
@@ -17,5 +23,5 @@ public:
     // debugger. False with the reason in error.
     static bool generate(const std::string& folder, const std::string& scriptFile,
                          const QVGenSettings& settings, const QVIniFile* definition,
-                         std::string& error, bool debug);
+                         std::string& error, bool debug, QVGenResult* result = nullptr);
 };

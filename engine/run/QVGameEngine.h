@@ -75,8 +75,10 @@ public:
     // The "-gen" action (QVGameGenerator).
     static bool generateGameFile(const std::string& folder, const std::string& scriptFile,
                                  const QVGenSettings& settings, const QVIniFile* definition,
-                                 std::string& error, bool debug) {
-        return QVGameGenerator::generate(folder, scriptFile, settings, definition, error, debug);
+                                 std::string& error, bool debug,
+                                 QVGenResult* result = nullptr) {
+        return QVGameGenerator::generate(folder, scriptFile, settings, definition, error, debug,
+                                         result);
     }
     // Links the windows and has the game screen start the first run.
     bool start(plat::HWND mainFrame, plat::HWND gameWnd, plat::HWND netWnd);

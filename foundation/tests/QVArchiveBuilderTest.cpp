@@ -37,8 +37,9 @@ protected:
         plat::fs::readFile(path, s);
         return s;
     }
-    // The path findFiles gives for a file of the folder.
-    std::string found(const std::string& relative) const { return base_ + "\\" + relative; }
+    // A file of the folder as the log and the messages write it: with the
+    // platform's separator.
+    std::string found(const std::string& relative) const { return base_ + "/" + relative; }
     static std::string resLine(const char* name, const std::string& path) {
         return plat::format("ResId:%32s=File:%s\n", name, path.c_str());
     }
@@ -60,7 +61,7 @@ TEST_F(QVArchiveBuilderTest, PacksTheFolderTreeAndLogsTheNames) {
     const std::string archivePath = found("qvs_arc.dat");
     std::string expectedLog = "archive=" + archivePath + "\n\n" +
                               resLine("PIC", found("pic.bmp")) +
-                              resLine("ヂソ", found("sub\\ヂソ.txt"));
+                              resLine("ヂソ", found("sub/ヂソ.txt"));
     EXPECT_EQ(read(found("game_arlog.txt")), expectedLog);
 
     QVArchive archive;
@@ -75,9 +76,12 @@ TEST_F(QVArchiveBuilderTest, PacksTheFolderTreeAndLogsTheNames) {
     // A second run packs neither the old archive nor the old log, and gives the
     // same archive and log.
     std::string firstArchive = read(archivePath);
-    ASSERT_TRUE(buildArchive((base_ + "\\").c_str(), nullptr, &message));
-    EXPECT_EQ(read(found("game_arlog.txt")), expectedLog);
-    EXPECT_EQ(read(archivePath), firstArchive);
+    for (const char* separator : {"\\", "/", "//"}) {
+        SCOPED_TRACE(separator);
+        ASSERT_TRUE(buildArchive((base_ + separator).c_str(), nullptr, &message));
+        EXPECT_EQ(read(found("game_arlog.txt")), expectedLog);
+        EXPECT_EQ(read(archivePath), firstArchive);
+    }
 }
 
 TEST_F(QVArchiveBuilderTest, SameNamesAreReportedAndTheFirstIsKept) {
@@ -93,7 +97,7 @@ TEST_F(QVArchiveBuilderTest, SameNamesAreReportedAndTheFirstIsKept) {
     std::string wav = plat::format("not packed: %s has the same name A as %s, which is kept",
                                    found("a.wav").c_str(), found("a.bmp").c_str());
     std::string txt = plat::format("not packed: %s has the same name A as %s, which is kept",
-                                   found("sub\\A.txt").c_str(), found("a.bmp").c_str());
+                                   found("sub/A.txt").c_str(), found("a.bmp").c_str());
     std::string noext = plat::format("not packed: %s has no extension of 1 to 5 characters",
                                      found("noext").c_str());
     EXPECT_EQ(read(found("game_arlog.txt")), "archive=" + found("game.dat") + "\n\n" +
