@@ -10,6 +10,7 @@
 #include "foundation/QVTraceManager.h"
 #include "foundation/SysUtil.h"
 #include "platform/gfx/PicturePlugin.h"
+#include "platform/sys/Clock.h"
 #include "platform/text/Format.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/Ui.h"
@@ -123,6 +124,10 @@ bool QVApp::initInstance(const std::string& commandLine) {
         return false;
     }
     if (plat::Ui::backend()->showsWindows()) plat::MessageBox::setEchoToStandardError(false);
+    // Without a display nobody would drive the virtual clock but the game's
+    // own waits, which would race through it at full speed: a game played
+    // that way keeps real time and sleeps while it waits.
+    if (plat::Ui::backendKind() == plat::BackendKind::Headless) plat::Clock::setVirtual(false);
 
     if (!loadGame()) return false;
     frame_ = std::make_unique<QVMainFrame>();

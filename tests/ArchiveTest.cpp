@@ -54,3 +54,42 @@ TEST(Archive, EmptyFolderFailsWithItsMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program's own folder ends with a separator, and so may a folder given
+// with -f: the archive path is joined once, so a second run recognises the
+// first run's archive and log and packs neither.
+TEST(Archive, RunningTwiceNeverPacksTheEarlierArchiveOrLog) {
+    const struct {
+        const char* name;
+        const char* arguments;
+        const char* folder;  // relative to the game folder
+    } cases[] = {
+        {"program folder", "-ar", ""},
+        {"folder with a trailing separator", "-ar -f data/", "data"},
+        {"folder without one", "-ar -f data", "data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder game;
+        std::filesystem::create_directories(game.file("data"));
+        const std::string folder = *c.folder ? game.file(c.folder) : game.path();
+        game.write(std::string(*c.folder ? "data/" : "") + "bg.bmp", "picture bytes");
+        for (int run = 0; run < 2; ++run) {
+            const RunResult r = game.run(c.arguments);
+            ASSERT_EQ(r.status, 0) << r.errors;
+        }
+        EXPECT_EQ(entryText(folder, "qvs_arc.dat", "BG"), "picture bytes");
+        EXPECT_EQ(entryText(folder, "qvs_arc.dat", "QVS_ARC"), "<no entry>");
+        EXPECT_EQ(entryText(folder, "qvs_arc.dat", "GAME_ARLOG"), "<no entry>");
+        // Paths as the platform writes them: one "/" between folder and name.
+        const std::string log = game.read(std::string(*c.folder ? "data/" : "") + "game_arlog.txt");
+        const std::string given = *c.folder ? "data" : game.path();
+        EXPECT_EQ(log.rfind("archive=" + given + "/qvs_arc.dat\n", 0), 0u) << log;
+        EXPECT_EQ(log.find("//"), std::string::npos) << log;
+        EXPECT_EQ(log.find('\\'), std::string::npos) << log;
+    }
+}
+
+}  // namespace

@@ -1,4 +1,7 @@
 // Modal loops and the answer hook.
+#include <csignal>
+#include <thread>
+
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/VirtualKeys.h"
@@ -95,6 +98,29 @@ TEST_F(UiModalTest, NestedLoopsEndInnermostFirstAndQuitEndsThemAll) {
     EXPECT_TRUE(isWindowEnabled(owner->handle()));
     // The quit request survives for the outermost loop.
     EXPECT_EQ(Ui::runMessageLoop(), 3);
+}
+
+// Ctrl+C or SIGTERM while a dialog waits: the dialog's loop ends and the
+// program's loop gets the quit request, as the close command's would.
+// (Only one test of this program may raise a signal: a second one while the
+// program is still running ends the process, as it must.)
+TEST_F(UiModalTest, InterruptSignalEndsTheModalLoopAndTheMessageLoop) {
+    RecordingWindow* owner = top("owner", {0, 0, 200, 200});
+    RecordingWindow* dialog =
+        top("dialog", {0, 0, 100, 100}, WS_POPUP | WS_VISIBLE, owner->handle());
+    int idleCalls = 0;
+    ModalLoop::setIdleHook([&](HWND) {
+        if (idleCalls++ > 0) return;
+        std::raise(SIGINT);
+        // The handler only records the signal; its watcher thread posts the
+        // quit. Wait for that post, not for any time.
+        while (!Ui::hasWork()) std::this_thread::yield();
+    });
+    EXPECT_EQ(ModalLoop::run(dialog->handle()), -1);
+    EXPECT_EQ(idleCalls, 1) << "the loop ended on the signal, not by giving up";
+    EXPECT_TRUE(isWindow(dialog->handle()));
+    EXPECT_TRUE(isWindowEnabled(owner->handle()));
+    EXPECT_EQ(Ui::runMessageLoop(), 0);
 }
 
 TEST_F(UiModalTest, HeadlessLoopWithNothingToWaitForIsCancelled) {

@@ -12,11 +12,16 @@
 #include "engine/vars/QVVarEntry.h"
 #include "engine/vars/QVVarTable.h"
 #include "foundation/QVMessages.h"
+#include "platform/backend/headless/Headless.h"
+#include "platform/sys/Clock.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/MenuBar.h"
 #include "pluginbase/QVCustomCtrl.h"
 #include "script/QVStatement.h"
+#include "shell/QVApp.h"
 #include "shell/QVMainFrame.h"
 #include "shell/QVMainMenu.h"
 #include "support/FrameTest.h"
@@ -205,6 +210,62 @@ TEST_F(MainFrameTest, APopupControlIsTheFramesModelessWindowWhileItLives) {
     pump();
     EXPECT_EQ(QVGameEngine::instance()->ctrlHost().findControl(1220), nullptr);
     EXPECT_EQ(frame->modelessWindow(), 0u);
+}
+
+// The player's way to the menu: a click on a title or Alt and its letter,
+// then an item; About opens its dialog, Exit ends the program.
+TEST_F(MainFrameTest, MenusOpenByClickAndByKeyAndTheirItemsWork) {
+    loadScript("Wait here.\n", "t");
+    QVApp app;
+    frame = std::make_unique<QVMainFrame>();
+    ASSERT_TRUE(frame->createFrame());
+    frame->showWindow(plat::SW_SHOW);
+    pump();
+    plat::MenuBar* bar = plat::MenuBar::of(frame->handle());
+    ASSERT_NE(bar, nullptr);
+    std::vector<plat::ModalRequest> dialogs;
+    plat::ModalLoop::setAnswerHook([&](const plat::ModalRequest& r) -> std::optional<int32_t> {
+        dialogs.push_back(r);
+        return plat::IDOK;
+    });
+    const plat::Rect help = bar->itemRect(2);
+    plat::headless::click(bar->handle(), {(help.left + help.right) / 2, 10});
+    pump();
+    ASSERT_EQ(bar->openIndex(), 2);
+    plat::headless::click(bar->popupWindow(), {30, 12});
+    pump();
+    ASSERT_EQ(dialogs.size(), 1u) << "About opens its dialog";
+    EXPECT_EQ(dialogs[0].kind, plat::ModalRequest::Kind::Dialog);
+    EXPECT_EQ(bar->openIndex(), -1);
+
+    plat::headless::keyDown(frame->gameWindow().handle(), 'F', 1, plat::MOD_ALT);
+    pump();
+    ASSERT_EQ(bar->openIndex(), 0);
+    plat::headless::key(frame->gameWindow().handle(), plat::VK_RETURN);
+    EXPECT_EQ(plat::Ui::runMessageLoop(), 0) << "Exit ends the program";
+    EXPECT_FALSE(frame->exists());
+    plat::ModalLoop::setAnswerHook(nullptr);
+}
+
+// A game waiting for the player sleeps until its next timer: a minute of
+// waiting costs a few wake-ups of the loop, not a busy loop.
+TEST_F(MainFrameTest, AWaitingGameWakesOnlyForItsTimers) {
+    loadScript("Wait here.\n", "t");
+    frame = std::make_unique<QVMainFrame>();
+    ASSERT_TRUE(frame->createFrame());
+    pump();
+    ASSERT_TRUE(QVGameEngine::instance()->waitsForClick());
+    const uint32_t start = plat::Clock::now();
+    int wakes = 0;
+    while (plat::Clock::now() - start < 60000 && wakes < 100000) {
+        plat::Ui::pump();
+        plat::Ui::waitForWork();
+        ++wakes;
+    }
+    // The cursor blinks every 800 ms: about 75 wake-ups, some more for the
+    // text appearing; a loop that never sleeps would reach the bound.
+    EXPECT_LT(wakes, 300);
+    EXPECT_GE(plat::Clock::now() - start, 60000u);
 }
 
 TEST_F(MainFrameTest, OtherCommandsLeaveTheFrameAsItIs) {

@@ -47,17 +47,45 @@ bool GameFolder::exists(const std::string& name) const {
     return fs::exists(file(name));
 }
 
+std::string inEnvironment(const std::string& env) {
+    return "timeout -s KILL 60 env -u QV_BACKEND " + env;
+}
+
+namespace {
+
+RunResult collect(const GameFolder& game) {
+    RunResult result;
+    result.status = std::atoi(game.read("status.out").c_str());
+    result.errors = game.read("stderr.out");
+    result.output = game.read("stdout.out");
+    for (const char* name : {"status.out", "stderr.out", "stdout.out"}) fs::remove(game.file(name));
+    return result;
+}
+
+}  // namespace
+
+std::string GameFolder::lockFile() const {
+    return path_ + "/qv-quavel.lock";
+}
+
 RunResult GameFolder::run(const std::string& arguments, const std::string& prefix) const {
     // The instance lock lives in XDG_RUNTIME_DIR: one per folder lets the
     // tests run side by side.
     const std::string command = "cd '" + path_ + "' && XDG_RUNTIME_DIR='" + path_ +
                                 "' QV_BACKEND=headless " + prefix + " ./quavel " + arguments +
-                                " 2>stderr.out; echo $? >status.out";
-    RunResult result;
-    if (std::system(command.c_str()) != 0) return result;
-    result.status = std::atoi(read("status.out").c_str());
-    result.errors = read("stderr.out");
-    fs::remove(file("status.out"));
-    fs::remove(file("stderr.out"));
-    return result;
+                                " 2>stderr.out >stdout.out; echo $? >status.out";
+    if (std::system(command.c_str()) != 0) return {};
+    return collect(*this);
+}
+
+RunResult GameFolder::playUntilThenSignal(const std::string& marker, const char* signal) const {
+    const std::string command =
+        "cd '" + path_ + "' && XDG_RUNTIME_DIR='" + path_ +
+        "' QV_BACKEND=headless ./quavel 2>stderr.out >stdout.out & p=$!; "
+        "for i in $(seq 300); do grep -qF '" + marker + "' trace.txt 2>/dev/null && break; "
+        "sleep 0.1; done; kill -" + signal + " $p; "
+        "(sleep 5; kill -KILL $p) >/dev/null 2>&1 & k=$!; wait $p; echo $? >status.out; "
+        "kill $k 2>/dev/null; wait $k 2>/dev/null; true";
+    if (std::system(command.c_str()) != 0) return {};
+    return collect(*this);
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "platform/backend/sdl/SdlKeys.h"
@@ -324,6 +325,13 @@ std::unique_ptr<Backend> createSdlBackend() {
     // window is the window's own close request, not a quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Without a display named, probing for one only prints the display
+    // libraries' complaints on the terminal.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
+        uiTrace("failed SDL video. no display (DISPLAY and WAYLAND_DISPLAY unset)");
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         uiTrace("failed SDL video. %s", SDL_GetError());
         return nullptr;
