@@ -247,6 +247,29 @@ TEST_F(MainFrameTest, MenusOpenByClickAndByKeyAndTheirItemsWork) {
     plat::ModalLoop::setAnswerHook(nullptr);
 }
 
+// Closing the window while a dialog of the game is open ends the program as
+// Exit does: the dialog goes with its owner, and the loop ends.
+TEST_F(MainFrameTest, ClosingTheWindowDuringADialogEndsTheProgram) {
+    loadScript("Wait here.\n", "t");
+    QVApp app;
+    frame = std::make_unique<QVMainFrame>();
+    ASSERT_TRUE(frame->createFrame());
+    frame->showWindow(plat::SW_SHOW);
+    pump();
+    int idleCalls = 0;
+    plat::ModalLoop::setIdleHook([&](plat::HWND dialog) {
+        if (idleCalls++ == 0) {
+            EXPECT_EQ(plat::ModalLoop::depth(), 1) << "the About dialog runs";
+            plat::headless::requestClose(frame->handle());
+        }
+    });
+    plat::postMessage(frame->handle(), plat::WM_COMMAND, ID_APP_ABOUT, 0);
+    EXPECT_EQ(plat::Ui::runMessageLoop(), 0);
+    plat::ModalLoop::setIdleHook(nullptr);
+    EXPECT_EQ(idleCalls, 1);
+    EXPECT_FALSE(frame->exists());
+}
+
 // A game waiting for the player sleeps until its next timer: a minute of
 // waiting costs a few wake-ups of the loop, not a busy loop.
 TEST_F(MainFrameTest, AWaitingGameWakesOnlyForItsTimers) {
