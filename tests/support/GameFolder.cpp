@@ -80,7 +80,7 @@ RunResult GameFolder::run(const std::string& arguments, const std::string& prefi
 
 RunResult GameFolder::playUntilThenSignal(const std::string& marker, const char* signal) const {
     const std::string command =
-        "cd '" + path_ + "' && XDG_RUNTIME_DIR='" + path_ +
+        "cd '" + path_ + "' || exit 1; XDG_RUNTIME_DIR='" + path_ +
         "' QV_BACKEND=headless ./quavel 2>stderr.out >stdout.out & p=$!; "
         "for i in $(seq 300); do grep -qF '" + marker + "' trace.txt 2>/dev/null && break; "
         "sleep 0.1; done; kill -" + signal + " $p; "
