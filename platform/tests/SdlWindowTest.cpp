@@ -318,5 +318,43 @@ TEST(SdlWindow, MenusOpenAndChooseInARealWindow) {
     Ui::shutdown();
 }
 
+// Alt and a letter typed on the display itself: the keys arrive through the
+// display's own keyboard events, and a quick typist has let go of Alt by the
+// time the letter's event is read.
+TEST(SdlWindow, AltAndALetterTypedOnTheDisplayOpenTheirMenu) {
+    Clock::setVirtual(false);
+    if (!Ui::init(BackendKind::Sdl))
+        GTEST_SKIP() << "no display could be opened for SDL2 (DISPLAY unset?)";
+    if (std::system("command -v xdotool >/dev/null") != 0) {
+        Ui::shutdown();
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    {
+        MenuFrame frame;
+        WindowParams p;
+        p.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+        p.rect = MenuBar::frameRectFor({100, 100, 740, 580});
+        p.text = "Quavel typed keys";
+        ASSERT_TRUE(frame.create(p));
+        auto file = Menu::create();
+        file->append(MF_STRING, kExit, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)");
+        auto help = Menu::create();
+        help->append(MF_STRING, kAbout, "ﾊﾞｰｼﾞｮﾝ情報(&A)...");
+        auto menu = Menu::create();
+        menu->appendPopup(file, "ﾌｧｲﾙ(&F)");
+        menu->appendPopup(help, "ﾍﾙﾌﾟ(&H)");
+        MenuBar* bar = MenuBar::attach(frame.handle(), menu);
+        ASSERT_NE(bar, nullptr);
+        frame.settle();
+        const int typed = std::system(
+            "xdotool search --limit 1 --name '^Quavel typed keys$' windowfocus --sync %1 "
+            "key alt+h >/dev/null 2>&1");
+        ASSERT_EQ(typed, 0) << "xdotool could not type into the window";
+        frame.settle();
+        EXPECT_EQ(bar->openIndex(), 1) << "Alt+H did not open the Help menu";
+    }
+    Ui::shutdown();
+}
+
 }  // namespace
 }  // namespace plat

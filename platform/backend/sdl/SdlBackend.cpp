@@ -217,8 +217,7 @@ private:
         return it == ids_.end() ? 0 : it->second;
     }
 
-    static uint32_t modifiers() {
-        SDL_Keymod m = SDL_GetModState();
+    static uint32_t modifiers(SDL_Keymod m) {
         return ((m & KMOD_SHIFT) ? MOD_SHIFT : 0u) | ((m & KMOD_CTRL) ? MOD_CONTROL : 0u) |
                ((m & KMOD_ALT) ? MOD_ALT : 0u);
     }
@@ -231,7 +230,7 @@ private:
 
     void translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
         InputEvent e;
-        e.modifiers = modifiers();
+        e.modifiers = modifiers(SDL_GetModState());
         switch (ev.type) {
             case SDL_MOUSEMOTION:
                 e.type = InputType::MouseMove;
@@ -266,6 +265,9 @@ private:
                 e.type = ev.type == SDL_KEYDOWN ? InputType::KeyDown : InputType::KeyUp;
                 e.window = windowOf(ev.key.windowID);
                 e.vk = k.vk;
+                // The state when the key went down, not when its event is read:
+                // a quick Alt+F is often released by then.
+                e.modifiers = modifiers(static_cast<SDL_Keymod>(ev.key.keysym.mod));
                 e.extended = k.extended;
                 e.repeat = 1;
                 break;
@@ -325,6 +327,9 @@ std::unique_ptr<Backend> createSdlBackend() {
     // window is the window's own close request, not a quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // We draw every pixel in software; an accelerated window surface would
+    // load a GL driver (and its worker threads) only to copy our frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Without a display named, probing for one only prints the display
     // libraries' complaints on the terminal.
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
