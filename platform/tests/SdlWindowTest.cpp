@@ -156,19 +156,13 @@ void clickAt(HWND top, Point p) {
     Ui::postInput(mouse(InputType::MouseUp, top, p));
 }
 
-// The game frame's menu: each pop-up opens by click, by Alt and its letter and
-// by F10, stays open while the display moves its focus around, and the item
-// chosen arrives at the frame as a command once the menu has closed.
-void runMenuScenario() {
-    MenuFrame frame;
+// A frame titled title with the game's File and Help menus; null on failure.
+MenuBar* openMenuFrame(MenuFrame& frame, const char* title) {
     WindowParams p;
     p.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
     p.rect = MenuBar::frameRectFor({100, 100, 740, 580});
-    p.text = "Quavel menu";
-    ASSERT_TRUE(frame.create(p));
-    Screen screen;
-    ASSERT_TRUE(screen.createChild(frame.handle(), 0xE900, {0, MenuBar::kBandHeight, 640, 500},
-                                   0x52000000u));
+    p.text = title;
+    if (!frame.create(p)) return nullptr;
     auto file = Menu::create();
     file->append(MF_STRING, kExit, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)");
     auto help = Menu::create();
@@ -176,8 +170,19 @@ void runMenuScenario() {
     auto menu = Menu::create();
     menu->appendPopup(file, "ﾌｧｲﾙ(&F)");
     menu->appendPopup(help, "ﾍﾙﾌﾟ(&H)");
-    MenuBar* bar = MenuBar::attach(frame.handle(), menu);
+    return MenuBar::attach(frame.handle(), menu);
+}
+
+// The game frame's menu: each pop-up opens by click, by Alt and its letter and
+// by F10, stays open while the display moves its focus around, and the item
+// chosen arrives at the frame as a command once the menu has closed.
+void runMenuScenario() {
+    MenuFrame frame;
+    MenuBar* bar = openMenuFrame(frame, "Quavel menu");
     ASSERT_NE(bar, nullptr);
+    Screen screen;
+    ASSERT_TRUE(screen.createChild(frame.handle(), 0xE900, {0, MenuBar::kBandHeight, 640, 500},
+                                   0x52000000u));
     setFocus(screen.handle());
     frame.settle();
 
@@ -331,19 +336,7 @@ TEST(SdlWindow, AltAndALetterTypedOnTheDisplayOpenTheirMenu) {
     }
     {
         MenuFrame frame;
-        WindowParams p;
-        p.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
-        p.rect = MenuBar::frameRectFor({100, 100, 740, 580});
-        p.text = "Quavel typed keys";
-        ASSERT_TRUE(frame.create(p));
-        auto file = Menu::create();
-        file->append(MF_STRING, kExit, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)");
-        auto help = Menu::create();
-        help->append(MF_STRING, kAbout, "ﾊﾞｰｼﾞｮﾝ情報(&A)...");
-        auto menu = Menu::create();
-        menu->appendPopup(file, "ﾌｧｲﾙ(&F)");
-        menu->appendPopup(help, "ﾍﾙﾌﾟ(&H)");
-        MenuBar* bar = MenuBar::attach(frame.handle(), menu);
+        MenuBar* bar = openMenuFrame(frame, "Quavel typed keys");
         ASSERT_NE(bar, nullptr);
         frame.settle();
         const int typed = std::system(
