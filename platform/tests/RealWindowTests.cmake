@@ -1,7 +1,9 @@
 # The tests that open real windows share one display: a window of one taking
-# the display's focus would deactivate another's frame, so they run one at a time.
+# the display's focus would deactivate another's frame, and keys typed on the
+# display go to whichever window has the focus, so they run one at a time.
 set_tests_properties(
   SdlWindow.ScenarioOpensARealWindow
   SdlWindow.MenusOpenAndChooseInARealWindow
   SdlWindow.MessageBoxIsDrawnWholeInARealWindow
+  SdlWindow.AltAndALetterTypedOnTheDisplayOpenTheirMenu
   PROPERTIES RESOURCE_LOCK qv_display)
