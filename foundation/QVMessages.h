@@ -33,6 +33,14 @@ constexpr uint32_t WM_QV_SHOWLINE = 0x52E;
 
 // From an audio channel's streaming thread to the audio control.
 constexpr uint32_t WM_QV_STREAMEND = 0x4AF;
+// From the grid plug-in's grid window to the grid control (wParam column |
+// row << 16): one cell is fetched (sent), a cell is double-clicked or Enter
+// pressed, a cell of a click-notify column is clicked (both posted), an
+// in-place editor opens over a cell (sent, before the editor exists).
+constexpr uint32_t WM_QV_GRIDGETCELL = 0x49E;
+constexpr uint32_t WM_QV_GRIDDBLCLICK = 0x49F;
+constexpr uint32_t WM_QV_GRIDCLICK = 0x4A1;
+constexpr uint32_t WM_QV_GRIDEDITBEGIN = 0x4A2;
 // Between the grid plug-in's in-place editors and the grid control.
 constexpr uint32_t WM_QV_GRIDEDITEND = 0x4A3;
 constexpr uint32_t WM_QV_GRIDEDITLIST = 0x4A5;
