@@ -19,6 +19,9 @@ bool writeBmp(const std::string& path, int w, int h, const Painter& paint);
 
 uint8_t mix(int a, int b, double t);
 
+// Writes a text file (a scene's XML trees) byte for byte.
+bool writeText(const std::string& path, const std::string& text);
+
 // A scatter of points that looks random yet is the same every run.
 inline uint32_t speckle(int x, int y) {
     return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;

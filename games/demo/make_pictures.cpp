@@ -68,6 +68,13 @@ std::vector<std::pair<std::string, SceneWriter>>& sceneWriters() {
     return writers;
 }
 
+bool writeText(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace demo
 
 namespace {

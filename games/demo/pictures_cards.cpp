@@ -3,7 +3,6 @@
 // data as XML (the decks, the players, the card visuals and the options).
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -198,12 +197,6 @@ const char* kEntries =
     "<CardVisualFormat>panel<X>0</X><Y>0</Y><Width>130</Width><Height>64</Height></"
     "CardVisualFormat>";
 
-bool writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
-}
-
 bool writeCards(const std::string& folder) {
     struct Face {
         const char* file;
@@ -227,17 +220,17 @@ bool writeCards(const std::string& folder) {
            demo::writeBmp(folder + "/panel_you.bmp", 130, 64, panel({40, 90, 170})) &&
            demo::writeBmp(folder + "/panel_rival.bmp", 130, 64, panel({160, 50, 50})) &&
            demo::writeBmp(folder + "/cards_table.bmp", 640, 480, table) &&
-           writeText(folder + "/cards_game.xml", gameXml()) &&
-           writeText(folder + "/cards_format.xml", kFormat) &&
-           writeText(
+           demo::writeText(folder + "/cards_game.xml", gameXml()) &&
+           demo::writeText(folder + "/cards_format.xml", kFormat) &&
+           demo::writeText(
                folder + "/cards_option.xml",
                "<DeckOption><Option><SelectWidth>72</SelectWidth><SelectHeight>96</SelectHeight>"
                "</Option><Notify><Click/></Notify>" +
                    entries + "</DeckOption>") &&
-           writeText(folder + "/cards_rival_option.xml",
+           demo::writeText(folder + "/cards_rival_option.xml",
                      "<DeckOption><Option><HideSelect/><HideHaveWindow/></Option>" + entries +
                          "</DeckOption>") &&
-           writeText(folder + "/cards_panel_option.xml",
+           demo::writeText(folder + "/cards_panel_option.xml",
                      "<PanelOption>" + entries + "</PanelOption>");
 }
 

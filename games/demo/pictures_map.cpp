@@ -61,13 +61,6 @@ Rgb walker(int x, int y) {
     return key;
 }
 
-bool writeText(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 std::string resources() {
     return "<Res><Map>walk<CX>32</CX><CY>32</CY><BmpId>map_tiles.bmp</BmpId></Map>"
            "<Player>walker<PosX>1</PosX><PosY>1</PosY><CX>32</CX><CY>32</CY>"
@@ -92,8 +85,8 @@ std::string map() {
 bool writeScene(const std::string& folder) {
     return demo::writeBmp(folder + "/map_tiles.bmp", 4 * kTile, kTile, tiles) &&
            demo::writeBmp(folder + "/map_walker.bmp", 2 * kTile, 4 * kTile, walker) &&
-           writeText(folder + "/map_res.xml", resources()) &&
-           writeText(folder + "/map_walk.xml", map());
+           demo::writeText(folder + "/map_res.xml", resources()) &&
+           demo::writeText(folder + "/map_walk.xml", map());
 }
 
 const demo::Scene scene("map", writeScene);
