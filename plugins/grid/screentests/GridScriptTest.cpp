@@ -45,6 +45,7 @@ constexpr uint32_t kHeaderBack = 0x000080;  // as 0.0.128
 constexpr uint32_t kCellBack = 0xFFFFC8;    // as 255.255.200
 constexpr uint32_t kLine = 0x008000;        // as 0.128.0
 constexpr uint32_t kSelectBack = 0x800000;  // as 128.0.0
+constexpr uint32_t kBehind = 0xC8C8C8;      // the screen behind a transparent grid
 
 // Columns Name (80 px), Score (60 px, click reports) and Rank (50 px, fixed,
 // a drop-down list of the choices in $ranks).
@@ -87,9 +88,11 @@ protected:
     }
     // The grid at (20, 20), 300 x 200, over $def and $rows; a click report
     // stores its values; steps run after the first message.
-    bool start(const std::string& options, const std::string& steps = "") {
+    bool start(const std::string& options, const std::string& steps = "",
+               const std::string& before = "") {
         write("def.xml", gridDefinition(options));
         return run(
+            before +
             "@VAR VarMode=DataHandle,$def=0\n"
             "@DATA Mode=Create,Handle=$def,DllName=qvp_xmlnode.dll,SrcName=def.xml\n"
             "@VAR VarMode=DataHandle,$rows=0\n"
@@ -132,6 +135,13 @@ protected:
     void doubleClickCell(int row, int column) {
         clickCell(row, column);
         plainClick(row, column);
+    }
+    // A double click on the header at x.
+    void doubleClickHeader(int x) {
+        advance(1000);
+        plat::headless::click(gridWindow(), {x, 10});
+        plat::headless::click(gridWindow(), {x, 10});
+        settle();
     }
     std::string cellShown(int displayRow, int column) {
         return grid().displayRows().at(displayRow).cells.at(column).text;
@@ -289,6 +299,57 @@ TEST_F(GridScriptTest, DraggingAHeaderBorderResizesTheColumnButNotAFixedOne) {
     EXPECT_EQ(grid().columns()[2]->width, 50);
 }
 
+TEST_F(GridScriptTest, ADoubleClickOnABorderFitsTheColumnToItsTextsButNotAFixedOne) {
+    writeRows(3);
+    ASSERT_TRUE(start(""));
+    doubleClickHeader(82);
+    const int fitted = grid().columns()[0]->width;
+    EXPECT_LT(fitted, 80) << "the texts are narrower than the column";
+    EXPECT_GE(fitted, 6 + 1);
+    // Rank (Fixed) ends at 2 + fitted + 60 + 50.
+    doubleClickHeader(2 + fitted + 60 + 50);
+    EXPECT_EQ(grid().columns()[2]->width, 50);
+}
+
+TEST_F(GridScriptTest, ImageCellsShowTheirPictureAndReportItsName) {
+    sheet("icon.bmp", 24, 24, {{kRed}});
+    write("rows.xml", "<Table><Line><Col><ImageIndex>0</ImageIndex></Col><Col><Text>1</Text></Col>"
+                      "<Col><Text>x</Text></Col></Line>" +
+                          line("second", 2, "y") + "</Table>");
+    ASSERT_TRUE(start("<ImageList><Image><ResId>icon.bmp</ResId></Image></ImageList>"));
+    ASSERT_EQ(grid().images().size(), 1u);
+    EXPECT_EQ(grid().displayRows().at(0).height, 24) << "as tall as the picture";
+    EXPECT_EQ(at(1201, 10, 20 + 10), kRed);
+    EXPECT_EQ(cellShown(1, 0), "second");
+    advance(1000);
+    plat::headless::click(gridWindow(), {10, 20 + 10});
+    settle();
+    EXPECT_EQ(value("$text"), "icon.bmp") << "an image cell reports its picture's name";
+}
+
+struct TransCase {
+    const char* name;
+    const char* trans;
+    uint32_t cell;
+};
+
+class GridTransTest : public GridScriptTest, public ::testing::WithParamInterface<TransCase> {};
+
+TEST_P(GridTransTest, ATransparentGridShowsTheScreenBehindItsCells) {
+    picture("grey.bmp", kBehind);
+    writeRows(2);
+    ASSERT_TRUE(start(std::string("<View>") + GetParam().trans + "</View>", "",
+                      "@BMP BitmapBackShow=SHOW,BitmapBackPath=grey.bmp\n"));
+    EXPECT_EQ(at(1201, 75, 20 + 3), GetParam().cell);
+    EXPECT_EQ(at(1201, 75, 20 + 17), kLine) << "the lines are drawn over it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, GridTransTest,
+                         ::testing::Values(TransCase{"Plain", "<Trans/>", kBehind},
+                                           TransCase{"Halftone", "<Trans>Halftone</Trans>", 0x646464},
+                                           TransCase{"Opaque", "", kCellBack}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GridScriptTest, AFilterShowsThePassingLinesAndRowsIndexThem) {
     writeRows(6);  // scores 0, 5, 10, 15, 20, 25
     ASSERT_TRUE(start("<Filter><Column>1</Column><CondType>Greater<Data>10</Data></CondType></Filter>"));
@@ -403,6 +464,20 @@ TEST_F(GridScriptTest, ADataStatementsChangeReachesTheGridByItsUpdateCode) {
     clickOn();
     ASSERT_EQ(shownText(), "さん");
     EXPECT_EQ(grid().rowCount(), 3) << "the new Line has no Col: it is not shown";
+}
+
+// Code 2 redraws from the cells the grid holds: its own copies of the texts,
+// since the node's value was replaced under it.
+TEST_F(GridScriptTest, UpdateCodeTwoRedrawsTheTextsTheGridHolds) {
+    writeRows(3);
+    ASSERT_TRUE(start("",
+                      "@DATA Mode=Set,Handle=$rows,Path=Table/Line[1]/Col[0]/Text,"
+                      "Data=a much longer text than before,Update=2\nに\n"));
+    clickOn();
+    ASSERT_EQ(shownText(), "に");
+    EXPECT_EQ(cellShown(1, 0), "p1");
+    ctrl().redraw();
+    EXPECT_EQ(cellShown(1, 0), "a much longer text than before");
 }
 
 TEST_F(GridScriptTest, TheWatchedPathIsTheDataTopsAndWithoutDataTheDefinitionsTop) {

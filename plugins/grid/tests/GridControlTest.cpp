@@ -14,6 +14,8 @@
 #include "platform/ui/Ui.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/ControlDefs.h"
+#include "platform/ui/widgets/ScrollDefs.h"
+#include "platform/ui/widgets/WindowScrollBars.h"
 #include "pluginbase/NodeHelpers.h"
 #include "plugins/grid/QVGridCustomCtrl.h"
 #include "plugins/grid/QVGridEditRecords.h"
@@ -271,6 +273,31 @@ TEST_F(GridControlTest, PathModeRowsAreTheNamedChildrenAndCellsWhatTheColumnPath
     add(d, "C");
     give({{"$d", &def}, {"$r", &data}});
     EXPECT_EQ(ctrl->grid().rowCount(), 0);
+}
+
+TEST_F(GridControlTest, ColumnsWiderThanTheGridScrollInStepsOf32Pixels) {
+    QVDataRoot def, rows;
+    define(def, {"200", "200"});
+    line(table(rows), {"a", "b"});
+    make();
+    give({{"$d", &def}, {"$r", &rows}});
+    QVGridCtrl& g = ctrl->grid();
+    const plat::HWND bar = plat::windowScrollBar(g.handle(), plat::SB_HORZ);
+    ASSERT_NE(bar, 0u);
+    EXPECT_TRUE(plat::isWindowVisible(bar));
+    g.sendMessage(plat::WM_HSCROLL, plat::SB_LINERIGHT, 0);
+    EXPECT_EQ(g.horzPos(), 1);
+    EXPECT_EQ(g.firstVisibleColumn(), 0);
+    // The most: (400 - 300 / 2) / 32 + 1 steps, where the second column comes first.
+    g.sendMessage(plat::WM_HSCROLL, plat::SB_RIGHT, 0);
+    EXPECT_EQ(g.horzPos(), 8);
+    EXPECT_EQ(g.firstVisibleColumn(), 1);
+    EXPECT_EQ(g.columnAt(5), 1);
+    g.sendMessage(plat::WM_HSCROLL, plat::SB_PAGERIGHT, 0);
+    EXPECT_EQ(g.horzPos(), 8);
+    g.sendMessage(plat::WM_HSCROLL, plat::SB_LEFT, 0);
+    EXPECT_EQ(g.horzPos(), 0);
+    EXPECT_EQ(g.columnAt(5), 0);
 }
 
 struct HitCase {
