@@ -36,7 +36,12 @@ void QVGridCtrl::onLButtonDblClk(uint32_t keys, plat::Point p) {
 void QVGridCtrl::onMouseMove(uint32_t keys, plat::Point p) {
     if (!clientRect_.contains(p)) {
         cursor_ = Cursor::Arrow;
-        if (plat::getCapture() == handle()) plat::releaseCapture();
+        if (plat::getCapture() == handle()) {
+            plat::releaseCapture();
+            // The release will reach another window: the press is over here.
+            mouseState_ &= kEditorOpen;
+            pressedIndex_ = 0;
+        }
         return;
     }
     if ((keys & plat::MK_LBUTTON) && !(mouseState_ & kResizing)) cursor_ = Cursor::Hand;

@@ -292,6 +292,13 @@ TEST_F(GridScriptTest, DraggingAHeaderBorderResizesTheColumnButNotAFixedOne) {
     plat::headless::mouseUp(g, {1, 10});
     settle();
     EXPECT_EQ(grid().columns()[0]->width, 10);
+    // A drag that leaves the grid ends there: the next click is a click.
+    plat::headless::mouseDown(g, {12, 10});
+    plat::headless::mouseMove(g, {12, 500}, 0);
+    plat::headless::mouseUp(g, {12, 500});
+    settle();
+    EXPECT_EQ(grid().mouseState(), 0u);
+    EXPECT_EQ(grid().columns()[0]->width, 10);
     // Rank (Fixed) ends at 12 + 60 + 50 = 122.
     plat::headless::mouseDown(g, {122, 10});
     plat::headless::mouseUp(g, {160, 10});
