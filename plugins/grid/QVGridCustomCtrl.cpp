@@ -325,8 +325,9 @@ plat::LRESULT QVGridCustomCtrl::onMessage(plat::UINT msg, plat::WPARAM wp, plat:
             editReadCount_ = readCount_;
             return 0;
         case WM_QV_GRIDEDITEND:
+            // The record is taken (and deleted) in every case.
             editEnded(lp);
-            return 0;
+            return 1;
         case WM_QV_GRIDEDITLIST:
             choices(lp);
             return 0;

@@ -28,11 +28,13 @@ void report(plat::HWND grid, int row, int column, const std::string* text) {
         result->row = static_cast<int16_t>(row);
         result->column = static_cast<int16_t>(column);
         result->text = *text;
-        // Only a delivered record is the receiver's to delete.
-        if (!plat::postMessage(plat::getParent(grid), WM_QV_GRIDEDITEND, plat::getDlgCtrlId(grid),
-                               reinterpret_cast<plat::LPARAM>(result))) {
+        // Sent, not posted: a posted record would be lost with the message
+        // when the grid goes while its editor is open. A receiver that takes
+        // the record answers 1; any other answer leaves it here to delete.
+        if (plat::sendMessage(plat::getParent(grid), WM_QV_GRIDEDITEND, plat::getDlgCtrlId(grid),
+                              reinterpret_cast<plat::LPARAM>(result)) != 1) {
             delete result;
-            traceOut("failed post grid edit result. row=%d column=%d", row, column);
+            traceOut("failed report grid edit result. row=%d column=%d", row, column);
         }
     }
     plat::setTimer(grid, kTimerId, kTimerMs);

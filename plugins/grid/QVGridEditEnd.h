@@ -16,7 +16,7 @@ constexpr uint32_t kTimerMs = 500;
 // The records carry 16-bit cells: a cell beyond them cannot be reported.
 bool fits(int row, int column);
 
-// Posts the result to the grid window's parent (none when text is null: the
+// Sends the result to the grid window's parent (none when text is null: the
 // cell stays as it was), then starts the grid's timer.
 void report(plat::HWND grid, int row, int column, const std::string* text);
 

@@ -7,8 +7,8 @@
 
 class QVGridEditSet;
 
-// Posted with WM_QV_GRIDEDITEND (wParam the grid window's id); the receiver
-// deletes it.
+// Sent with WM_QV_GRIDEDITEND (wParam the grid window's id); a receiver
+// that answers 1 has taken it and deletes it.
 struct QVGridEditResult {
     int16_t row = 0;
     int16_t column = 0;

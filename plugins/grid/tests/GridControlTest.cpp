@@ -218,6 +218,27 @@ TEST_F(GridControlTest, AnEditOpenedBeforeTheRowsWereReadAgainIsNotWrittenElsewh
     EXPECT_EQ(cellText(0, 0), "typed");
 }
 
+// The host closes the control while an edit box is open: the text typed so
+// far is written, and no record is left behind (the leak check sees it).
+TEST_F(GridControlTest, AnEditOpenWhenTheControlIsClosedIsWritten) {
+    QVDataRoot def, rows;
+    define(def, {"40"});
+    QVDataNode* l = line(table(rows), {"old"});
+    make();
+    give({{"$d", &def}, {"$r", &rows}});
+    plat::setFocus(ctrl->grid().handle());
+    ASSERT_TRUE(ctrl->grid().startEditor(0, 0));
+    const plat::HWND edit = plat::getDlgItem(ctrl->grid().handle(), 5016);
+    ASSERT_NE(edit, 0u);
+    EXPECT_EQ(plat::getWindowText(edit), "old");
+    plat::setWindowText(edit, "typed");
+    ctrl->destroyWindow();
+    ctrl = nullptr;
+    pump();
+    EXPECT_STREQ(findNodePath(l, "Line/Col/Text")->getValue(), "typed");
+    EXPECT_TRUE(rows.watchers().empty());
+}
+
 TEST_F(GridControlTest, ATreeThatGoesIsLetGoAndTheGridStaysUsable) {
     QVDataRoot def;
     auto rows = std::make_unique<QVDataRoot>();

@@ -144,7 +144,7 @@ TEST_F(GridEditTest, NoGridNoBox) {
 }
 
 // A grid window without a parent: the result cannot be delivered, and the
-// record must not outlive the failed post (the leak check sees it).
+// record must not outlive the failed report (the leak check sees it).
 TEST_F(GridEditTest, AResultNobodyCanTakeIsDropped) {
     GridWindow lone;
     plat::WindowParams p;

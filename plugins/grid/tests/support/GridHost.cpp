@@ -12,6 +12,7 @@ plat::LRESULT GridControl::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPAR
         std::unique_ptr<QVGridEditResult> record(reinterpret_cast<QVGridEditResult*>(lp));
         results.push_back({wp, *record});
         handled = true;
+        return 1;
     } else if (msg == WM_QV_GRIDEDITLIST) {
         auto* request = reinterpret_cast<QVGridChoiceRequest*>(lp);
         requests.push_back({wp, request->editSet, request->column, request->row});
