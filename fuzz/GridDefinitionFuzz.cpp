@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr int kMaxCells = 4096;
+// Enough cells to reach every kind of row and column, few enough to keep
+// each input quick.
+constexpr int kMaxCells = 256;
 
 void exercise(QVGridRows& rows, const QVGridOptions& options, int columns) {
     rows.filter(options.filter ? &*options.filter : nullptr, columns);
