@@ -2,9 +2,11 @@
 
 #include "platform/backend/headless/Headless.h"
 #include "platform/backend/headless/HeadlessPad.h"
+#include "platform/backend/sdl/SdlPad.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Timing.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
 
@@ -23,14 +25,13 @@ constexpr uint32_t kButtonKeys[] = {VK_SPACE, VK_RETURN, VK_ESCAPE, VK_CLEAR};
 }  // namespace
 
 PadSource& backendPadSource() {
-    // FIXME: the display backend's game controllers are not read yet; with a
-    // display the poller finds no device and play goes on with the keyboard.
     static NoPad none;
     if (headless::isActive()) return headless::padSource();
+    if (Ui::backendKind() == BackendKind::Sdl) return sdl::padSource();
     return none;
 }
 
-GamePad::GamePad(PadSource* source) : source_(source ? source : &backendPadSource()) {}
+GamePad::GamePad(PadSource* source) : given_(source), source_(source) {}
 
 GamePad::~GamePad() {
     stop();
@@ -38,6 +39,8 @@ GamePad::~GamePad() {
 
 bool GamePad::start(HWND window, uint16_t intervalMs, bool withThread) {
     stop();
+    // The owner may be made before the window layer starts.
+    source_ = given_ ? given_ : &backendPadSource();
     if (source_->deviceCount() == 0) return false;
     PadReading probe;
     if (source_->read(0, probe)) {
@@ -80,6 +83,7 @@ bool GamePad::stop() {
 bool GamePad::poll() {
     // A device that stopped answering reads as centred with nothing held, so
     // every key that was down gets its key-up.
+    if (!source_) return true;  // never started
     PadReading reading;
     if (!source_->read(joystick_, reading)) {
         reading = PadReading{};

@@ -44,7 +44,7 @@ PLAT_API PadSource& backendPadSource();
 
 class PLAT_API GamePad {
 public:
-    // source: null for the backend's pad.
+    // source: null for the pad of the backend running when start is called.
     explicit GamePad(PadSource* source = nullptr);
     ~GamePad();
     GamePad(const GamePad&) = delete;
@@ -67,6 +67,7 @@ public:
 private:
     void threadProc();
 
+    PadSource* given_;
     PadSource* source_;
     HWND window_ = 0;
     std::atomic<bool> running_{false};

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/backend/sdl/SdlKeys.h"
+#include "platform/backend/sdl/SdlPad.h"
 #include "platform/sys/Timing.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/Messages.h"
@@ -36,6 +37,7 @@ public:
     SdlBackend(uint32_t wakeEvent, bool visible) : wakeEvent_(wakeEvent), visible_(visible) {}
     ~SdlBackend() override {
         for (auto& [hwnd, s] : screens_) release(s);
+        sdl::padShutdown();
         // SDL's video stays up until the process ends: quitting it unloads the
         // display libraries, which lose track of memory they still hold, and a
         // later init finds it ready.
@@ -229,6 +231,7 @@ private:
     }
 
     void translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
+        if (sdl::padEvent(ev)) return;  // the pad poller reads those
         InputEvent e;
         e.modifiers = modifiers(SDL_GetModState());
         switch (ev.type) {
@@ -357,6 +360,7 @@ std::unique_ptr<Backend> createSdlBackend() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    sdl::padInit();
     return std::make_unique<SdlBackend>(wake, !drawsNowhere);
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+// The display's game pads for the game pad poller: SDL game controllers (the
+// left stick and the d-pad, buttons A, B, X, Y) and plain joysticks (axes 0
+// and 1 and hat 0, buttons 1-4), in slots 0, 1, ... in the order they were
+// plugged in. The user-interface thread keeps the readings from SDL's events;
+// the poll thread only reads them, so it never calls into SDL.
+#include "platform/ui/GamePad.h"
+
+union SDL_Event;
+
+namespace plat::sdl {
+
+// Opens the pads' subsystem; without it no pad is found.
+void padInit();
+// Closes every pad.
+void padShutdown();
+// Takes an event that concerns a pad; false for any other.
+bool padEvent(const SDL_Event& ev);
+PadSource& padSource();
+
+}  // namespace plat::sdl
