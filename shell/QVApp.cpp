@@ -163,10 +163,25 @@ bool QVApp::loadPicturePlugin() {
 }
 
 void QVApp::stopEngineThreads() {
-    // FIXME: the game pad poller and the debug thread are the only threads
-    // that call into the engine; neither exists in this build yet. Each must
-    // be stopped (and joined) here once it does.
+    // FIXME: the debug thread, once it exists, must be stopped (and joined) here too.
+    // The pad's worker only posts keys, so stopping it here cannot wait on this thread.
+    if (flags_ & kGamePadRunning) gamePad_.stop();
     flags_ &= ~kGamePadRunning;
+}
+
+void QVApp::gamePad(plat::HWND target) {
+    if (!target) {
+        gamePad_.stop();
+        flags_ &= ~kGamePadRunning;
+        return;
+    }
+    if (gamePad_.start(target, 100, true)) {
+        traceOut("game pad startup.");
+        flags_ |= kGamePadRunning;
+    } else {
+        traceOut("game pad not startup(keyboard only).");
+        flags_ &= ~kGamePadRunning;
+    }
 }
 
 int QVApp::exitInstance() {

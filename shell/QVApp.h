@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/run/QVGameEngine.h"
+#include "platform/ui/GamePad.h"
 #include "shell/QVAppProfile.h"
 #include "shell/QVCmdOption.h"
 
@@ -43,6 +44,8 @@ public:
     // True when the archive was written.
     bool buildArchive(const std::string& folder, const std::string& name);
     void onAppAbout();
+    // With a window, the game pad sends it keys; 0 stops the pad.
+    void gamePad(plat::HWND target);
     // Stops every thread other than the user-interface thread that uses the
     // engine, before the engine is deleted (restart, exit).
     void stopEngineThreads();
@@ -77,6 +80,7 @@ private:
     uint32_t flags_ = 0;
     QVAppProfile profile_;
     std::unique_ptr<QVMainFrame> frame_;
+    plat::GamePad gamePad_;
     int exitStatus_ = 0;
     bool uiUp_ = false;
 };

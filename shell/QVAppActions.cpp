@@ -119,7 +119,10 @@ bool QVApp::loadGame() {
     auto writeBack = [this](const char* section, const char* key, const char* value) {
         return profile_.setString(section, key, value);
     };
-    if (engine) engine->setAppFlags(&flags_);
+    if (engine) {
+        engine->setAppFlags(&flags_);
+        engine->setGamePadHook([this](plat::HWND target) { gamePad(target); });
+    }
     if (!engine || !engine->loadGame(&profile_.file(), moduleFolder_, writeBack)) {
         printError("cannot load the game file (run quavel -gen first)");
         return false;

@@ -296,6 +296,9 @@ bool QVCtrlHost::destroyAllControls() {
     all.swap(controls_);
     for (auto& [id, entry] : all) {
         if (entry->flags & QVCtrlEntry::kHoldsMessageWindow) giveBackMessageWindow(*entry);
+        // The game screen outlives the controls (a restart keeps it): no key
+        // may go on to a window that is gone, nor the pad keep running for it.
+        releaseKeyTarget(entry->window);
         // A child whose parent closed first is already gone: the send is then a quiet 0.
         plat::sendMessage(entry->window, plat::WM_CLOSE, 0, 0);
     }

@@ -151,6 +151,13 @@ public:
     void registerModeless(plat::HWND window, bool add) {
         if (modelessHook_) modelessHook_(window, add);
     }
+    // Gives the game pad a window to send its keys to, or stops it (0); the
+    // application owns the pad and outlives every engine.
+    using GamePadHook = std::function<void(plat::HWND window)>;
+    void setGamePadHook(GamePadHook hook) { gamePadHook_ = std::move(hook); }
+    void setGamePadWindow(plat::HWND window) {
+        if (gamePadHook_) gamePadHook_(window);
+    }
     static constexpr uint32_t kAppPerGameSave = 1;
     void setAppFlags(uint32_t* flags) { appFlags_ = flags; }
     bool perGameSave() const {
@@ -251,6 +258,7 @@ private:
     bool perGameSave_ = false;
     uint32_t* appFlags_ = nullptr;
     ModelessHook modelessHook_;
+    GamePadHook gamePadHook_;
     uint32_t buttonColors_[2] = {0, 0};
     std::unique_ptr<QVStatement> root_;
     std::unique_ptr<QVStatementHandlers> handlers_;

@@ -114,6 +114,10 @@ void QVGameEngineSite::setAwaitedControl(int32_t id) {
     engine_.setAwaitedControl(id);
 }
 
+void QVGameEngineSite::setGamePadWindow(plat::HWND window) {
+    engine_.setGamePadWindow(window);
+}
+
 void QVGameEngineSite::registerModeless(plat::HWND window, bool add) {
     engine_.registerModeless(window, add);
 }

@@ -28,6 +28,7 @@ public:
     bool returnMessageWindow() override;
     plat::HWND keyTarget() override;
     void setKeyTarget(plat::HWND target) override;
+    void setGamePadWindow(plat::HWND window) override;
     void setAwaitedControl(int32_t id) override;
     void controlGone(int32_t id) override;
     void registerModeless(plat::HWND window, bool add) override;

@@ -4,7 +4,8 @@
 //
 // Built in several forms: QVTEST_VERSION sets the version it answers,
 // QVTEST_NO_VERSION leaves that export out, QVTEST_LENDS makes it lend its
-// back buffer (and ask for activation notices).
+// back buffer (and ask for activation notices). The command "keys" waits for
+// the next key the control is sent.
 #include <memory>
 #include <string>
 
@@ -50,6 +51,11 @@ public:
         const std::string what = command ? command->value : "";
         const plat::HWND parent = plat::getParent(handle());
         if (what == "wait") return true;
+        if (what == "keys") {
+            // Waits for the next key it is sent, reported as "$Key".
+            wantsKey_ = true;
+            return true;
+        }
         if (what == "echo") {
             // Everything received, in order, with names and kinds.
             auto out = reply("echo");
@@ -104,6 +110,14 @@ protected:
         unwatch();
     }
 
+    void onKeyDown(uint32_t vk, uint32_t, uint32_t) override {
+        if (!wantsKey_) return;
+        wantsKey_ = false;
+        auto out = reply("key");
+        out->append(std::make_unique<QVParamInt>("$Key", static_cast<int32_t>(vk)));
+        postCtrlEvent(plat::getParent(handle()), WM_QV_CTRLEVENT, id(), std::move(out));
+    }
+
     plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
                             bool& handled) override {
         if (msg == WM_QV_NODECHANGED) {
@@ -146,6 +160,7 @@ private:
     QVDataNode* node_ = nullptr;
     QVDataRoot* root_ = nullptr;
     bool answers_ = false;
+    bool wantsKey_ = false;
     QVCustomCtrlInfo info_;
     QVDib back_;
 };
