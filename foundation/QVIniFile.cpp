@@ -128,6 +128,20 @@ bool QVIniFile::getSection(const char* section, Pairs& out) const {
     return true;
 }
 
+bool QVIniFile::setSection(const char* section, const Pairs& pairs) {
+    if (holdsBreak(section)) return false;
+    for (const Pair& pair : pairs)
+        if (holdsBreak(pair.first.c_str()) || holdsBreak(pair.second.c_str())) return false;
+    const int index = findSection(section);
+    if (index < 0) {
+        sections_.push_back(section);
+        pairs_.push_back(pairs);
+    } else {
+        pairs_[static_cast<size_t>(index)] = pairs;
+    }
+    return true;
+}
+
 namespace {
 
 // A line as the readers split it: at line feeds only, with the carriage

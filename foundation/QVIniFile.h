@@ -30,6 +30,9 @@ public:
     // key or value that holds a line break is refused: it would not read back.
     bool setString(const char* section, const char* key, const char* value);
     bool getSection(const char* section, Pairs& out) const;
+    // Gives the first section of that line these pairs in their place, or
+    // appends it; the other sections stay. Refused like setString.
+    bool setSection(const char* section, const Pairs& pairs);
 
     // Sets one value in the file at path and leaves every other line as it
     // stands, comments included. section (without brackets) and key match as

@@ -4,24 +4,7 @@
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/ControlDefs.h"
 #include "platform/ui/widgets/DialogDefs.h"
-
-namespace {
-
-plat::DialogItemTemplate control(const char* className, uint32_t id, uint32_t style, int16_t x,
-                                 int16_t y, int16_t cx, int16_t cy, const char* text) {
-    plat::DialogItemTemplate t;
-    t.className = className;
-    t.id = id;
-    t.style = plat::WS_CHILD | plat::WS_VISIBLE | style;
-    t.x = x;
-    t.y = y;
-    t.cx = cx;
-    t.cy = cy;
-    t.text = text;
-    return t;
-}
-
-}  // namespace
+#include "shell/QVDialogItem.h"
 
 plat::DialogTemplate QVAboutDlg::buildTemplate() {
     plat::DialogTemplate t;
@@ -32,10 +15,10 @@ plat::DialogTemplate QVAboutDlg::buildTemplate() {
     t.title = "バージョン情報";
     t.pointSize = 9;
     t.face = "ＭＳ ゴシック";
-    t.items.push_back(control("STATIC", kTitleId, plat::SS_LEFT, 10, 10, 180, 10, ""));
-    t.items.push_back(control("STATIC", kAuthorId, plat::SS_LEFT, 10, 26, 180, 10, ""));
-    t.items.push_back(control("BUTTON", plat::IDOK, plat::BS_DEFPUSHBUTTON | plat::WS_TABSTOP, 140,
-                              48, 50, 14, "OK"));
+    t.items.push_back(dialogItem("STATIC", kTitleId, plat::SS_LEFT, 10, 10, 180, 10, ""));
+    t.items.push_back(dialogItem("STATIC", kAuthorId, plat::SS_LEFT, 10, 26, 180, 10, ""));
+    t.items.push_back(dialogItem("BUTTON", plat::IDOK, plat::BS_DEFPUSHBUTTON | plat::WS_TABSTOP,
+                                 140, 48, 50, 14, "OK"));
     return t;
 }
 

@@ -70,6 +70,8 @@ private:
     bool runGenerate(const QVOptionTable& table);
     // A script that reads as UTF-8 is compiled all the same, with a warning.
     void warnIfUtf8(const std::string& scriptFile);
+    // The options sheet; false when it could not open or a file could not be written.
+    bool runOptions();
     // A message box for the user, also on standard error in command-line use.
     void showMessage(const std::string& text);
 

@@ -12,6 +12,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/widgets/MessageBox.h"
 #include "shell/QVApp.h"
+#include "shell/QVOptionSheet.h"
 #include "shell/QVScriptEncoding.h"
 
 namespace {
@@ -44,9 +45,7 @@ bool QVApp::runCommandLineActions(QVOptionTable& table) {
         return true;
     }
     if (table[kOptOptions].present) {
-        // FIXME: the options sheet is not built yet.
-        printError("-opt: the options sheet is not available in this build");
-        exitStatus_ = 1;
+        exitStatus_ = runOptions() ? 0 : 1;
         return true;
     }
     if (table[kOptArchive].present) {
@@ -100,6 +99,16 @@ void QVApp::warnIfUtf8(const std::string& scriptFile) {
         "warning: %s line %d looks like UTF-8 text; scripts are read as Shift_JIS (cp932), "
         "so its characters will show garbled. Save the script as Shift_JIS.",
         scriptFile.c_str(), line));
+}
+
+bool QVApp::runOptions() {
+    QVOptionSheet sheet(QVOptionSheet::kCaption, moduleFolder_);
+    if (sheet.doModal(0) < 0) {
+        printError("-opt: the options sheet could not be opened");
+        return false;
+    }
+    // The sheet has said which file it could not write.
+    return !sheet.saveFailed();
 }
 
 bool QVApp::buildArchive(const std::string& folder, const std::string& name) {

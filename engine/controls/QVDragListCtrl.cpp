@@ -8,6 +8,7 @@
 #include "platform/gfx/TextFlags.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
+#include "platform/ui/widgets/Dialog.h"
 #include "platform/ui/widgets/Header.h"
 #include "platform/ui/widgets/HeaderDefs.h"
 #include "platform/ui/widgets/StylePainter.h"
@@ -17,6 +18,14 @@ using namespace plat;
 namespace {
 constexpr int kEmptyGap = 10;
 }  // namespace
+
+void QVDragListCtrl::registerDialogClass() {
+    Dialog::registerControlClass(kClassName, [] {
+        auto* list = new QVDragListCtrl;
+        list->setAutoDelete(true);
+        return list;
+    });
+}
 
 int QVDragListCtrl::headerCount() const {
     return static_cast<int>(plat::sendMessage(header(), HDM_GETITEMCOUNT));

@@ -27,6 +27,11 @@ struct QVCellEditorDef {
 class QVDragListCtrl : public plat::ListView {
 public:
     static constexpr const char* kEmptyText = "このビューにはアイテムがありません。";
+    static constexpr const char* kClassName = "QVDragListCtrl";
+
+    // Lets dialog templates name the class; the lists they make delete
+    // themselves with their windows.
+    static void registerDialogClass();
 
     void addEditor(const QVCellEditorDef& def) { editors_.push_back(def); }
     bool moveItem(int from, int to);

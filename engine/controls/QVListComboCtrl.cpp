@@ -25,11 +25,14 @@ QVListComboCtrl* QVListComboCtrl::create(plat::HWND list, int item, int subItem,
         delete combo;
         return nullptr;
     }
+    // Without an initial text the cell's own stands for it, as in the edit box.
+    const std::string current =
+        text.empty() ? QVCellEditPlace::cellText(list, item, subItem) : text;
     int match = -1;
     std::string choice;
     for (int i = 0; fillChoices && i < kMaxChoices && fillChoices(i, choice, context); ++i) {
         combo->sendMessage(plat::CB_ADDSTRING, 0, reinterpret_cast<plat::LPARAM>(choice.c_str()));
-        if (match < 0 && plat::text::equalsNoCase(choice, text)) match = i;
+        if (match < 0 && plat::text::equalsNoCase(choice, current)) match = i;
         choice.clear();
     }
     // Only the choice the cell already holds starts selected: leaving without

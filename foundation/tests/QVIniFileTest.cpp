@@ -125,6 +125,20 @@ TEST(QVIniFile, LineBreaksCannotInjectLines) {
     EXPECT_EQ(ini.sections().size(), 1u);
 }
 
+TEST(QVIniFile, SetSectionReplacesOneSectionsPairsAndKeepsTheOthers) {
+    std::string path =
+        tempFile("section.ini", "[User]\na=1\nb=2\n[Column]\nCount=3\n[User]\nz=9\n");
+    QVIniFile ini;
+    ASSERT_TRUE(ini.load(path.c_str(), ';'));
+    EXPECT_TRUE(ini.setSection("[User]", {{"c", "3"}, {"B", "2"}}));
+    EXPECT_TRUE(ini.setSection("[New]", {}));
+    EXPECT_FALSE(ini.setSection("[User]", {{"x", "1\n[Column]"}})) << "a break would add lines";
+    EXPECT_FALSE(ini.setSection("[Us\ner]", {}));
+    ASSERT_TRUE(ini.save(path.c_str()));
+    // Only the first [User] is the one readers see; the later one stays as it was.
+    EXPECT_EQ(readBack(path), "[User]\nc=3\nB=2\n\n[Column]\nCount=3\n\n[User]\nz=9\n\n[New]\n\n");
+}
+
 TEST(QVIniFile, SaveIntoAMissingFolderFails) {
     std::string path = std::string(QV_TEST_BINARY_DIR) + "/h2-ini-test/missing-folder/x.ini";
     QVIniFile ini;

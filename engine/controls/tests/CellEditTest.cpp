@@ -192,6 +192,25 @@ TEST_F(CellEditTest, TheComboStartsOnTheCellsChoiceOrOnNone) {
         EXPECT_EQ(owner.reports[0].editorId, QVListComboCtrl::kId) << c.initial;
         EXPECT_FALSE(plat::isWindow(h)) << c.initial;
     }
+
+    // Without an initial text the cell's own picks the choice.
+    std::string cell = "Delta";
+    plat::LvItem sub;
+    sub.iSubItem = 1;
+    sub.pszText = cell.data();
+    list.sendMessage(plat::LVM_SETITEMTEXTA, 0, reinterpret_cast<plat::LPARAM>(&sub));
+    QVListComboCtrl* combo = QVListComboCtrl::create(list.handle(), 0, 1, "", fill, nullptr);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->curSel(), -1);
+    plat::setFocus(list.handle());
+    pump();
+    cell = "beta";
+    list.sendMessage(plat::LVM_SETITEMTEXTA, 0, reinterpret_cast<plat::LPARAM>(&sub));
+    combo = QVListComboCtrl::create(list.handle(), 0, 1, "", fill, nullptr);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->curSel(), 1);
+    plat::setFocus(list.handle());
+    pump();
 }
 
 TEST_F(CellEditTest, TheComboCoversItsCellAndReportsAChoiceMadeByKey) {

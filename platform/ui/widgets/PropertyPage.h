@@ -3,6 +3,8 @@
 // first time the sheet shows it. The sheet asks the shown page before
 // leaving it, and tells every page it made when it closes with OK or Cancel.
 #include "platform/Api.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/Dialog.h"
 
 namespace plat {
@@ -23,6 +25,19 @@ public:
     void onOK() override {}
     // The sheet closed with Cancel.
     void onCancel() override {}
+
+protected:
+    // Enter and Escape inside a page press the sheet's OK and Cancel: the
+    // page is no dialog of its own to end.
+    LRESULT onCommand(WPARAM wp, LPARAM lp, bool& handled) override {
+        const uint32_t id = loWord(wp);
+        const HWND sheet = parent();
+        if ((id == IDOK || id == IDCANCEL) && sheet) {
+            handled = true;
+            return plat::sendMessage(sheet, WM_COMMAND, wp, lp);
+        }
+        return Dialog::onCommand(wp, lp, handled);
+    }
 
 private:
     DialogTemplate tmpl_;

@@ -1,0 +1,75 @@
+// quavel -opt: the options sheet of the real program, answered at once when
+// no one can see it, and in a real window under the display tools/test starts,
+// where xdotool presses its keys.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/GameFolder.h"
+
+namespace {
+
+constexpr const char* kMusic = "; notes\n[Definition]\nBGMMode=MIDI\n[BGM]\nopening=theme.mid\n";
+constexpr const char* kSock = "[User]\nAlice=10.0.0.1\n[Column]\nCount=3\n";
+
+std::string shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, p)) out += buffer;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+TEST(Options, WithoutADisplayTheSheetIsAnsweredWithOKAndKeepsTheFiles) {
+    GameFolder game;
+    game.write("qvs_music.ini", kMusic);
+    game.write("qvs_sock.ini", kSock);
+    const RunResult r = game.run("-opt");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(game.read("qvs_music.ini"), kMusic) << "nothing was chosen";
+    EXPECT_EQ(game.read("qvs_sock.ini"), kSock);
+}
+
+class OptionsWindow : public ::testing::TestWithParam<const char*> {};
+
+// The sheet in a real window: Enter presses OK, Escape Cancel; either ends the
+// program with status 0 and nothing chosen changes nothing.
+TEST_P(OptionsWindow, AKeyEndsTheSheet) {
+    if (!std::getenv("DISPLAY") || shell("command -v xdotool").empty())
+        GTEST_SKIP() << "needs a display and xdotool";
+    GameFolder game;
+    game.write("qvs_music.ini", kMusic);
+    game.write("qvs_sock.ini", kSock);
+    // The program in the background, its process id and, once it ends, its status.
+    const std::string run = "cd '" + game.path() + "' && (XDG_RUNTIME_DIR='" + game.path() +
+                            "' QV_BACKEND= ./quavel -opt 2>stderr.out & echo $! >pid.out; "
+                            "wait $!; echo $? >status.out) >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    shell("for i in $(seq 100); do [ -s '" + game.file("pid.out") +
+          "' ] && break; sleep 0.1; done");
+    const std::string pid = shell("cat '" + game.file("pid.out") + "'");
+    ASSERT_FALSE(pid.empty()) << "quavel did not start";
+    const std::string window = shell("timeout 20 xdotool search --sync --onlyvisible --pid " + pid +
+                                     " --name . | head -1");
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    shell("xdotool key --window " + window + " " + GetParam());
+    // The program ends by itself; its status is written when it has.
+    shell("for i in $(seq 200); do [ -s '" + game.file("status.out") +
+          "' ] && break; sleep 0.1; done");
+    if (!game.exists("status.out") || game.read("status.out").empty()) {
+        shell("kill " + pid);
+        FAIL() << "the sheet did not end on " << GetParam();
+    }
+    EXPECT_EQ(std::atoi(game.read("status.out").c_str()), 0) << game.read("stderr.out");
+    EXPECT_EQ(game.read("qvs_music.ini"), kMusic);
+    EXPECT_EQ(game.read("qvs_sock.ini"), kSock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, OptionsWindow, ::testing::Values("Return", "Escape"));
+
+}  // namespace
