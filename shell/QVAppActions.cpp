@@ -104,7 +104,7 @@ void QVApp::warnIfUtf8(const std::string& scriptFile) {
 bool QVApp::runOptions() {
     QVOptionSheet sheet(QVOptionSheet::kCaption, moduleFolder_);
     if (sheet.doModal(0) < 0) {
-        printError("-opt: the options sheet could not be opened");
+        printError("-opt: the options sheet ended without OK or Cancel");
         return false;
     }
     // The sheet has said which file it could not write.

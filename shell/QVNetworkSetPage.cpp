@@ -72,7 +72,8 @@ plat::DialogTemplate QVNetworkSetPage::buildTemplate() {
                    10, 10, 215, 130),
         dialogItem("EDIT", kNameId, plat::ES_AUTOHSCROLL | plat::WS_BORDER | plat::WS_TABSTOP, 10,
                    145, 75, 15),
-        dialogItem("SysIPAddress32", kAddressId, plat::WS_TABSTOP, 90, 145, 85, 15),
+        dialogItem("SysIPAddress32", kAddressId, plat::WS_BORDER | plat::WS_TABSTOP, 90, 145, 85,
+                   15),
         dialogItem("BUTTON", kUpdateId, plat::BS_PUSHBUTTON | plat::WS_TABSTOP, 185, 145, 40, 15,
                    "更新"),
     };
@@ -155,7 +156,8 @@ void QVNetworkSetPage::onClickList() {
                                         plat::LVNI_SELECTED);
     if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return;
     const Row& r = rows_[static_cast<size_t>(row)];
-    plat::setWindowText(item(kNameId), r.first);
+    plat::sendMessage(item(kNameId), plat::WM_SETTEXT, 0,
+                      reinterpret_cast<plat::LPARAM>(r.first.c_str()));
     uint32_t address = 0;
     // A host name leaves the field empty: the last row's address would be
     // stored for this one by the next "更新".

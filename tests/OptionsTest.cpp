@@ -54,17 +54,20 @@ TEST_P(OptionsWindow, AKeyEndsTheSheet) {
           "' ] && break; sleep 0.1; done");
     const std::string pid = shell("cat '" + game.file("pid.out") + "'");
     ASSERT_FALSE(pid.empty()) << "quavel did not start";
+    // Whatever fails below, the program does not outlive the test.
+    struct Reaper {
+        std::string pid, status;
+        ~Reaper() { shell("[ -s '" + status + "' ] || kill -9 " + pid + " 2>/dev/null"); }
+    } reaper{pid, game.file("status.out")};
     const std::string window = shell("timeout 20 xdotool search --sync --onlyvisible --pid " + pid +
                                      " --name . | head -1");
     ASSERT_FALSE(window.empty()) << "no window appeared";
-    shell("xdotool key --window " + window + " " + GetParam());
-    // The program ends by itself; its status is written when it has.
-    shell("for i in $(seq 200); do [ -s '" + game.file("status.out") +
-          "' ] && break; sleep 0.1; done");
-    if (!game.exists("status.out") || game.read("status.out").empty()) {
-        shell("kill " + pid);
+    // The key is sent again until the program has ended: one sent before the
+    // window has the keyboard is lost.
+    shell("for i in $(seq 80); do xdotool key --window " + window + " " + GetParam() +
+          " 2>/dev/null; sleep 0.25; [ -s '" + game.file("status.out") + "' ] && break; done");
+    if (!game.exists("status.out") || game.read("status.out").empty())
         FAIL() << "the sheet did not end on " << GetParam();
-    }
     EXPECT_EQ(std::atoi(game.read("status.out").c_str()), 0) << game.read("stderr.out");
     EXPECT_EQ(game.read("qvs_music.ini"), kMusic);
     EXPECT_EQ(game.read("qvs_sock.ini"), kSock);

@@ -304,7 +304,7 @@ TEST_F(OptionSheetTest, TheNetworkPageEditsPlayersAndKeepsTheOtherSections) {
         addressAfterHostClick = plat::sendMessage(address, plat::IPM_ISBLANK) != 0;
 
         auto update = [&](const char* who, uint32_t ip) {
-            plat::setWindowText(name, who);
+            plat::sendMessage(name, plat::WM_SETTEXT, 0, reinterpret_cast<plat::LPARAM>(who));
             plat::sendMessage(address, plat::IPM_SETADDRESS, 0, ip);
             click(page.item(QVNetworkSetPage::kUpdateId), {5, 5});
         };
@@ -344,7 +344,7 @@ TEST_F(OptionSheetTest, UpdateRefusesWhatTheFileCouldNotReadBack) {
         } cases[] = {{"", true},    {"   ", true},      {"a=b", true},
                      {"x;y", true}, {"[Column]", true}, {"Eve", false}};
         for (const Case& c : cases) {
-            plat::setWindowText(name, c.name);
+            plat::sendMessage(name, plat::WM_SETTEXT, 0, reinterpret_cast<plat::LPARAM>(c.name));
             plat::sendMessage(address, plat::IPM_CLEARADDRESS);
             if (c.fullAddress)
                 plat::sendMessage(address, plat::IPM_SETADDRESS, 0,
