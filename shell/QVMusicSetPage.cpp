@@ -31,17 +31,6 @@ const char* extensionOf(int kind) {
     }
 }
 
-void addColumn(plat::HWND list, int index, const char* title, int width) {
-    plat::LvColumn c;
-    c.mask = plat::LVCF_FMT | plat::LVCF_WIDTH | plat::LVCF_TEXT;
-    c.fmt = plat::LVCFMT_LEFT;
-    c.cx = width;
-    std::string text = title;
-    c.pszText = text.data();
-    plat::sendMessage(list, plat::LVM_INSERTCOLUMNA, static_cast<plat::WPARAM>(index),
-                      reinterpret_cast<plat::LPARAM>(&c));
-}
-
 void setCell(plat::HWND list, int item, int subItem, const std::string& text) {
     std::string copy = text;
     plat::LvItem it;
@@ -92,13 +81,7 @@ QVMusicSetPage::QVMusicSetPage(std::string programFolder)
     : plat::PropertyPage(buildTemplate()), programFolder_(std::move(programFolder)) {}
 
 plat::DialogTemplate QVMusicSetPage::buildTemplate() {
-    plat::DialogTemplate t;
-    t.style = plat::WS_CHILD | plat::WS_CAPTION | plat::DS_SETFONT;
-    t.cx = 240;
-    t.cy = 185;
-    t.title = "音楽ファイル設定";
-    t.pointSize = 9;
-    t.face = "ＭＳ Ｐゴシック";
+    plat::DialogTemplate t = settingsPageTemplate("音楽ファイル設定");
     t.items = {
         dialogItem("STATIC", 0xFFFF, plat::SS_LEFT, 10, 5, 40, 10, "BGM"),
         dialogItem("COMBOBOX", kKindBoxId,
@@ -117,8 +100,8 @@ bool QVMusicSetPage::onInitDialog(plat::HWND focus, plat::LPARAM initParam) {
     kindBox_ = item(kKindBoxId);
     if (!bgmList_ || !seList_) return false;
     for (QVDragListCtrl* list : {bgmList_, seList_}) {
-        addColumn(list->handle(), 0, "キーワード", 100);
-        addColumn(list->handle(), 1, "音楽ファイル", 260);
+        list->addColumn(0, "キーワード", 100);
+        list->addColumn(1, "音楽ファイル", 260);
     }
     loaded_ = settings_.load(settingsPath().c_str(), ';');
     if (loaded_) {

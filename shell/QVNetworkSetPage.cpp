@@ -57,13 +57,7 @@ QVNetworkSetPage::QVNetworkSetPage(std::string programFolder)
     : plat::PropertyPage(buildTemplate()), programFolder_(std::move(programFolder)) {}
 
 plat::DialogTemplate QVNetworkSetPage::buildTemplate() {
-    plat::DialogTemplate t;
-    t.style = plat::WS_CHILD | plat::WS_CAPTION | plat::DS_SETFONT;
-    t.cx = 240;
-    t.cy = 185;
-    t.title = kCaption;
-    t.pointSize = 9;
-    t.face = "ＭＳ Ｐゴシック";
+    plat::DialogTemplate t = settingsPageTemplate(kCaption);
     t.items = {
         dialogItem(QVDragListCtrl::kClassName, kListId,
                    plat::LVS_REPORT | plat::LVS_SINGLESEL | plat::LVS_SHOWSELALWAYS |
@@ -83,17 +77,8 @@ plat::DialogTemplate QVNetworkSetPage::buildTemplate() {
 bool QVNetworkSetPage::onInitDialog(plat::HWND focus, plat::LPARAM initParam) {
     list_ = dynamic_cast<QVDragListCtrl*>(plat::windowFromHandle(item(kListId)));
     if (!list_) return false;
-    int index = 0;
-    for (const char* title : {"ホスト名", "IPAddress"}) {
-        plat::LvColumn c;
-        c.mask = plat::LVCF_FMT | plat::LVCF_WIDTH | plat::LVCF_TEXT;
-        c.fmt = plat::LVCFMT_LEFT;
-        c.cx = 180;
-        std::string text = title;
-        c.pszText = text.data();
-        list_->sendMessage(plat::LVM_INSERTCOLUMNA, static_cast<plat::WPARAM>(index++),
-                           reinterpret_cast<plat::LPARAM>(&c));
-    }
+    list_->addColumn(0, "ホスト名", 180);
+    list_->addColumn(1, "IPAddress", 180);
     list_->sendMessage(plat::LVM_SETEXTENDEDLISTVIEWSTYLE, plat::LVS_EX_FULLROWSELECT,
                        plat::LVS_EX_FULLROWSELECT);
     // Kept whole: OK gives back every section but [User] as it was.

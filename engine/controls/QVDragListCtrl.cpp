@@ -27,6 +27,16 @@ void QVDragListCtrl::registerDialogClass() {
     });
 }
 
+void QVDragListCtrl::addColumn(int index, const char* title, int width) {
+    std::string text = title ? title : "";
+    LvColumn c;
+    c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+    c.fmt = LVCFMT_LEFT;
+    c.cx = width;
+    c.pszText = text.data();
+    sendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&c));
+}
+
 int QVDragListCtrl::headerCount() const {
     return static_cast<int>(plat::sendMessage(header(), HDM_GETITEMCOUNT));
 }

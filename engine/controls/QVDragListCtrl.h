@@ -34,6 +34,8 @@ public:
     static void registerDialogClass();
 
     void addEditor(const QVCellEditorDef& def) { editors_.push_back(def); }
+    // A left-aligned column of width pixels at index.
+    void addColumn(int index, const char* title, int width);
     bool moveItem(int from, int to);
     bool copyItem(int from, int to);
     // The column's position in the header's order, -1 when absent.
