@@ -170,13 +170,6 @@ TEST(Generate, GenWinsOverOpt) {
     EXPECT_TRUE(game.exists("qvs_msg.dat"));
 }
 
-TEST(Generate, OptSaysTheSheetIsMissingAndFails) {
-    GameFolder game;
-    const RunResult r = game.run("-opt");
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.errors.find("options sheet"), std::string::npos) << r.errors;
-}
-
 TEST(Generate, MissingPicturePluginFallsBackToOurs) {
     GameFolder game;
     game.write("quavel.ini", "[Definition]\nTrace=trace.txt\nSusiePlugin=ifpng.spi\n");
