@@ -50,8 +50,10 @@ void AudioDevice::render(int16_t* out, uint32_t frames) {
     for (const std::shared_ptr<Voice>& v : voices) {
         if (!v->mix(acc_.data(), frames)) remove(v.get());
     }
-    for (size_t i = 0; i < acc_.size(); ++i)
-        out[i] = static_cast<int16_t>(std::clamp<int32_t>(acc_[i], -32768, 32767));
+    const int32_t* acc = acc_.data();
+    const size_t n = acc_.size();
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<int16_t>(std::min(std::max(acc[i], -32768), 32767));
 }
 
 }  // namespace plat

@@ -14,6 +14,20 @@ constexpr uint64_t kOne = uint64_t{1} << 32;
 // How far ahead of the play cursor writing is safe: one render of the output.
 constexpr uint32_t kWriteLeadMs = 10;
 
+// The 16-bit forms are plain loops over the samples, which this file's
+// build vectorises (see the platform's CMakeLists).
+void addPcm16(const uint8_t* p, int32_t* __restrict out, uint32_t samples) {
+    for (uint32_t k = 0; k < samples; ++k) out[k] += readPcm16(p + 2 * size_t{k});
+}
+
+void addPcm16Mono(const uint8_t* p, int32_t* __restrict out, uint32_t frames) {
+    for (uint32_t k = 0; k < frames; ++k) {
+        const int32_t v = readPcm16(p + 2 * size_t{k});
+        out[2 * k] += v;
+        out[2 * k + 1] += v;
+    }
+}
+
 }  // namespace
 
 struct SoundBuffer::Impl : Voice {
@@ -72,6 +86,22 @@ struct SoundBuffer::Impl : Voice {
         return true;
     }
 
+    // Adds n frames from p to out.
+    void addFrames(const uint8_t* p, int32_t* out, uint32_t n) const {
+        if (format.bitsPerSample == 16 && format.channels == 2) {
+            addPcm16(p, out, 2 * n);
+        } else if (format.bitsPerSample == 16) {
+            addPcm16Mono(p, out, n);
+        } else {
+            for (uint32_t k = 0; k < n; ++k, p += format.blockAlign) {
+                int32_t v[2];
+                readFrame(format, p, v);
+                out[2 * k] += v[0];
+                out[2 * k + 1] += v[1];
+            }
+        }
+    }
+
     // A sound at the output's own rate plays frame for frame: runs of frames
     // up to the next notification or the end are copied without interpolation.
     bool mixAtOutputRate(int32_t* acc, uint32_t count) {
@@ -83,14 +113,7 @@ struct SoundBuffer::Impl : Voice {
                 const uint32_t at = n.offset / align;
                 if (at > frame && at - frame < run) run = at - frame;
             }
-            const uint8_t* p = data.data() + size_t{frame} * align;
-            int32_t* out = acc + 2 * size_t{i};
-            for (uint32_t k = 0; k < run; ++k, p += align, out += 2) {
-                int32_t v[2];
-                readFrame(format, p, v);
-                out[0] += v[0];
-                out[1] += v[1];
-            }
+            addFrames(data.data() + size_t{frame} * align, acc + 2 * size_t{i}, run);
             i += run;
             frame += run;
             if (frame >= frames) {
