@@ -1,6 +1,6 @@
 // Streams three channels (WAV, Ogg Vorbis, MP3, looping) and plays seven
 // sound-effect slots for 60 s of audio on the virtual clock of the headless
-// output, and decodes the same files for the same 60 s alone. Prints the CPU
+// output, and does the same decoding alone. Prints the CPU
 // time per second of audio of both and the overhead of mixing and refilling
 // over decoding. The files are made at start-up with sox, oggenc and lame.
 #include <benchmark/benchmark.h>
@@ -110,15 +110,19 @@ std::unique_ptr<QVAudioDecoder> decoderFor(const std::string& name) {
     return std::make_unique<QVWaveDecoder>();
 }
 
-// The decoding a channel does for 60 s, in its 2 s refills.
+// The decoding a channel does for 60 s: it rewinds and prefills the first
+// half of its buffer before playing, then refills a half each time the play
+// cursor enters the other one (at 0 s, 2 s, ... 60 s, the last tick).
 bool decodeMinute(const char* name) {
     std::unique_ptr<QVAudioDecoder> d = decoderFor(name);
     if (!d->open(pathOf(name).c_str())) return false;
     plat::WaveFormat f;
     d->getFormat(&f);
-    const size_t half = size_t{f.avgBytesPerSec} * 2;
+    const size_t half = size_t{f.avgBytesPerSec} * QVStreamChannel::kBufferSeconds / 2;
     std::vector<uint8_t> block(half);
-    for (uint32_t refill = 0; refill < kSeconds / 2; ++refill) {
+    d->rewind();
+    const uint32_t halves = 2 + kSeconds * 2 / QVStreamChannel::kBufferSeconds;
+    for (uint32_t refill = 0; refill < halves; ++refill) {
         size_t got = 0;
         while (got < half) {
             const int n = d->read(block.data() + got, static_cast<int>(half - got));

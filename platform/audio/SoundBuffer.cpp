@@ -60,13 +60,32 @@ struct SoundBuffer::Impl : Voice {
             enter(frame);
         }
         if (step == kOne && frac == 0) return mixAtOutputRate(acc, count);
+        const uint8_t* d = data.data();
+        if (format.bitsPerSample == 16 && format.channels == 2)
+            return mixResampled(acc, count, [d](uint32_t f, int32_t out[2]) {
+                out[0] = readPcm16(d + 4 * size_t{f});
+                out[1] = readPcm16(d + 4 * size_t{f} + 2);
+            });
+        if (format.bitsPerSample == 16)
+            return mixResampled(acc, count, [d](uint32_t f, int32_t out[2]) {
+                out[0] = out[1] = readPcm16(d + 2 * size_t{f});
+            });
+        return mixResampled(acc, count, [this, d](uint32_t f, int32_t out[2]) {
+            readFrame(format, d + size_t{f} * format.blockAlign, out);
+        });
+    }
+
+    // Plays at another rate than the output's, interpolating between frames;
+    // read(f, out) gives frame f as a stereo pair.
+    template <class Read>
+    bool mixResampled(int32_t* acc, uint32_t count, Read read) {
         for (uint32_t i = 0; i < count; ++i) {
             uint32_t next = frame + 1;
             if (next >= frames) next = looping ? 0 : frame;
             int32_t a[2];
             int32_t b[2];
-            readFrame(format, data.data() + size_t{frame} * format.blockAlign, a);
-            readFrame(format, data.data() + size_t{next} * format.blockAlign, b);
+            read(frame, a);
+            read(next, b);
             acc[2 * i] += lerp(a[0], b[0], frac);
             acc[2 * i + 1] += lerp(a[1], b[1], frac);
             frac += step;
