@@ -163,7 +163,9 @@ bool QVApp::loadPicturePlugin() {
 }
 
 void QVApp::stopEngineThreads() {
-    // FIXME: the debug thread, once it exists, must be stopped (and joined) here too.
+    // The debugger's windows ask the engine before each statement and for
+    // its variables: they close before the engine goes.
+    if (QVGameEngine* engine = QVGameEngine::instance()) engine->joinDebugger();
     // The pad's worker only posts keys, so stopping it here cannot wait on this thread.
     if (flags_ & kGamePadRunning) gamePad_.stop();
     flags_ &= ~kGamePadRunning;

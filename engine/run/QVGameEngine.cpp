@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/QVEngineMessages.h"
+#include "engine/debug/QVGameDbgThread.h"
 #include "engine/run/QVDebugText.h"
 #include "engine/screen/QVGameWnd.h"
 #include "foundation/QVMessages.h"
@@ -32,10 +33,15 @@ void postDebugText(int kind, int maxLength, const char* format, va_list args) {
         end += lead ? 2 : 1;
     }
     text.resize(end);
-    auto* record = new QVDebugText(engine->currentLine(), text, kind);
-    if (!plat::postMessage(engine->debugWindow(), WM_QV_DEBUGTEXT, 0,
-                           reinterpret_cast<plat::LPARAM>(record)))
-        delete record;
+    auto record = std::make_unique<QVDebugText>(engine->currentLine(), text, kind);
+    QVGameDbgThread* debugger = engine->debugger();
+    if (debugger && debugger->running()) {
+        debugger->postText(std::move(record));
+        return;
+    }
+    if (plat::postMessage(engine->debugWindow(), WM_QV_DEBUGTEXT, 0,
+                           reinterpret_cast<plat::LPARAM>(record.get())))
+        record.release();
 }
 
 }  // namespace
@@ -64,6 +70,9 @@ QVGameEngine::QVGameEngine()
 }
 
 QVGameEngine::~QVGameEngine() {
+    // Its windows ask the engine for the variables: they go first.
+    debugger_.reset();
+    debugWnd_ = 0;
     while (!stack_.empty()) {
         stack_.back()->savedScreen.reset();
         stack_.pop_back();
@@ -158,16 +167,26 @@ bool QVGameEngine::dispatch(const QVEngineEvent& event) {
 }
 
 int QVGameEngine::runOnce(const QVEngineEvent& event) {
+    if (debugger_) debugger_->runStarted();
     if (debugWnd_) plat::postMessage(debugWnd_, WM_QV_ENGINERUN, 0, 0);
     running_ = true;
     int result = run(event);
     running_ = false;
+    refreshVarWindow();
+    if (debugger_) debugger_->runEnded(result);
     if (debugWnd_)
         plat::postMessage(debugWnd_, WM_QV_ENGINEDONE, static_cast<plat::WPARAM>(result), 0);
     return result;
 }
 
 int QVGameEngine::run(const QVEngineEvent& event) {
+    // A click at the statement the debugger stopped before would go on after
+    // it, and the statement would never run.
+    if (debugStopped_ &&
+        (event.code == QVEngineEvent::kContinue || event.code == QVEngineEvent::kSelect)) {
+        traceOut("debugger stopped. event refused. code=%d", event.code);
+        return kRefused;
+    }
     transition_ = 0;
     if (!endsCurrentWait(event)) {
         // A control's set is freed even when its event moves nothing.
@@ -183,6 +202,7 @@ int QVGameEngine::run(const QVEngineEvent& event) {
         return kFinished;
     }
 
+    debugStopped_ = false;
     std::string label;
     bool fromCallback = onNetworkEvent(event, label);
     int code = event.code;
@@ -218,6 +238,7 @@ int QVGameEngine::run(const QVEngineEvent& event) {
             int r = nextStatement(current_, s, code, flags);
             if (r == 2 || r == 3) {
                 current_ = s;
+                debugStopped_ = true;
                 traceOut("debug out.");
                 return r == 2 ? kDebugStop : kDebugStopChained;
             }
@@ -267,6 +288,7 @@ bool QVGameEngine::step(QVStatement*& s, bool& pendingJump, std::string& label,
             return execWait(s);
         case QVStatementType::kVar:
             handlers_->execVarStatement(*currentScope(), *s);
+            refreshVarWindow();
             return false;
         case QVStatementType::kMusic:
             musicStep(*s);
@@ -280,10 +302,12 @@ bool QVGameEngine::step(QVStatement*& s, bool& pendingJump, std::string& label,
             return true;
         case QVStatementType::kData:
             handlers_->execData(*s, currentLine_);
+            refreshVarWindow();
             return false;
         case QVStatementType::kSystem: {
             bool loaded = false;
             bool stop = handlers_->execSystem(*s, loaded);
+            refreshVarWindow();
             if (loaded) {
                 auto it = globalLabels_.find(currentLabel_);
                 if (it != globalLabels_.end()) {
@@ -314,6 +338,15 @@ void QVGameEngine::musicStep(QVStatement& s) {
     music_->keywordMusic(keyword.c_str(), operation, kind);
     if (kind == 1 && QVStatement::isOutsideFunction(&s))
         screen_.music = operation == 1 ? keyword : std::string();
+}
+
+void QVGameEngine::joinDebugger() {
+    if (debugger_) debugger_->join();
+    debugWnd_ = 0;
+}
+
+void QVGameEngine::refreshVarWindow() {
+    if (debugger_) debugger_->refreshVariables();
 }
 
 QVVarTable* QVGameEngine::currentScope() {

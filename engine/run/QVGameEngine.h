@@ -29,6 +29,7 @@
 
 class QVStatement;
 class QVDib;
+class QVGameDbgThread;
 struct QVDataBlob;
 class QVIniFile;
 class QVGameWnd;
@@ -195,6 +196,12 @@ public:
     bool isStarted() const { return started_ != 0; }
     bool isRunning() const { return running_; }
     plat::HWND debugWindow() const { return debugWnd_; }
+    // The debugger of a game that carries its script text; null otherwise.
+    QVGameDbgThread* debugger() const { return debugger_.get(); }
+    // Closes the debugger's windows; the engine goes on without them.
+    void joinDebugger();
+    // The variables may have changed: the variable window reads them again.
+    void refreshVarWindow();
     plat::HWND gameWindowHandle() const { return gameWnd_; }
     QVGameMusic& music() { return *music_; }
     QVDataExec& dataExec() { return dataExec_; }
@@ -302,4 +309,7 @@ private:
     QVCtrlHost ctrlHost_{ctrlSite_};
     QVGameEngineSelSite selSite_{*this};
     QVSelExec selExec_{selSite_};
+    // Stopped by the debugger: only its resume moves the run on.
+    bool debugStopped_ = false;
+    std::unique_ptr<QVGameDbgThread> debugger_;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/QVEngineMessages.h"
+#include "engine/debug/QVGameDbgThread.h"
 #include "engine/run/QVGameEngine.h"
 #include "engine/run/QVRestartInfo.h"
 #include "engine/screen/QVGameWnd.h"
@@ -122,8 +123,6 @@ bool QVGameEngine::loadGame(const QVIniFile* definition, const std::string& fold
     return true;
 }
 
-// FIXME: the debugger's thread is started here once the engine has it; a game
-// with script text runs without its debugger.
 bool QVGameEngine::start(plat::HWND mainFrame, plat::HWND gameWnd, plat::HWND netWnd) {
     if (!root_) return false;
     setWindows(mainFrame, gameWnd, debugWnd_);
@@ -148,6 +147,17 @@ bool QVGameEngine::start(plat::HWND mainFrame, plat::HWND gameWnd, plat::HWND ne
     }
     currentType_ = current_ ? current_->getTypeId() : 0;
     started_ = 1;
+    // A game compiled for debugging runs under its debugger, which has the
+    // game screen start the first run itself.
+    std::string scriptText;
+    if (gameWnd_ && root_->getString(QVGameParamRoot::kScriptText, scriptText)) {
+        debugger_ = std::make_unique<QVGameDbgThread>(*this);
+        if (debugger_->start(mainFrame_, gameWnd_, scriptText, fontName_)) {
+            debugWnd_ = debugger_->debugWindow();
+            return true;
+        }
+        debugger_.reset();
+    }
     if (gameWnd_) {
         postCommand(gameWnd_, QVCommand::kSystem, QVCommand::kSysResume);
         return true;

@@ -2,6 +2,7 @@
 // labels and jumps.
 #include <vector>
 
+#include "engine/debug/QVGameDbgThread.h"
 #include "engine/run/QVGameEngine.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/text/Cp932.h"
@@ -17,11 +18,13 @@ void QVGameEngine::popFrame() {
     interrupted_.erase(opener);
     traceOut("stack return. by item=[%s][%d][%d]", opener ? opener->getTag() : "",
              QVStatement::getLine(opener), static_cast<int>(depth));
+    refreshVarWindow();
 }
 
 int QVGameEngine::nextStatement(QVStatement* from, QVStatement*& out, int code, int flags) {
     QVStatement* cur = from;
     int chain = (flags & QVEngineEvent::kChainTaken) ? 1 : 0;
+    bool skipDebug = (flags & QVEngineEvent::kSkipDebugCheck) != 0;
     bool stay = code == QVEngineEvent::kResume || code == QVEngineEvent::kTrigger ||
                 code == QVEngineEvent::kNetAccepted;
     for (;;) {
@@ -59,7 +62,18 @@ int QVGameEngine::nextStatement(QVStatement* from, QVStatement*& out, int code, 
         }
         // 3. Consider cur.
         currentLine_ = QVStatement::getLine(cur);
-        // FIXME: the debugger's breakpoint check (results 2 and 3) comes with the debug window.
+        if (debugger_ && debugWnd_ && !skipDebug) {
+            QVDbgCheck check;
+            check.show = waitsForInput(cur);
+            check.type = cur->getTypeId();
+            check.line = currentLine_;
+            check.depth = static_cast<int32_t>(stack_.size());
+            if (debugger_->checkLine(check)) {
+                out = cur;
+                return chain ? 3 : 2;
+            }
+        }
+        skipDebug = false;
         bool isWhile = false;
         bool enter = false;
         QVVarTable* scope = currentScope();
@@ -89,6 +103,7 @@ int QVGameEngine::nextStatement(QVStatement* from, QVStatement*& out, int code, 
                 if (!callFunction(def, saved, QVStatementType::kFunc)) break;
                 auto frame = std::make_unique<QVCallFrame>(global_.get(), nullptr, cur);
                 frame->bindArguments(def, cur, scope, std::move(saved));
+                refreshVarWindow();
                 frame->chainState = static_cast<uint8_t>(chain);
                 stack_.push_back(std::move(frame));
                 traceOut("stack enter. by item=[%s][%d][%d]", cur->getTag(), currentLine_,
@@ -182,5 +197,6 @@ bool QVGameEngine::jumpToLabel(std::string& label, QVStatement*& current) {
         interrupted_.erase(top->opener);
         stack_.pop_back();
     }
+    refreshVarWindow();
     return true;
 }

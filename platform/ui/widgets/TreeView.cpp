@@ -66,6 +66,9 @@ TreeItem TreeView::insert(const TvInsertStruct& in) {
     std::vector<TreeItem>& list = siblings(parent);
     if (in.hInsertAfter == TVI_FIRST) {
         list.insert(list.begin(), h);
+    } else if (in.hInsertAfter == TVI_LAST) {
+        // No search: a parent with many children is filled in linear time.
+        list.push_back(h);
     } else {
         auto after = std::find(list.begin(), list.end(), in.hInsertAfter);
         list.insert(after == list.end() ? list.end() : after + 1, h);

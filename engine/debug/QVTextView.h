@@ -1,0 +1,74 @@
+#pragma once
+// A scrolling, read-only listing of text lines with optional line numbers in
+// a grey column at the left. The lines are the caller's and must outlive the
+// view. A click on a line tells the parent WM_QV_LINECLICK (wParam 1 in the
+// number column, 2 on the text; lParam the 0-based line).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Font.h"
+#include "platform/ui/Window.h"
+
+class QVTextView : public plat::Window {
+public:
+    static constexpr int kNumberArea = 1;
+    static constexpr int kTextArea = 2;
+    static constexpr int kNumberRight = 40;
+    static constexpr int kTextLeftWithNumbers = 48;
+    static constexpr int kGreyColumn = 40;
+
+    struct FontSpec {
+        bool showNumbers = true;
+        std::string face = "ＭＳ ゴシック";
+        int size = 10;
+    };
+
+    QVTextView() = default;
+    ~QVTextView() override;
+
+    bool create(plat::HWND parent, const plat::Rect& rect, uint32_t id,
+                const std::vector<std::string>* lines, const FontSpec& font);
+
+    // Sets the scroll bar for the lines and repaints.
+    virtual void draw();
+    // The line under a client point: false when none.
+    virtual bool lineAt(plat::Point p, int& area, int& index) const;
+    // The first line's text rectangle.
+    virtual plat::Rect textRect() const;
+    virtual int lineSpacing() const;
+    virtual int visibleBottom() const;
+    virtual int maxTopLine() const;
+
+    int topLine() const { return topLine_; }
+    void setTopLine(int line);
+    int lineCount() const { return lines_ ? static_cast<int>(lines_->size()) : 0; }
+    // The top of a visible line's row in client coordinates; -1 when it is
+    // not shown.
+    int rowTop(int index) const;
+
+protected:
+    void onPaint(plat::PaintContext& pc) override;
+    bool onEraseBackground(plat::PaintContext& pc) override { return true; }
+    void onLButtonUp(uint32_t keys, plat::Point p) override;
+    bool onMouseWheel(uint32_t keys, int32_t delta, plat::Point screen) override;
+    plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
+                            bool& handled) override;
+    // Paints the listing: background, numbers and texts.
+    virtual void paint(plat::DeviceContext& dc);
+    // One line's number and text at row top y in colour.
+    void paintLine(plat::DeviceContext& dc, int index, int y, plat::ColorRef colour,
+                   bool clearRow);
+    const std::vector<std::string>& lines() const { return *lines_; }
+    int fontSize() const { return fontSize_; }
+    bool showsNumbers() const { return showNumbers_; }
+
+private:
+    const std::vector<std::string>* lines_ = nullptr;
+    std::shared_ptr<plat::Font> font_;
+    int topLine_ = 0;
+    bool showNumbers_ = true;
+    int fontSize_ = 10;
+};

@@ -1,0 +1,203 @@
+// A game that carries its script text runs under the debugger: the listing,
+// breakpoints, Step, Stop/Run, Hide/Show and the result log, driven through
+// the debug window's own controls over the headless backend.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/debug/QVGameDbgThread.h"
+#include "engine/debug/QVGameDbgWnd.h"
+#include "engine/debug/QVVarDebugWnd.h"
+#include "engine/run/QVDebugText.h"
+#include "engine/run/QVStatementHandlers.h"
+#include "engine/tests/support/ScriptScreenFixture.h"
+#include "foundation/QVMessages.h"
+#include "platform/backend/headless/Headless.h"
+#include "platform/ui/WindowApi.h"
+#include "platform/ui/widgets/ListViewDefs.h"
+#include "script/QVGameParamRoot.h"
+#include "script/QVStatement.h"
+
+namespace {
+
+// The engine's own steps, with a hook after each variable statement: what
+// the player might do while a run is under way (in a modal loop).
+class HookHandlers : public QVStatementHandlers {
+public:
+    std::function<void(QVStatement&)> afterVar;
+    void execVarStatement(QVVarTable& scope, QVStatement& statement) override {
+        QVStatementHandlers::execVarStatement(scope, statement);
+        if (afterVar) afterVar(statement);
+    }
+};
+
+class DebuggerTest : public ScriptScreenTest {
+protected:
+    // Compiles text, keeps it in the root as "-dbg" does, and starts the
+    // game with its windows, as the main frame does.
+    void startDebugged(const std::string& text) {
+        createScreen();
+        std::unique_ptr<QVStatement> root = compile(text);
+        ASSERT_TRUE(root);
+        root->addText(QVGameParamRoot::kScriptText, text.c_str());
+        auto handlers = std::make_unique<HookHandlers>();
+        hooks = handlers.get();
+        engine().setHandlers(std::move(handlers));
+        engine().setScript(std::move(root));
+        ASSERT_TRUE(engine().start(frame->handle(), game->handle(), 0));
+        ASSERT_NE(engine().debugger(), nullptr);
+        pump();
+        pump();
+    }
+    QVGameDbgWnd& dbg() { return *engine().debugger()->debugWnd(); }
+    QVVarDebugWnd& vars() { return *engine().debugger()->varWnd(); }
+    // A click in the listing's number column at the 0-based line.
+    void clickNumber(int index) {
+        const int y = dbg().listing().rowTop(index);
+        ASSERT_GE(y, 0);
+        plat::headless::click(dbg().listing().handle(), {20, y + 3});
+        pump();
+        pump();
+    }
+    void press(QVSkinButton& button) {
+        plat::headless::click(button.handle(), {16, 8});
+        pump();
+        pump();
+    }
+    HookHandlers* hooks = nullptr;
+};
+
+constexpr const char* kContinued =
+    "First page.\n"            // 1
+    "@VAR VarMode=Def,\\\n"    // 2
+    "  $A=1\n"                 // 3
+    "@VAR VarMode=Def,$B=2\n"  // 4
+    "Second page.\n";          // 5
+
+TEST_F(DebuggerTest, TheListingShowsTheScriptAndTheLineThatWaits) {
+    startDebugged(kContinued);
+    EXPECT_EQ(dbg().script().count(), 5);
+    EXPECT_EQ(dbg().listing().lineCount(), 5);
+    EXPECT_EQ(plat::getWindowText(dbg().handle()), "Quavel Debug Window");
+    // The run stopped at the first message, which the listing marks.
+    EXPECT_EQ(shownText(), "First page.");
+    EXPECT_EQ(dbg().listing().currentLine(), 1);
+    EXPECT_TRUE(trace.contains("debug window start. lines=5"));
+}
+
+TEST_F(DebuggerTest, ABreakpointOnAContinuedLineLandsOnTheAtLineAndStopsThere) {
+    startDebugged(kContinued);
+    clickNumber(2);
+    EXPECT_TRUE(dbg().state().isBreakpoint(2));
+    EXPECT_FALSE(dbg().state().isBreakpoint(3));
+    clickOn();
+    EXPECT_TRUE(trace.contains("debug out."));
+    EXPECT_EQ(value("$A"), "undefined");
+    // The engine reports the statement at its last line.
+    EXPECT_EQ(dbg().listing().currentLine(), 3);
+    EXPECT_TRUE(plat::isWindowEnabled(dbg().stepButton().handle()));
+    EXPECT_EQ(dbg().runButton().caption(), "Run");
+    // A click on the game screen does not skip the statement.
+    clickOn();
+    EXPECT_EQ(value("$A"), "undefined");
+    EXPECT_TRUE(plat::isWindowEnabled(dbg().stepButton().handle()));
+    // Step runs it and stops before the next one.
+    press(dbg().stepButton());
+    EXPECT_EQ(value("$A"), "1");
+    EXPECT_EQ(value("$B"), "undefined");
+    EXPECT_EQ(dbg().listing().currentLine(), 4);
+    // Run goes on to the next page.
+    press(dbg().runButton());
+    EXPECT_EQ(value("$B"), "2");
+    EXPECT_EQ(shownText(), "Second page.");
+    EXPECT_FALSE(plat::isWindowEnabled(dbg().stepButton().handle()));
+    // A second click takes the breakpoint away.
+    clickNumber(1);
+    EXPECT_FALSE(dbg().state().isBreakpoint(2));
+}
+
+TEST_F(DebuggerTest, AClickOnAMessageLineSetsNoBreakpoint) {
+    startDebugged(kContinued);
+    clickNumber(0);
+    EXPECT_TRUE(dbg().state().breakpoints().empty());
+}
+
+TEST_F(DebuggerTest, StopWhileRunningHaltsBeforeTheNextStatementThatIsNotABlock) {
+    startDebugged(
+        "Start.\n"                   // 1
+        "@VAR VarMode=Def,$A=1\n"    // 2
+        "{\n"                        // 3
+        "@VAR VarMode=Def,$B=2\n"    // 4
+        "}\n"                        // 5
+        "End.\n");                   // 6
+    hooks->afterVar = [&](QVStatement&) {
+        if (value("$B") != "undefined") return;
+        // The Stop button, pressed while the run is under way.
+        plat::sendMessage(dbg().handle(), WM_QV_NOTIFY, QVGameDbgWnd::kRunId, QVSkinButton::kClicked);
+    };
+    clickOn();
+    EXPECT_EQ(value("$A"), "1");
+    EXPECT_TRUE(trace.contains("debug out."));
+    EXPECT_EQ(dbg().listing().currentLine(), 4);
+    EXPECT_EQ(value("$B"), "undefined");
+    hooks->afterVar = nullptr;
+    press(dbg().runButton());
+    EXPECT_EQ(shownText(), "End.");
+}
+
+TEST_F(DebuggerTest, TheLogKeepsTheLatestTextsAndShowsThemInItsList) {
+    startDebugged("Only page.\n");
+    for (int i = 1; i <= 102; ++i) debugPrint(128, "text %d", i);
+    pump();
+    EXPECT_EQ(dbg().log().size(), 101u);
+    EXPECT_EQ(dbg().log().at(0)->text, "text 2");
+    EXPECT_EQ(dbg().results().sendMessage(plat::LVM_GETITEMCOUNT), 101);
+    EXPECT_EQ(dbg().results().itemText(100, 1), "text 102");
+    EXPECT_EQ(dbg().results().itemText(100, 0), "1");
+    // Texts still queued when the debugger goes are freed with it.
+    debugPrint(128, "never shown");
+    engine().joinDebugger();
+    EXPECT_EQ(engine().debugWindow(), 0u);
+    debugPrint(128, "after the debugger");
+}
+
+TEST_F(DebuggerTest, HideShrinksTheWindowAndHidesTheVariablesShowRestoresBoth) {
+    startDebugged("Only page.\n");
+    const plat::Rect full = dbg().rect();
+    EXPECT_EQ(full.height(), QVGameDbgWnd::kClientHeight);
+    press(dbg().hideButton());
+    EXPECT_EQ(dbg().rect().height(), QVGameDbgWnd::kHiddenHeight);
+    EXPECT_EQ(dbg().rect().width(), full.width());
+    EXPECT_EQ(dbg().hideButton().caption(), "Show");
+    EXPECT_FALSE(vars().isVisible());
+    press(dbg().hideButton());
+    EXPECT_EQ(dbg().rect(), full);
+    EXPECT_EQ(dbg().hideButton().caption(), "Hide");
+    EXPECT_TRUE(vars().isVisible());
+}
+
+TEST_F(DebuggerTest, TheVariableWindowFollowsTheScopesOfTheRun) {
+    startDebugged(
+        "@VAR VarMode=Def,$outer=1\n"
+        "{\n"
+        "@VAR VarMode=Def,$inner=2\n"
+        "Inside.\n"
+        "}\n"
+        "Outside.\n");
+    pump();
+    auto has = [&](const std::string& name) {
+        for (const auto& row : vars().rows())
+            if (row.name == name) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("$outer"));
+    EXPECT_TRUE(has("$inner"));
+    clickOn();
+    pump();
+    EXPECT_TRUE(has("$outer"));
+    EXPECT_FALSE(has("$inner"));
+}
+
+}  // namespace
