@@ -28,6 +28,20 @@ QVDbgScript::QVDbgScript(const std::string& text) {
     }
     // The final line feed ends the last line; it does not start another.
     if (lines_.size() > 1 && lines_.back().empty()) lines_.pop_back();
+    continues_.resize(lines_.size());
+    starts_.resize(lines_.size());
+    int above = -1;  // the nearest line above that is neither blank nor a comment
+    for (int i = 0; i < count(); ++i) {
+        const bool blank = isBlankOrComment(i);
+        if (!blank) {
+            std::string t = trimmed(lines_[static_cast<size_t>(i)]);
+            cutAtLast(t, L'#');
+            continues_[static_cast<size_t>(i)] = !t.empty() && endsWithChar(t.c_str(), L'\\');
+        }
+        const bool joined = above >= 0 && continues_[static_cast<size_t>(above)];
+        starts_[static_cast<size_t>(i)] = joined ? starts_[static_cast<size_t>(above)] : i;
+        if (!blank) above = i;
+    }
 }
 
 bool QVDbgScript::isBlankOrComment(int index) const {
@@ -36,10 +50,7 @@ bool QVDbgScript::isBlankOrComment(int index) const {
 }
 
 bool QVDbgScript::continues(int index) const {
-    if (index < 0 || index >= count() || isBlankOrComment(index)) return false;
-    std::string t = trimmed(lines_[static_cast<size_t>(index)]);
-    cutAtLast(t, L'#');
-    return !t.empty() && endsWithChar(t.c_str(), L'\\');
+    return index >= 0 && index < count() && continues_[static_cast<size_t>(index)];
 }
 
 bool QVDbgScript::beginsStatement(int index) const {
@@ -49,13 +60,7 @@ bool QVDbgScript::beginsStatement(int index) const {
 }
 
 int QVDbgScript::statementStart(int index) const {
-    if (index < 0 || index >= count()) return -1;
-    for (;;) {
-        int above = index - 1;
-        while (above >= 0 && isBlankOrComment(above)) --above;
-        if (above < 0 || !continues(above)) return index;
-        index = above;
-    }
+    return index >= 0 && index < count() ? starts_[static_cast<size_t>(index)] : -1;
 }
 
 int QVDbgScript::breakLineOf(int line) const {

@@ -32,4 +32,7 @@ public:
 private:
     bool isBlankOrComment(int index) const;
     std::vector<std::string> lines_;
+    // Worked out once: a breakpoint check runs before every statement.
+    std::vector<int> starts_;
+    std::vector<bool> continues_;
 };
