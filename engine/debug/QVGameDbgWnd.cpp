@@ -1,9 +1,8 @@
 #include "engine/debug/QVGameDbgWnd.h"
 
-#include <cstring>
-
 #include "engine/QVEngineMessages.h"
 #include "engine/debug/QVCmdLogDlg.h"
+#include "engine/debug/QVDbgList.h"
 #include "engine/debug/QVVarDebugWnd.h"
 #include "foundation/QVMessages.h"
 #include "platform/text/Format.h"
@@ -16,25 +15,6 @@
 namespace {
 
 constexpr plat::ColorRef kBlack = plat::rgb(0, 0, 0);
-
-void insertColumn(plat::ListView& list, int index, const char* title, int width) {
-    std::string text = title;
-    plat::LvColumn c;
-    c.mask = plat::LVCF_TEXT | plat::LVCF_WIDTH | plat::LVCF_SUBITEM;
-    c.pszText = text.data();
-    c.cx = width;
-    c.iSubItem = index;
-    list.sendMessage(plat::LVM_INSERTCOLUMNA, static_cast<plat::WPARAM>(index),
-                     reinterpret_cast<plat::LPARAM>(&c));
-}
-
-// Copies text into a display-info buffer, cut to its size.
-void fillText(plat::LvItem& item, const std::string& text) {
-    if (!item.pszText || item.cchTextMax <= 0) return;
-    const size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
-    std::memcpy(item.pszText, text.data(), n);
-    item.pszText[n] = '\0';
-}
 
 }  // namespace
 
@@ -90,8 +70,8 @@ int QVGameDbgWnd::onCreate(const plat::WindowParams& params) {
     if (!results_.create(lp)) return -1;
     results_.sendMessage(plat::LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                          plat::LVS_EX_GRIDLINES | plat::LVS_EX_FULLROWSELECT);
-    insertColumn(results_, 0, "行番号", 60);
-    insertColumn(results_, 1, "コマンド結果", 406);
+    QVDbgList::insertColumn(results_, 0, "行番号", 60);
+    QVDbgList::insertColumn(results_, 1, "コマンド結果", 406);
     // The image of a row is its text's kind: information, warning, ...
     icons_ = std::make_unique<plat::ImageList>(16, 16);
     icons_->addIcon(plat::BoxIcon::Information);
@@ -188,8 +168,8 @@ plat::LRESULT QVGameDbgWnd::onNotify(plat::LPARAM lp) {
         const QVDebugText* text = log_.at(info->item.iItem);
         if (!text) return 0;
         if (info->item.mask & plat::LVIF_TEXT)
-            fillText(info->item, info->item.iSubItem == 0 ? plat::format("%d", text->line)
-                                                          : text->text);
+            QVDbgList::fillText(
+                info->item, info->item.iSubItem == 0 ? plat::format("%d", text->line) : text->text);
         if (info->item.mask & plat::LVIF_IMAGE) info->item.iImage = text->kind;
     } else if (hdr->code == plat::NM_DBLCLK) {
         auto* item = reinterpret_cast<plat::NmItemActivate*>(lp);

@@ -163,15 +163,30 @@ plat::LRESULT QVTextView::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARA
     const int last = maxTopLine();
     int top = topLine_;
     switch (plat::loWord(static_cast<uint32_t>(wp))) {
-        case plat::SB_LINEUP: top -= 1; break;
-        case plat::SB_LINEDOWN: top += 1; break;
-        case plat::SB_PAGEUP: top -= 4; break;
-        case plat::SB_PAGEDOWN: top += 4; break;
+        case plat::SB_LINEUP:
+            top -= 1;
+            break;
+        case plat::SB_LINEDOWN:
+            top += 1;
+            break;
+        case plat::SB_PAGEUP:
+            top -= 4;
+            break;
+        case plat::SB_PAGEDOWN:
+            top += 4;
+            break;
         case plat::SB_THUMBPOSITION:
-        case plat::SB_THUMBTRACK: top = static_cast<int16_t>(plat::hiWord(static_cast<uint32_t>(wp))); break;
-        case plat::SB_TOP: top = 0; break;
-        case plat::SB_BOTTOM: top = last; break;
-        default: return 0;
+        case plat::SB_THUMBTRACK:
+            top = static_cast<int16_t>(plat::hiWord(static_cast<uint32_t>(wp)));
+            break;
+        case plat::SB_TOP:
+            top = 0;
+            break;
+        case plat::SB_BOTTOM:
+            top = last;
+            break;
+        default:
+            return 0;
     }
     setTopLine(top);
     return 0;

@@ -59,8 +59,7 @@ protected:
     // Paints the listing: background, numbers and texts.
     virtual void paint(plat::DeviceContext& dc);
     // One line's number and text at row top y in colour.
-    void paintLine(plat::DeviceContext& dc, int index, int y, plat::ColorRef colour,
-                   bool clearRow);
+    void paintLine(plat::DeviceContext& dc, int index, int y, plat::ColorRef colour, bool clearRow);
     const std::vector<std::string>& lines() const { return *lines_; }
     int fontSize() const { return fontSize_; }
     bool showsNumbers() const { return showNumbers_; }

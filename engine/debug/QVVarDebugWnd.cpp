@@ -1,10 +1,10 @@
 #include "engine/debug/QVVarDebugWnd.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "datanode/QVDataNode.h"
 #include "datanode/QVDataRoot.h"
+#include "engine/debug/QVDbgList.h"
 #include "engine/vars/QVVarEntry.h"
 #include "engine/vars/QVVarNode.h"
 #include "engine/vars/QVVarTable.h"
@@ -21,17 +21,6 @@ namespace {
 constexpr plat::ColorRef kBlack = plat::rgb(0, 0, 0);
 // Private to this window: the rows are to be read again.
 constexpr plat::UINT kRefreshMessage = plat::WM_USER + 0x100;
-
-void insertColumn(plat::ListView& list, int index, const char* title, int width) {
-    std::string text = title;
-    plat::LvColumn c;
-    c.mask = plat::LVCF_TEXT | plat::LVCF_WIDTH | plat::LVCF_SUBITEM;
-    c.pszText = text.data();
-    c.cx = width;
-    c.iSubItem = index;
-    list.sendMessage(plat::LVM_INSERTCOLUMNA, static_cast<plat::WPARAM>(index),
-                     reinterpret_cast<plat::LPARAM>(&c));
-}
 
 plat::TreeItem insertItem(plat::TreeView& tree, plat::TreeItem parent, const std::string& text) {
     std::string copy = text;
@@ -90,9 +79,9 @@ int QVVarDebugWnd::onCreate(const plat::WindowParams& params) {
     if (!list_.create(lp)) return -1;
     list_.sendMessage(plat::LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                       plat::LVS_EX_GRIDLINES | plat::LVS_EX_FULLROWSELECT);
-    insertColumn(list_, 0, "変数名", 120);
-    insertColumn(list_, 1, "型", 80);
-    insertColumn(list_, 2, "値", 260);
+    QVDbgList::insertColumn(list_, 0, "変数名", 120);
+    QVDbgList::insertColumn(list_, 1, "型", 80);
+    QVDbgList::insertColumn(list_, 2, "値", 260);
     plat::WindowParams tp;
     tp.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_VSCROLL | plat::TVS_HASBUTTONS |
                plat::TVS_HASLINES | plat::TVS_LINESATROOT | plat::TVS_SHOWSELALWAYS;
@@ -137,7 +126,8 @@ QVVarEntry* QVVarDebugWnd::entryOf(int row) const {
     std::vector<QVVarEntry*> entries;
     scope->collectScopes(entries);
     const std::string& name = rows_[static_cast<size_t>(row)].name;
-    if (static_cast<size_t>(row) < entries.size() && entries[static_cast<size_t>(row)]->name == name)
+    if (static_cast<size_t>(row) < entries.size() &&
+        entries[static_cast<size_t>(row)]->name == name)
         return entries[static_cast<size_t>(row)];
     for (QVVarEntry* e : entries)
         if (e->name == name) return e;
@@ -165,8 +155,7 @@ void QVVarDebugWnd::showContent(int row) {
             addListItems(*entry);
             break;
         case QVVarValue::kKindNode:
-            addNodeTree(tree_, plat::TVI_ROOT,
-                        static_cast<QVVarNode*>(entry->value)->tree());
+            addNodeTree(tree_, plat::TVI_ROOT, static_cast<QVVarNode*>(entry->value)->tree());
             break;
         default:
             break;
@@ -207,17 +196,12 @@ plat::LRESULT QVVarDebugWnd::onNotify(plat::LPARAM lp) {
     if (hdr->code == plat::LVN_GETDISPINFOA) {
         auto* info = reinterpret_cast<plat::NmLvDispInfo*>(lp);
         const int i = info->item.iItem;
-        if (!(info->item.mask & plat::LVIF_TEXT) || i < 0 ||
-            static_cast<size_t>(i) >= rows_.size() || !info->item.pszText ||
-            info->item.cchTextMax <= 0)
+        if (!(info->item.mask & plat::LVIF_TEXT) || i < 0 || static_cast<size_t>(i) >= rows_.size())
             return 0;
         const Row& row = rows_[static_cast<size_t>(i)];
-        const std::string& text = info->item.iSubItem == 0   ? row.name
-                                  : info->item.iSubItem == 1 ? row.type
-                                                             : row.value;
-        const size_t n = std::min(text.size(), static_cast<size_t>(info->item.cchTextMax - 1));
-        std::memcpy(info->item.pszText, text.data(), n);
-        info->item.pszText[n] = '\0';
+        QVDbgList::fillText(info->item, info->item.iSubItem == 0   ? row.name
+                                        : info->item.iSubItem == 1 ? row.type
+                                                                   : row.value);
     } else if (hdr->code == plat::NM_CLICK) {
         auto* item = reinterpret_cast<plat::NmItemActivate*>(lp);
         if (item->iItem >= 0 && static_cast<size_t>(item->iItem) < rows_.size())

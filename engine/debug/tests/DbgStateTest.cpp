@@ -33,15 +33,15 @@ TEST(DbgScript, SplitsAtLineFeedsWithoutTheCarriageReturnsOfCrlf) {
 
 TEST(DbgScript, EveryLineOfAContinuedStatementBelongsToItsAtLine) {
     const QVDbgScript script(
-        "Hello\n"                    // 0
-        "@SEL SelCount=2,\\\n"       // 1
-        "  Sel01Caption=a,\\\n"      // 2
-        "\n"                         // 3: blank and comment lines do not end it
-        "# a comment\n"              // 4
-        "  Sel02Caption=b\n"         // 5
-        "@LABEL LabelID=x\n"         // 6
-        "ソ\n"                       // 7: ends with the trail byte 0x5C
-        "text after it\n");          // 8
+        "Hello\n"                // 0
+        "@SEL SelCount=2,\\\n"   // 1
+        "  Sel01Caption=a,\\\n"  // 2
+        "\n"                     // 3: blank and comment lines do not end it
+        "# a comment\n"          // 4
+        "  Sel02Caption=b\n"     // 5
+        "@LABEL LabelID=x\n"     // 6
+        "ソ\n"                   // 7: ends with the trail byte 0x5C
+        "text after it\n");      // 8
     const int starts[] = {0, 1, 1, 1, 1, 1, 6, 7, 8};
     for (int i = 0; i < script.count(); ++i) {
         SCOPED_TRACE(i);

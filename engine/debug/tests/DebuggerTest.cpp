@@ -126,16 +126,17 @@ TEST_F(DebuggerTest, AClickOnAMessageLineSetsNoBreakpoint) {
 
 TEST_F(DebuggerTest, StopWhileRunningHaltsBeforeTheNextStatementThatIsNotABlock) {
     startDebugged(
-        "Start.\n"                   // 1
-        "@VAR VarMode=Def,$A=1\n"    // 2
-        "{\n"                        // 3
-        "@VAR VarMode=Def,$B=2\n"    // 4
-        "}\n"                        // 5
-        "End.\n");                   // 6
+        "Start.\n"                 // 1
+        "@VAR VarMode=Def,$A=1\n"  // 2
+        "{\n"                      // 3
+        "@VAR VarMode=Def,$B=2\n"  // 4
+        "}\n"                      // 5
+        "End.\n");                 // 6
     hooks->afterVar = [&](QVStatement&) {
         if (value("$B") != "undefined") return;
         // The Stop button, pressed while the run is under way.
-        plat::sendMessage(dbg().handle(), WM_QV_NOTIFY, QVGameDbgWnd::kRunId, QVSkinButton::kClicked);
+        plat::sendMessage(dbg().handle(), WM_QV_NOTIFY, QVGameDbgWnd::kRunId,
+                          QVSkinButton::kClicked);
     };
     clickOn();
     EXPECT_EQ(value("$A"), "1");

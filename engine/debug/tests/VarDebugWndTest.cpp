@@ -66,8 +66,8 @@ protected:
         for (plat::TreeItem item : tree.visibleItems()) {
             int depth = 0;
             for (plat::TreeItem p = item; (p = static_cast<plat::TreeItem>(tree.sendMessage(
-                                                plat::TVM_GETNEXTITEM, plat::TVGN_PARENT,
-                                                static_cast<plat::LPARAM>(p)))) != 0;)
+                                               plat::TVM_GETNEXTITEM, plat::TVGN_PARENT,
+                                               static_cast<plat::LPARAM>(p)))) != 0;)
                 ++depth;
             out.push_back(std::to_string(depth) + ":" + tree.text(item));
         }
@@ -115,7 +115,8 @@ TEST_F(VarDebugWndTest, ARefreshAfterAVariableIsUndefinedKeepsNoEntryOfIt) {
     window->refreshNow();
     EXPECT_EQ(rowOf("$h"), -1);
     EXPECT_EQ(rowOf("$a"), a < h ? a : a - 1);
-    for (int row = 0; row <= static_cast<int>(window->rows().size()); ++row) window->showContent(row);
+    for (int row = 0; row <= static_cast<int>(window->rows().size()); ++row)
+        window->showContent(row);
     EXPECT_EQ(window->tree().count(), 0);
 }
 
