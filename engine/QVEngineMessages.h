@@ -18,7 +18,13 @@
 //   WM_QV_NETNOTIFY    network versus window -> game screen, sent; wParam a
 //                      network code, lParam a QVDataBlob the sender keeps.
 //   WM_QV_DEBUGTEXT, WM_QV_ENGINERUN, WM_QV_ENGINEDONE
-//                      engine -> debug window, posted.
+//                      engine -> debug window, posted. WM_QV_DEBUGTEXT's lParam
+//                      is a QVDebugText the receiver owns; the engine's own
+//                      debugger keeps the texts itself and gets lParam 0.
+//                      WM_QV_ENGINEDONE's wParam is the run's result.
+//   WM_QV_COMMAND (kSystem, kSysResume | flags << 16)
+//                      debug window -> game screen, posted: resume the run
+//                      with QVEngineEvent's flags (skip the check, chain taken).
 //
 // A function whose name says "post" posts its message; one that reaches the
 // engine at once says "dispatch" or "send".
