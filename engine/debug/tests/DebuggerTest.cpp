@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/debug/QVGameDbgThread.h"
 #include "engine/debug/QVGameDbgWnd.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/widgets/ListViewDefs.h"
 #include "script/QVGameParamRoot.h"
 #include "script/QVStatement.h"
+#include "script/QVStatementTypes.h"
 
 namespace {
 
@@ -146,6 +148,110 @@ TEST_F(DebuggerTest, StopWhileRunningHaltsBeforeTheNextStatementThatIsNotABlock)
     hooks->afterVar = nullptr;
     press(dbg().runButton());
     EXPECT_EQ(shownText(), "End.");
+}
+
+TEST_F(DebuggerTest, StepPassesABlockStatementAndStopsAtTheFirstStatementInside) {
+    startDebugged(
+        "Start.\n"                 // 1
+        "@VAR VarMode=Def,$Z=0\n"  // 2
+        "{\n"                      // 3
+        "@VAR VarMode=Def,$A=1\n"  // 4
+        "@VAR VarMode=Def,$B=2\n"  // 5
+        "}\n"                      // 6
+        "End.\n");                 // 7
+    clickNumber(1);
+    ASSERT_TRUE(dbg().state().isBreakpoint(2));
+    // A click on the block's line sets nothing: it is no "@" statement.
+    clickNumber(2);
+    EXPECT_EQ(dbg().state().breakpoints(), std::vector<int32_t>{2});
+    clickOn();
+    EXPECT_EQ(dbg().listing().currentLine(), 2);
+    press(dbg().stepButton());
+    EXPECT_EQ(value("$Z"), "0");
+    EXPECT_EQ(dbg().listing().currentLine(), 4);
+    EXPECT_EQ(value("$A"), "undefined");
+    press(dbg().stepButton());
+    EXPECT_EQ(dbg().listing().currentLine(), 5);
+    EXPECT_EQ(value("$A"), "1");
+    EXPECT_EQ(value("$B"), "undefined");
+    press(dbg().runButton());
+    EXPECT_EQ(shownText(), "End.");
+}
+
+// The engine's check changes the debugger's state only; the listing and the
+// buttons follow when the window's queue reaches the notice, so nothing the
+// engine calls waits on a window.
+TEST_F(DebuggerTest, TheEnginesCheckChangesTheStateAndTheWindowFollowsFromItsQueue) {
+    startDebugged(kContinued);
+    ASSERT_EQ(dbg().listing().currentLine(), 1);
+    dbg().state().toggleBreakpoint(4);
+    QVDbgCheck check;
+    check.type = QVStatementType::kVar;
+    check.line = 4;
+    dbg().state().runStarted();
+    EXPECT_TRUE(dbg().checkLine(check));
+    EXPECT_EQ(dbg().listing().currentLine(), 1);
+    EXPECT_EQ(dbg().state().state() & QVDbgState::kRunning, 0u);
+    pump();
+    EXPECT_EQ(dbg().listing().currentLine(), 4);
+    EXPECT_EQ(dbg().runButton().caption(), "Run");
+}
+
+// Hide and Show pressed while a run is under way (as in a modal loop the run
+// opened): the variable window hides and shows, and the run goes on.
+TEST_F(DebuggerTest, HideAndShowDuringARunLeaveTheRunToGoOn) {
+    startDebugged(
+        "Start.\n"
+        "@VAR VarMode=Def,$A=1\n"
+        "@VAR VarMode=Def,$B=2\n"
+        "End.\n");
+    bool pressed = false;
+    hooks->afterVar = [&](QVStatement&) {
+        if (pressed) return;
+        pressed = true;
+        plat::sendMessage(dbg().handle(), WM_QV_NOTIFY, QVGameDbgWnd::kHideId,
+                          QVSkinButton::kClicked);
+        EXPECT_FALSE(vars().isVisible());
+        plat::sendMessage(dbg().handle(), WM_QV_NOTIFY, QVGameDbgWnd::kHideId,
+                          QVSkinButton::kClicked);
+    };
+    clickOn();
+    pump();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(shownText(), "End.");
+    EXPECT_TRUE(vars().isVisible());
+    EXPECT_TRUE(dbg().shown());
+    ASSERT_FALSE(vars().rows().empty());
+    EXPECT_EQ(vars().rows().front().name, "$A");
+}
+
+// A restart deletes the engine: its debugger's windows go first, so the
+// messages still queued for them (a resume, a new current line, a refresh of
+// the variables) meet no window and nothing uses the deleted engine.
+TEST_F(DebuggerTest, TheEngineGoesAfterItsDebuggerWithMessagesStillQueued) {
+    for (const bool joinFirst : {true, false}) {
+        SCOPED_TRACE(joinFirst ? "joined, then deleted" : "deleted");
+        startDebugged(kContinued);
+        clickNumber(2);
+        clickOn();
+        ASSERT_EQ(dbg().listing().currentLine(), 3);
+        // Queued, not yet handled.
+        plat::sendMessage(dbg().handle(), WM_QV_NOTIFY, QVGameDbgWnd::kStepId,
+                          QVSkinButton::kClicked);
+        debugPrint(128, "queued text");
+        vars().refresh();
+        const plat::HWND debugWindow = dbg().handle();
+        const plat::HWND varWindow = vars().handle();
+        if (joinFirst) engine().joinDebugger();
+        QVGameEngine::destroyInstance();
+        EXPECT_FALSE(plat::isWindow(debugWindow));
+        EXPECT_FALSE(plat::isWindow(varWindow));
+        QVGameEngine::createInstance();
+        engine().setWindows(frame->handle(), game->handle());
+        pump();
+        EXPECT_EQ(engine().debugger(), nullptr);
+        game.reset();
+    }
 }
 
 TEST_F(DebuggerTest, TheLogKeepsTheLatestTextsAndShowsThemInItsList) {
