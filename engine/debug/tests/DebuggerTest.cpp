@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/debug/QVCmdLogDlg.h"
 #include "engine/debug/QVGameDbgThread.h"
 #include "engine/debug/QVGameDbgWnd.h"
 #include "engine/debug/QVVarDebugWnd.h"
@@ -16,6 +17,7 @@
 #include "engine/tests/support/ScriptScreenFixture.h"
 #include "foundation/QVMessages.h"
 #include "platform/backend/headless/Headless.h"
+#include "platform/ui/ModalLoop.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/ListViewDefs.h"
 #include "script/QVGameParamRoot.h"
@@ -268,6 +270,30 @@ TEST_F(DebuggerTest, TheLogKeepsTheLatestTextsAndShowsThemInItsList) {
     engine().joinDebugger();
     EXPECT_EQ(engine().debugWindow(), 0u);
     debugPrint(128, "after the debugger");
+}
+
+TEST_F(DebuggerTest, ADoubleClickOnAResultShowsItsWholeTextInTheLogDialog) {
+    startDebugged("Only page.\n");
+    const std::string whole(200, 'x');
+    debugPrint(256, "first");
+    debugPrint(256, "%s", whole.c_str());
+    pump();
+    std::string shown;
+    std::string title;
+    plat::ModalLoop::setIdleHook([&](plat::HWND dialog) {
+        title = plat::getWindowText(dialog);
+        shown = plat::getWindowText(plat::getDlgItem(dialog, QVCmdLogDlg::kTextId));
+        plat::ModalLoop::end(dialog, 1);
+    });
+    plat::Rect row;
+    ASSERT_TRUE(dbg().results().itemRect(1, plat::LVIR_BOUNDS, row));
+    const plat::Point at{row.left + 80, row.top + 3};
+    plat::headless::click(dbg().results().handle(), at);
+    plat::headless::click(dbg().results().handle(), at);
+    pump();
+    plat::ModalLoop::setIdleHook(nullptr);
+    EXPECT_EQ(title, "コマンド結果ログ");
+    EXPECT_EQ(shown, whole);
 }
 
 TEST_F(DebuggerTest, HideShrinksTheWindowAndHidesTheVariablesShowRestoresBoth) {
