@@ -158,6 +158,10 @@ std::string QVGameEngineSelSite::fontName() {
     return engine_.fontName();
 }
 
+void QVGameEngineSelSite::variablesChanged() {
+    engine_.refreshVarWindow();
+}
+
 void QVGameEngineSelSite::playSystemSound(int index) {
     engine_.music().playSound(index);
 }

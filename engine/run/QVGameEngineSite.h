@@ -57,8 +57,7 @@ public:
     bool loadPicture(QVDib& target, const std::string& name) override;
     bool jumpToLabel(std::string& label) override;
     void playSystemSound(int index) override;
-    // FIXME: the variable window comes with the debugger.
-    void variablesChanged() override {}
+    void variablesChanged() override;
 
 private:
     QVGameEngine& engine_;
