@@ -71,10 +71,6 @@ TEST(DebugPlay, AReloadUnderTheDebuggerStartsTheNextGameWithItsOwn) {
     EXPECT_NE(trace.find("LabelId=second"), std::string::npos) << trace;
 }
 
-}  // namespace
-
-namespace {
-
 // A game folder compiled by the real program with "-dbg", then played in the
 // main frame over the headless backend, driven through the debug window's own
 // controls as an author would.
