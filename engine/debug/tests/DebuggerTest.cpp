@@ -18,6 +18,7 @@
 #include "foundation/QVMessages.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/ui/ModalLoop.h"
+#include "platform/ui/Surface.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/ListViewDefs.h"
 #include "script/QVGameParamRoot.h"
@@ -70,6 +71,18 @@ protected:
         pump();
         pump();
     }
+    // Red pixels of the listing as presented, in a rectangle of its client.
+    int redIn(const plat::Rect& r) {
+        const plat::Surface* s = plat::headless::presented(dbg().handle());
+        if (!s) return -1;
+        const plat::Point top = plat::clientToScreen(dbg().handle(), {0, 0});
+        const plat::Point at = plat::clientToScreen(dbg().listing().handle(), {0, 0});
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if ((s->pixel(at.x - top.x + x, at.y - top.y + y) & 0xFFFFFF) == 0xFF0000) ++n;
+        return n;
+    }
     HookHandlers* hooks = nullptr;
 };
 
@@ -120,6 +133,30 @@ TEST_F(DebuggerTest, ABreakpointOnAContinuedLineLandsOnTheAtLineAndStopsThere) {
     // A second click takes the breakpoint away.
     clickNumber(1);
     EXPECT_FALSE(dbg().state().isBreakpoint(2));
+}
+
+// The dot of a breakpoint, the arrow at the line about to run, and the
+// statement's lines in red; the lines after it stay black.
+TEST_F(DebuggerTest, TheListingMarksTheBreakpointAndTheStoppedStatement) {
+    startDebugged(kContinued);
+    clickNumber(1);
+    clickOn();
+    ASSERT_EQ(dbg().listing().currentLine(), 3);
+    pump();
+    const int spacing = dbg().listing().lineSpacing();
+    auto row = [&](int index, int left, int right) {
+        const int y = dbg().listing().rowTop(index);
+        return plat::Rect{left, y, right, y + spacing};
+    };
+    const int textLeft = QVTextView::kTextLeftWithNumbers;
+    EXPECT_GT(redIn(row(1, 2, 10)), 0) << "the breakpoint's dot";
+    EXPECT_EQ(redIn(row(2, 2, 10)), 0);
+    EXPECT_GT(redIn(row(2, 10, 22)), 0) << "the arrow";
+    EXPECT_EQ(redIn(row(1, 10, 22)), 0);
+    EXPECT_GT(redIn(row(1, textLeft, 300)), 0) << "the statement's first line";
+    EXPECT_GT(redIn(row(2, textLeft, 300)), 0) << "its continued line";
+    EXPECT_EQ(redIn(row(3, textLeft, 300)), 0) << "the next statement";
+    EXPECT_EQ(redIn(row(0, 0, 300)), 0);
 }
 
 TEST_F(DebuggerTest, AClickOnAMessageLineSetsNoBreakpoint) {
