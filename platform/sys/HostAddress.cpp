@@ -40,4 +40,32 @@ bool resolveIpv4(std::string_view host, uint32_t& address, std::string& dotted) 
     return found;
 }
 
+bool parseIpv4(std::string_view text, uint32_t& address) {
+    if (text.empty() || text.size() > 15) return false;
+    uint8_t parts[4] = {};
+    size_t at = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (k > 0) {
+            if (at >= text.size() || text[at] != '.') return false;
+            ++at;
+        }
+        const size_t start = at;
+        unsigned value = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - start < 3)
+            value = value * 10 + static_cast<unsigned>(text[at++] - '0');
+        // No empty part, no leading zero (read as octal by some resolvers).
+        if (at == start || value > 255 || (at - start > 1 && text[start] == '0')) return false;
+        parts[k] = static_cast<uint8_t>(value);
+    }
+    if (at != text.size()) return false;
+    std::memcpy(&address, parts, sizeof address);
+    return true;
+}
+
+bool isPeerAddress(uint32_t address) {
+    uint8_t first = 0;
+    std::memcpy(&first, &address, 1);
+    return first != 0 && first != 127 && first < 224;
+}
+
 }  // namespace plat

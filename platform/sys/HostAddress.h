@@ -14,4 +14,11 @@ PLAT_API std::string localHostName();
 // (network order) and its dotted form; false when host is unknown.
 PLAT_API bool resolveIpv4(std::string_view host, uint32_t& address, std::string& dotted);
 
+// Strict dotted IPv4 text (four decimal parts 0..255, nothing else) into its
+// four bytes as they lie in memory (network order).
+PLAT_API bool parseIpv4(std::string_view text, uint32_t& address);
+// False for addresses no peer can have: this host (0/8, 127/8), multicast,
+// reserved and broadcast (224/3).
+PLAT_API bool isPeerAddress(uint32_t address);
+
 }  // namespace plat

@@ -65,6 +65,11 @@ bool MessageQueue::postQuit(int32_t code) {
     return true;
 }
 
+void MessageQueue::wake() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (open_ && wake_) wake_();
+}
+
 bool MessageQueue::dispatchSent() {
     std::shared_ptr<Sent> s;
     {

@@ -36,6 +36,8 @@ public:
     LRESULT sendAndWait(const QueuedMessage& m);
     // False when the queue is closed (no user interface runs).
     bool postQuit(int32_t code);
+    // Wakes the user-interface thread's wait without queueing anything.
+    void wake();
 
     // User-interface thread side.
     bool dispatchSent();

@@ -6,6 +6,7 @@
 
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/net/AsyncSocket.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/QuitSignals.h"
 #include "platform/sys/Timing.h"
@@ -121,7 +122,8 @@ void Ui::postInput(const InputEvent& e) {
 
 int Ui::pump() {
     if (!uiContext()) return 0;
-    int count = drain(0);
+    // Socket notices first, so what their handlers post is handled in this pump.
+    int count = drain(AsyncSocket::pollAll());
     g_context->painter.paintAll();
     // Timers fire once per pump; what they cause is handled and painted too.
     if (g_context->timers.fireDue() > 0) {

@@ -2,7 +2,8 @@
 // Start, pump and stop of the window layer. The thread that calls init becomes
 // the user-interface thread, which owns every window.
 //
-// One pump handles, in this order: messages sent from other threads, posted
+// One pump handles, in this order: the due socket notices (platform/net),
+// messages sent from other threads, posted
 // messages, input; then it paints everything invalidated so far in one pass;
 // then each due window timer fires once; what those timers caused (their
 // messages and invalidations) is handled and painted before the pump returns.
