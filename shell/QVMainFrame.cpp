@@ -44,10 +44,13 @@ bool QVMainFrame::createFrame() {
 int QVMainFrame::onCreate(const plat::WindowParams& params) {
     if (!plat::MenuBar::attach(handle(), buildMainMenu())) return -1;
     const QVApp* app = getApp();
-    const plat::Rect child{0, plat::MenuBar::kBandHeight, kClientWidth,
-                           plat::MenuBar::kBandHeight + kClientHeight};
-    if (!gameWnd_.create(handle(), child, app ? &app->profile().file() : nullptr)) return -1;
+    if (!gameWnd_.create(handle(), childRect(), app ? &app->profile().file() : nullptr)) return -1;
     return afterCreate();
+}
+
+plat::Rect QVMainFrame::childRect() const {
+    return {0, plat::MenuBar::kBandHeight, kClientWidth,
+            plat::MenuBar::kBandHeight + kClientHeight};
 }
 
 int QVMainFrame::afterCreate() {
@@ -57,7 +60,7 @@ int QVMainFrame::afterCreate() {
     engine->setModelessHook(
         [this](plat::HWND window, bool add) { registerModeless(add ? 1 : 0, window); });
     // FIXME: no network versus window yet.
-    if (!engine->start(handle(), gameWnd_.handle(), 0)) return -1;
+    if (!engine->start(handle(), gameWnd_.handle(), netWnd_.handle())) return -1;
     if (engine->debugWindow()) dockRight();
     if (!engine->title().empty()) setText(engine->title());
     updateWindow();
@@ -75,9 +78,13 @@ void QVMainFrame::dockRight() {
 
 void QVMainFrame::showChild(int which) {
     if (which < 0) which = activeChild_;
-    // FIXME: the network versus window does not exist yet, so only the game
-    // screen can be shown.
-    if (which == kShowGame) gameWnd_.showWindow(plat::SW_SHOW);
+    if (which == kShowGame) {
+        gameWnd_.showWindow(plat::SW_SHOW);
+        if (netWnd_.exists()) netWnd_.showWindow(plat::SW_HIDE);
+    } else if (which == kShowNet && netWnd_.exists()) {
+        netWnd_.showWindow(plat::SW_SHOW);
+        gameWnd_.showWindow(plat::SW_HIDE);
+    }
 }
 
 void QVMainFrame::registerModeless(int reg, plat::HWND wnd) {
@@ -94,6 +101,8 @@ void QVMainFrame::destroyAllControls() {
 
 bool QVMainFrame::restart() {
     destroyAllControls();
+    // The versus window shows the engine's network part, which goes with it.
+    netWnd_.attach(nullptr);
     // Threads that call into the engine must be gone before it is deleted.
     if (QVApp* app = getApp()) app->stopEngineThreads();
     QVGameEngine::destroyInstance();
@@ -118,12 +127,33 @@ void QVMainFrame::onAppCommand(plat::WPARAM wp, plat::LPARAM lp) {
         return;
     }
     if (wp != kNetCommand) return;
-    // FIXME: (104, 1) opens the network versus window, which is not built yet.
+    if ((static_cast<uint32_t>(lp) & 0xFFFF) == 1) openNetWindow();
     const uint32_t high = (static_cast<uint32_t>(lp) >> 16) & 0xFFFF;
     if (high == 6 || high == 7) {
         activeChild_ = kShowGame;
         showChild(kShowGame);
     }
+}
+
+void QVMainFrame::openNetWindow() {
+    QVGameEngine* engine = QVGameEngine::instance();
+    if (!engine) return;
+    if (!netWnd_.exists()) {
+        if (!netWnd_.createWnd(handle(), childRect())) {
+            traceOut("failed create net window.");
+            return;
+        }
+        netWnd_.setShowHook([this] {
+            activeChild_ = kShowNet;
+            showChild(kShowNet);
+        });
+    }
+    engine->setNetWindow(netWnd_.handle());
+    netWnd_.attach(&engine->netPlay());
+    netWnd_.setColumns(engine->netPlay().listColumns());
+    engine->netPlay().open();
+    activeChild_ = kShowNet;
+    showChild(kShowNet);
 }
 
 plat::LRESULT QVMainFrame::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
@@ -155,6 +185,7 @@ plat::LRESULT QVMainFrame::onCommand(plat::WPARAM wp, plat::LPARAM lp, bool& han
 
 void QVMainFrame::onSetFocus(plat::HWND lost) {
     if (activeChild_ == kShowGame && gameWnd_.exists()) plat::setFocus(gameWnd_.handle());
+    if (activeChild_ == kShowNet && netWnd_.exists()) plat::setFocus(netWnd_.handle());
 }
 
 void QVMainFrame::onActivate(uint32_t state, plat::HWND other, bool minimized) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/QVEngineMessages.h"
+#include "engine/net/QVNetVersusWnd.h"
 #include "engine/screen/QVGameWnd.h"
 #include "platform/ui/Window.h"
 
@@ -42,6 +43,7 @@ public:
     plat::HWND modelessWindow() const { return modeless_; }
     int activeChild() const { return activeChild_; }
     QVGameWnd& gameWindow() { return gameWnd_; }
+    QVNetVersusWnd& netWindow() { return netWnd_; }
     // Replaces the engine by a new one that loads and starts the game again.
     bool restart();
 
@@ -57,9 +59,13 @@ protected:
 
 private:
     void onAppCommand(plat::WPARAM wp, plat::LPARAM lp);
+    // (104, 1): the versus window, made on first use, connected and shown.
+    void openNetWindow();
+    plat::Rect childRect() const;
     void destroyAllControls();
 
     QVGameWnd gameWnd_;
+    QVNetVersusWnd netWnd_;
     plat::HWND modeless_ = 0;
     int activeChild_ = kShowGame;
 };

@@ -65,7 +65,8 @@ void debugPrintKind(int kind, int maxLength, const char* format, ...) {
 QVGameEngine::QVGameEngine()
     : handlers_(std::make_unique<QVStatementHandlers>()),
       global_(std::make_unique<QVVarTable>(nullptr, nullptr)),
-      music_(std::make_unique<QVGameMusic>()) {
+      music_(std::make_unique<QVGameMusic>()),
+      netPlay_(std::make_unique<QVNetPlay>(*this)) {
     handlers_->attach(this);
 }
 
@@ -73,6 +74,7 @@ QVGameEngine::~QVGameEngine() {
     // Its windows ask the engine for the variables: they go first.
     debugger_.reset();
     debugWnd_ = 0;
+    netPlay_.reset();
     while (!stack_.empty()) {
         stack_.back()->savedScreen.reset();
         stack_.pop_back();
@@ -216,7 +218,7 @@ int QVGameEngine::run(const QVEngineEvent& event) {
     for (;;) {
         QVStatement* s = nullptr;
         if (fromCallback) {
-            // FIXME: the network callback's error label comes with network play.
+            // The run starts at the callback's error label.
             fromCallback = false;
             pendingJump = !label.empty();
         }

@@ -15,6 +15,7 @@
 #include "engine/data/QVDataExec.h"
 #include "engine/gen/QVGameGenerator.h"
 #include "engine/music/QVGameMusic.h"
+#include "engine/net/QVNetPlay.h"
 #include "engine/run/QVCallFrame.h"
 #include "engine/run/QVEngineEvent.h"
 #include "engine/run/QVGameDefinition.h"
@@ -119,6 +120,12 @@ public:
     QVSelExec::Outcome onSelection(const QVEngineEvent& event);
     bool checkCtrlEvent(const QVEngineEvent& event);
     bool onNetworkEvent(const QVEngineEvent& event, std::string& label);
+    // The network statement; pendingJump with label when a message could not
+    // be sent and a callback's error label is set up.
+    bool execNetwork(QVStatement& statement, bool& pendingJump, std::string& label);
+    QVNetPlay& netPlay() { return *netPlay_; }
+    // The error label of the network callback function that ran last; "" when none.
+    std::string netErrorLabel() const { return netCallback_ ? netCallback_->label : std::string(); }
     // False for an event that does not end the wait the run stopped at.
     bool endsCurrentWait(const QVEngineEvent& event) const;
 
@@ -130,6 +137,7 @@ public:
         return sources_.loadBinary(out, id);
     }
     QVGameSources& sources() { return sources_; }
+    const QVGameSources& sources() const { return sources_; }
 
     bool execMessage(QVStatement* statement);
     void removeWait(QVStatement* wait);
@@ -208,6 +216,7 @@ public:
     QVCtrlHost& ctrlHost() { return ctrlHost_; }
     QVSelExec& selExec() { return selExec_; }
     plat::HWND netWindowHandle() const { return netWnd_; }
+    void setNetWindow(plat::HWND window) { netWnd_ = window; }
     // Where qvs_music.ini and the "Music" folder lie (the program's folder by
     // default); takes effect before the game starts.
     void setProgramFolder(const std::string& folder) {
@@ -312,4 +321,12 @@ private:
     // Stopped by the debugger: only its resume moves the run on.
     bool debugStopped_ = false;
     std::unique_ptr<QVGameDbgThread> debugger_;
+    // The network callback's error label, set up when the function starts.
+    struct QVNetCallback {
+        std::string label;
+        QVStatement* statement = nullptr;  // the label statement, not owned
+    };
+    std::unique_ptr<QVNetCallback> netCallback_;
+    // Network play; ends first, before the scopes it may still tell about.
+    std::unique_ptr<QVNetPlay> netPlay_;
 };

@@ -42,6 +42,11 @@ bool QVGameEngine::endsCurrentWait(const QVEngineEvent& event) const {
             if (currentType_ == QVStatementType::kSelect ||
                 (awaitedControl_ != 0 && currentType_ == QVStatementType::kControl))
                 return false;
+            // A network statement waits for the network's answer: a click
+            // must not move the script past an exchange that has not happened.
+            if (currentType_ == QVStatementType::kNetwork &&
+                event.code == QVEngineEvent::kContinue && event.spare == 0)
+                return false;
             return !(currentWait_ && current_ == currentWait_);
         default:
             return true;
@@ -80,11 +85,6 @@ bool QVGameEngine::checkCtrlEvent(const QVEngineEvent& event) {
     }
     freeHolder(event.data);
     return true;
-}
-
-// FIXME: network callbacks come with network play.
-bool QVGameEngine::onNetworkEvent(const QVEngineEvent&, std::string&) {
-    return false;
 }
 
 bool QVGameEngine::execMessage(QVStatement* s) {

@@ -58,8 +58,8 @@ void QVStatementHandlers::execTrigger(QVStatement& statement) {
     if (QVGameEngine* engine = engine_) engine->execTrigger(statement);
 }
 
-// FIXME: network play comes with the network versus window.
-bool QVStatementHandlers::execNetwork(QVStatement& statement, bool&, std::string&) {
-    notRunYet(statement);
-    return false;
+bool QVStatementHandlers::execNetwork(QVStatement& statement, bool& pendingJump,
+                                      std::string& label) {
+    QVGameEngine* engine = engine_;
+    return !engine || engine->execNetwork(statement, pendingJump, label);
 }

@@ -12,8 +12,8 @@ uint32_t MemoryLinks::connect(const std::string& address, uint16_t) {
     e.kind = QVNetEvent::kConnected;
     e.outgoing = true;
     e.peer = address;
-    MemoryGame* to = net_.at(address);
-    e.error = to && to->links.listening ? 0 : ECONNREFUSED;
+    MemoryLinks* to = net_.linksAt(address);
+    e.error = to && to->listening ? 0 : ECONNREFUSED;
     if (e.error == 0)
         conns[id].state = 2;
     else
@@ -30,8 +30,8 @@ int MemoryLinks::state(uint32_t conn) const {
 bool MemoryLinks::send(uint32_t conn, QVNetMessage& message) {
     auto it = conns.find(conn);
     if (it == conns.end() || it->second.state != 2) return false;
-    MemoryGame* to = net_.at(it->second.to);
-    if (!to || !to->links.listening) return false;
+    MemoryLinks* to = net_.linksAt(it->second.to);
+    if (!to || !to->listening) return false;
     std::vector<uint8_t> packet;
     if (!QVNetPacket::build(message, packet)) return false;
     QVNetEvent e;
@@ -41,7 +41,7 @@ bool MemoryLinks::send(uint32_t conn, QVNetMessage& message) {
     e.message = QVNetPacket::parse(packet.data() + QVNetPacket::kHeaderSize,
                                    static_cast<uint32_t>(packet.size() - QVNetPacket::kHeaderSize));
     sent.push_back({it->second.to, message.code()});
-    to->links.inbox.push_back(std::move(e));
+    to->inbox.push_back(std::move(e));
     return true;
 }
 
@@ -51,6 +51,20 @@ MemoryGame::MemoryGame(MemoryNet& net, const std::string& a, const std::string& 
 MemoryGame& MemoryNet::add(const std::string& address, const std::string& gameId) {
     games_.push_back(std::make_unique<MemoryGame>(*this, address, gameId));
     return *games_.back();
+}
+
+MemoryLinks& MemoryNet::addLinks(const std::string& address,
+                                 std::function<void(QVNetEvent&)> deliver) {
+    endpoints_.push_back(
+        {address, std::make_unique<MemoryLinks>(*this, address), std::move(deliver)});
+    return *endpoints_.back().links;
+}
+
+MemoryLinks* MemoryNet::linksAt(const std::string& address) {
+    if (MemoryGame* g = at(address)) return &g->links;
+    for (auto& e : endpoints_)
+        if (e.address == address) return e.links.get();
+    return nullptr;
 }
 
 MemoryGame* MemoryNet::at(const std::string& address) {
@@ -67,6 +81,13 @@ bool MemoryNet::run() {
             QVNetEvent e = std::move(g->links.inbox.front());
             g->links.inbox.pop_front();
             g->session.handle(e);
+            moved = true;
+        }
+        for (auto& ep : endpoints_) {
+            if (ep.links->inbox.empty()) continue;
+            QVNetEvent e = std::move(ep.links->inbox.front());
+            ep.links->inbox.pop_front();
+            ep.deliver(e);
             moved = true;
         }
         if (!moved) return true;

@@ -108,6 +108,9 @@ public:
     // A game at address (dotted text) with the given game id.
     MemoryGame& add(const std::string& address, const std::string& gameId = "G1");
     MemoryGame* at(const std::string& address);
+    // Links at address whose records go to deliver (an engine's own session).
+    MemoryLinks& addLinks(const std::string& address, std::function<void(QVNetEvent&)> deliver);
+    MemoryLinks* linksAt(const std::string& address);
     // Delivers every queued record until none is left; false when it did not settle.
     bool run();
     // The connection from one game to another ends (as a close notice).
@@ -120,6 +123,12 @@ public:
 private:
     friend class MemoryLinks;
     std::vector<std::unique_ptr<MemoryGame>> games_;
+    struct Endpoint {
+        std::string address;
+        std::unique_ptr<MemoryLinks> links;
+        std::function<void(QVNetEvent&)> deliver;
+    };
+    std::vector<Endpoint> endpoints_;
     uint32_t nextId_ = 1;
 };
 
