@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -109,6 +110,9 @@ private:
             for (size_t i = 0; i + 1 < set.size(); ++i)
                 if (set[i].revents) due = true;
             if (!due) continue;
+            // Set before the wake-up, so a loop that has already taken it out
+            // of its backend still sees the flag.
+            due_.store(true);
             MessageQueue::instance().wake();
             // Readiness persists until the loop has handled it: wait for the
             // loop's next pass instead of waking it again and again.
@@ -118,6 +122,7 @@ private:
     }
 
     std::map<uint64_t, AsyncSocket*> sockets_;
+    std::atomic<bool> due_{false};
     std::mutex mutex_;
     std::condition_variable serviced_;
     std::vector<pollfd> watched_;
@@ -324,8 +329,13 @@ short AsyncSocket::interest() const {
     return events;
 }
 
+bool AsyncSocket::isDue() {
+    return SocketPoller::instance().due_.load();
+}
+
 int AsyncSocket::pollAll() {
     SocketPoller& poller = SocketPoller::instance();
+    poller.due_.store(false);
     std::vector<SocketPoller::Entry> set = poller.snapshot();
     int called = 0;
     if (!set.empty()) {

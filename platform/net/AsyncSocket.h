@@ -62,6 +62,10 @@ public:
     // Every open socket's due notification, once; answers how many were called.
     // The message loop calls it in each pump; tools without a loop may too.
     static int pollAll();
+    // True from the moment the waker finds a socket due until the next
+    // pollAll: the loop checks it before it sleeps, since its backend may
+    // have swallowed the wake-up while it looked for input.
+    static bool isDue();
     // Blocks up to ms real milliseconds until a socket has something due.
     // For tools and tests that drive sockets without a message loop.
     static bool waitAny(uint32_t ms);

@@ -183,5 +183,22 @@ TEST_F(NetLoopTest, TheLoopWakesFromItsSleepForASocketAndDeliversInThePump) {
     EXPECT_EQ(p.accepted[0]->received, "wake");
 }
 
+// A backend may take the waker's wake-up out of its queue while the loop looks
+// for input; the loop must still see that a socket is due before it sleeps.
+TEST_F(NetLoopTest, ADueSocketCountsAsWorkWhateverBecameOfItsWakeUp) {
+    Pair p;
+    ASSERT_TRUE(p.open());
+    Ui::pump();
+    EXPECT_FALSE(AsyncSocket::isDue());
+    ASSERT_EQ(p.client.send("due", 3), 3);
+    for (int i = 0; i < 1000 && !AsyncSocket::isDue(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(AsyncSocket::isDue());
+    EXPECT_TRUE(Ui::hasWork());
+    Ui::pump();
+    EXPECT_EQ(p.accepted[0]->received, "due");
+    EXPECT_FALSE(AsyncSocket::isDue());
+}
+
 }  // namespace
 }  // namespace plat::test

@@ -136,11 +136,13 @@ int Ui::pump() {
 
 bool Ui::hasWork() {
     if (!uiContext()) return false;
-    if (MessageQueue::instance().hasWork() || !g_context->pendingInput.empty()) return true;
+    // Input first: looking for it may take the wake-up of a post or a socket
+    // out of the backend, and what it announced must still be seen here.
     std::vector<InputEvent> polled;
     g_context->backend->pollInput(polled);
     g_context->pendingInput.insert(g_context->pendingInput.end(), polled.begin(), polled.end());
     if (!g_context->pendingInput.empty()) return true;
+    if (MessageQueue::instance().hasWork() || AsyncSocket::isDue()) return true;
     for (HWND t : g_context->windows.topLevels())
         if (!g_context->windows.node(t)->dirty.isEmpty()) return true;
     uint32_t ms = 0;
