@@ -229,8 +229,7 @@ int main(int argc, char** argv) {
         auto ask = QVNetMessage::make(QVNetMessage::kStatusRequest, "hostile", nullptr);
         sendAll(talk, packetOf(*ask));
         auto answer = inbox.wait(target, QVNetMessage::kStatusReport, kAnswerLimitMs);
-        if (!answer)
-            fail(std::string("no status answer within 100 ms after ") + after);
+        if (!answer) fail(std::string("no status answer within 100 ms after ") + after);
         ++probes;
         return Report{answer->getIntValue(QVNetMessage::kStatus),
                       answer->textOf(QVNetMessage::kOpponent)};
@@ -279,7 +278,8 @@ int main(int argc, char** argv) {
     // The flood: connections from many addresses, all held open at once.
     std::vector<int> flood;
     for (int i = 0; i < kFloodConnections; ++i) {
-        const std::string from = dottedOf(htonl(firstFlood + static_cast<uint32_t>(i % floodAddresses)));
+        const std::string from =
+            dottedOf(htonl(firstFlood + static_cast<uint32_t>(i % floodAddresses)));
         flood.push_back(connectFrom(from, game, false));
         if (i % 500 == 499) probe("a part of the flood");
     }

@@ -76,19 +76,19 @@ TEST(NetSessionTest, AnAcceptedRequestPutsBothSidesAtConnectionWithEvent6) {
 TEST(NetSessionTest, OnlyTheTargetMarkerReachesTheTarget) {
     Pair p;
     // Without a target the marker reaches no one.
-    EXPECT_FALSE(p.a.session.send(
-        QVNetMessage::make(QVNetMessage::kGameData, nullptr, nullptr), QVNetSession::kToTarget));
+    EXPECT_FALSE(p.a.session.send(QVNetMessage::make(QVNetMessage::kGameData, nullptr, nullptr),
+                                  QVNetSession::kToTarget));
     p.agree();
     ASSERT_EQ(p.a.session.target(), 0);
     p.a.links.sent.clear();
     // No player number, not even 255, stands for the target.
     for (int index : {255, 65535, -1, 1})
-        EXPECT_FALSE(p.a.session.send(
-            QVNetMessage::make(QVNetMessage::kGameData, nullptr, nullptr), index))
+        EXPECT_FALSE(
+            p.a.session.send(QVNetMessage::make(QVNetMessage::kGameData, nullptr, nullptr), index))
             << index;
     EXPECT_TRUE(p.a.links.sent.empty());
-    EXPECT_TRUE(p.a.session.send(
-        QVNetMessage::make(QVNetMessage::kGameData, nullptr, nullptr), QVNetSession::kToTarget));
+    EXPECT_TRUE(p.a.session.send(QVNetMessage::make(QVNetMessage::kGameData, nullptr, nullptr),
+                                 QVNetSession::kToTarget));
     ASSERT_EQ(p.a.links.sent.size(), 1u);
     EXPECT_EQ(p.a.links.sent[0], std::make_pair(std::string(kB), int(QVNetMessage::kGameData)));
 }
