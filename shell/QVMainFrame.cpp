@@ -59,7 +59,6 @@ int QVMainFrame::afterCreate() {
     // Popup controls are the frame's modeless window, told of its activation.
     engine->setModelessHook(
         [this](plat::HWND window, bool add) { registerModeless(add ? 1 : 0, window); });
-    // FIXME: no network versus window yet.
     if (!engine->start(handle(), gameWnd_.handle(), netWnd_.handle())) return -1;
     if (engine->debugWindow()) dockRight();
     if (!engine->title().empty()) setText(engine->title());
