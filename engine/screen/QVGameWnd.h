@@ -29,8 +29,9 @@ public:
     static constexpr uint32_t kMessageId = QVChildId::kMessageWindow;
     static constexpr uintptr_t kWaitTimer = 3;
     static constexpr uint32_t kEffectMs = 33;
-    // Blinds close in bands of eight rows: eight steps end every transition.
-    static constexpr int kTransitionSteps = 8;
+    // Every wipe and fade runs sixteen steps of 62 ms, as the application
+    // fixes it for every game.
+    static constexpr int kTransitionSteps = 16;
     // OnTakePicture: the picture was loaded now, found in the cache, or
     // failed. Controls count the cached answers, so a failure answers as a
     // fresh load does; the empty out pointer tells it apart.

@@ -311,3 +311,28 @@ TEST_F(PictureStepTest, ALayerShownWithAnotherPictureDrawsTheNewOnesShape) {
         game->redrawNow();
     }
 }
+
+// Every fade and wipe runs sixteen steps (a frame that comes sooner than
+// 62 ms still takes one): a fade in starts at a sixteenth of the picture,
+// and the transition runs until the sixteenth frame has been drawn.
+TEST_F(PictureStepTest, TransitionsRunSixteenStepsOf62Ms) {
+    createScreen();
+    gamePicture("p.bmp", kBlue, 40, 40, kRed);
+    for (const char* in : {"FADEIN", "WIPEIN"}) {
+        SCOPED_TRACE(in);
+        ASSERT_TRUE(run("@BMP Bitmap1Show=HIDE\n@BMP Bitmap1Show=" + std::string(in) +
+                        ",Bitmap1Path=p.bmp\nおわり\n"));
+        advance(QVGameWnd::kEffectMs);
+        if (std::string(in) == "FADEIN") {
+            const uint32_t red = pixelOf(game->screenPicture(), 20, 20) >> 16;
+            EXPECT_GE(red, 14u);
+            EXPECT_LE(red, 16u);
+        }
+        for (int frame = 2; frame <= 15; ++frame) advance(QVGameWnd::kEffectMs);
+        EXPECT_TRUE(game->transitionRunning());
+        EXPECT_EQ(engine().currentType(), 2);
+        finishTransition();
+        EXPECT_EQ(pixelOf(game->screenPicture(), 20, 20), kRed);
+        EXPECT_EQ(shownText(), "おわり");
+    }
+}
