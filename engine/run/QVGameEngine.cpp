@@ -369,7 +369,8 @@ bool QVGameEngine::waitsForClick() const {
     if (currentType_ != QVStatementType::kWait || !current_) return false;
     int count = 0;
     current_->getInt(QVGameParamWait::kWait, count);
-    return count == 0;
+    // A count that registers no wait (0, missing or out of range) waits for a click.
+    return !isTimedWaitCount(count);
 }
 
 bool QVGameEngine::waitsForInput(const QVStatement* statement) const {

@@ -51,6 +51,10 @@ public:
     static constexpr int kEndProgram = QVCommand::kSysEndProgram;
     static constexpr int kRestart = QVCommand::kSysRestart;
     static constexpr int kMaxTimedWait = 600;
+    // 1 to 600 wait units, or -1 until ended; any other count waits for a click.
+    static constexpr bool isTimedWaitCount(int count) {
+        return count == -1 || (count >= 1 && count <= kMaxTimedWait);
+    }
 
     static void createInstance();
     static QVGameEngine* instance();

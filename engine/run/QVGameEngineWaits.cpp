@@ -149,9 +149,10 @@ bool QVGameEngine::execWait(QVStatement* s) {
     int count = 0;
     s->getInt(QVGameParamWait::kWait, count);
     if (count == 0) return true;
-    if (count != -1 && (count < 1 || count > kMaxTimedWait)) {
+    if (!isTimedWaitCount(count)) {
+        // Registers nothing: the statement waits for a click as a count of 0 does.
         traceOut("[%d], wait out of range. count=%d", QVStatement::getLine(s), count);
-        return false;
+        return true;
     }
     if (s == currentWait_) {
         traceOut("already wait.");

@@ -210,15 +210,29 @@ TEST_F(EngineTest, TimedWaitAsksTheGameScreenForItsTimerAndOnlyItsEventEndsIt) {
     EXPECT_EQ(dispatchCode(E::kWaitElapsed), QVGameEngine::kRefused);
 }
 
-TEST_F(EngineTest, WaitLengthsOutsideTheRangeAreSkipped) {
+// A count no timer can serve registers nothing: the wait stops the run and
+// waits for a click, as a count of 0 does.
+TEST_F(EngineTest, WaitLengthsOutsideTheRangeWaitForAClick) {
     auto root = tree.root();
     tree.wait(root.get(), 601);
     tree.wait(root.get(), -5);
     // An over-long digit string reads as the largest number, not as garbage.
     tree.wait(root.get(), 1)->setText(100001, "99999999999999999999");
     tree.message(root.get(), "reached");
+    engine().setWindows(frame->handle(), frame->handle());
     ASSERT_TRUE(start(std::move(root)));
+    for (int line = 1; line <= 3; ++line) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(engine().currentType(), 10);
+        EXPECT_EQ(engine().currentLine(), line);
+        EXPECT_EQ(engine().currentWait(), nullptr);
+        EXPECT_TRUE(engine().waitsForClick());
+        EXPECT_EQ(dispatchCode(E::kContinue), QVGameEngine::kStopped);
+    }
     EXPECT_EQ(currentText(), "reached");
+    pump();
+    for (const RecordingFrame::Entry& e : frame->received)
+        EXPECT_FALSE(e.msg == WM_QV_COMMAND && e.wp == 10) << "a wait timer was asked for";
     EXPECT_TRUE(trace.contains("[1], wait out of range. count=601"));
     EXPECT_TRUE(trace.contains("[2], wait out of range. count=-5"));
     EXPECT_TRUE(trace.contains("[3], wait out of range. count=2147483647"));
