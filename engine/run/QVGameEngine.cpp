@@ -225,12 +225,13 @@ int QVGameEngine::run(const QVEngineEvent& event) {
         if (pendingJump) {
             QVStatement* at = current_;
             if (!jumpToLabel(label, at)) {
-                // An empty label (a variable holding "") ends the game as a
-                // missing one does; staying put would leave nothing to wake
-                // the run again.
-                traceOut("[%d], linkid nothing. finalize. linkid=%s",
-                         QVStatement::getLine(current_), label.c_str());
-                finish(kEndProgram);
+                // An empty label (a variable holding "") leaves the run where
+                // it stands; only a label that is missing ends the game.
+                if (!label.empty()) {
+                    traceOut("[%d], linkid nothing. finalize. linkid=%s",
+                             QVStatement::getLine(current_), label.c_str());
+                    finish(kEndProgram);
+                }
                 return kFinished;
             }
             // The label itself is the step; the walk goes on after it.

@@ -66,39 +66,49 @@ TEST_F(EngineTest, JumpOutOfNestedBlocksEmptiesTheCallStack) {
 
 struct BadJump {
     const char* name;
-    const char* target;
+    const char* target;  // null: a jump statement without its label id
     const char* trace;
+    bool ends;
 };
 
 class EngineBadJumpTest : public EngineTest, public ::testing::WithParamInterface<BadJump> {};
 
-// Every jump that finds no label ends the game, an empty one included: the
-// engine would otherwise stay at a statement that nothing wakes again.
-TEST_P(EngineBadJumpTest, EndsTheGameWithTheTrace) {
+// A jump that finds no label ends the game; an empty label (an empty variable,
+// a jump without its id) leaves the run where it was, and the next event goes
+// on after the jump.
+TEST_P(EngineBadJumpTest, EndsTheGameUnlessTheLabelIsEmpty) {
+    const BadJump& c = GetParam();
     auto root = tree.root();
     tree.var(root.get(), "def", "$empty", "");
     tree.var(root.get(), "def", "$far", "far");
     QVStatement* body = tree.block(root.get());
     tree.label(body, "nested");
-    tree.jump(root.get(), GetParam().target);
-    tree.message(root.get(), "never");
+    QVStatement* jump =
+        c.target ? tree.jump(root.get(), c.target) : tree.plain(root.get(), 8, "@JUMP");
+    tree.message(root.get(), "after the jump");
     auto h = std::make_unique<FixtureHandlers>();
     engine().setHandlers(std::move(h));
     engine().setScript(std::move(root));
-    EXPECT_FALSE(engine().start() && engine().isStarted());
-    EXPECT_FALSE(engine().isStarted());
-    EXPECT_TRUE(trace.contains(GetParam().trace)) << GetParam().name;
+    engine().start();
+    EXPECT_TRUE(trace.contains(c.trace)) << c.name;
     pump();
-    EXPECT_TRUE(frameGot(WM_QV_COMMAND, 99, QVGameEngine::kEndProgram));
+    EXPECT_EQ(frameGot(WM_QV_COMMAND, 99, QVGameEngine::kEndProgram), c.ends);
+    EXPECT_EQ(engine().isStarted(), !c.ends);
+    if (c.ends) return;
+    EXPECT_FALSE(trace.contains("linkid nothing. finalize."));
+    EXPECT_EQ(engine().currentStatement(), jump);
+    EXPECT_EQ(dispatchCode(E::kContinue), QVGameEngine::kStopped);
+    EXPECT_EQ(currentText(), "after the jump");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineBadJumpTest,
     ::testing::Values(
-        BadJump{"missing", "nowhere", "[5], linkid nothing. finalize. linkid=nowhere"},
-        BadJump{"empty variable", "$empty", "[5], linkid nothing. finalize. linkid="},
-        BadJump{"nested label", "nested", "[5], linkid nothing. finalize. linkid=nested"},
-        BadJump{"variable to missing", "$far", "[5], linkid nothing. finalize. linkid=far"}),
+        BadJump{"missing", "nowhere", "[5], linkid nothing. finalize. linkid=nowhere", true},
+        BadJump{"nested label", "nested", "[5], linkid nothing. finalize. linkid=nested", true},
+        BadJump{"variable to missing", "$far", "[5], linkid nothing. finalize. linkid=far", true},
+        BadJump{"empty variable", "$empty", "linkID variable(replace)=", false},
+        BadJump{"no label id", nullptr, "linkID empty.", false}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& c : n)
