@@ -199,10 +199,6 @@ int QVGameEngine::run(const QVEngineEvent& event) {
     if (!checkWaitEvent(event)) return kRefused;
     const QVSelExec::Outcome choice = onSelection(event);
     if (choice == QVSelExec::Outcome::kRefused || !checkCtrlEvent(event)) return kRefused;
-    if (choice == QVSelExec::Outcome::kLabelMissing) {
-        finish(kEndProgram);
-        return kFinished;
-    }
 
     debugStopped_ = false;
     std::string label;
@@ -273,9 +269,9 @@ bool QVGameEngine::step(QVStatement*& s, bool& pendingJump, std::string& label,
         case QVStatementType::kPicture:
             return handlers_->execPicture(*s);
         case QVStatementType::kSelect:
-            // A selection that could make no buttons has been reported; waiting
-            // for a choice nobody can make would stop the game for good.
-            if (!handlers_->execSelect(*s)) return false;
+            // Stops even when it made no buttons (a bad count has been
+            // traced): only a trigger or another event moves on from there.
+            handlers_->execSelect(*s);
             buttonsCreated = true;
             return true;
         case QVStatementType::kLabel:

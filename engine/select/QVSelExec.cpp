@@ -84,7 +84,6 @@ bool QVSelExec::execSelect(QVStatement& statement) {
     traceOut("selcount=%d,action=%d", count, action);
     startSelection(action, count);
     if (count < Sel::kMinChoices || count > Sel::kMaxChoices) {
-        // Nothing to choose from: the run goes on instead of waiting for good.
         traceOut("invalid selcount");
         count_ = 0;
         return false;

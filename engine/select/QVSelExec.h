@@ -30,7 +30,8 @@ public:
     QVSelExec(const QVSelExec&) = delete;
     QVSelExec& operator=(const QVSelExec&) = delete;
 
-    // The selection step: true when buttons were made and the run stops.
+    // The selection step: true when buttons were made. The run stops at the
+    // selection either way.
     bool execute(QVStatement& statement);
     bool execSelect(QVStatement& statement);
     bool execSelectFromNode(QVStatement& statement);
@@ -38,9 +39,9 @@ public:
     void showButtons();
     // The pre-check of every event while a selection waits; current is the
     // engine's current statement.
-    enum class Outcome { kRefused, kTaken, kLabelMissing };
-    // kLabelMissing: the choice was taken but its label is not in the
-    // script; the run ends there, as a jump to a missing label does.
+    // A choice whose label is missing is taken too: the run goes on after
+    // the selection.
+    enum class Outcome { kRefused, kTaken };
     Outcome onSelection(QVStatement* current, const QVEngineEvent& event);
     // Closes the buttons (sent, so that they are gone on return) and
     // forgets the choices.

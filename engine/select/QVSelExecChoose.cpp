@@ -87,16 +87,13 @@ QVSelExec::Outcome QVSelExec::onSelection(QVStatement* current, const QVEngineEv
     }
     if (!valid) traceOut("invalid select no=%d", index);
 
-    Outcome outcome = Outcome::kTaken;
     if (event.spare == 0 && valid) {
         if (action_ == 0) {
             std::string link = items_[static_cast<size_t>(index)].link;
             const std::string asWritten = link;
-            // A choice without a link goes on after the selection; one whose
-            // label is missing ends the game, as a jump to it would, rather
-            // than play on into a branch nobody chose.
+            // Without its label (or without a link) the run goes on after the
+            // selection; a missing label is told to the author.
             if (!site_.jumpToLabel(link) && !asWritten.empty()) {
-                outcome = Outcome::kLabelMissing;
                 traceOut("[%d], linkid nothing. linkid=%s", QVStatement::getLine(current),
                          asWritten.c_str());
                 debugPrint(kDebugTextLength, "リンク先ラベルがみつかりませんでした。 ラベル=%s",
@@ -113,5 +110,5 @@ QVSelExec::Outcome QVSelExec::onSelection(QVStatement* current, const QVEngineEv
         closeButtons();
         plat::sendMessage(site_.gameWindow(), WM_QV_COMMAND, QVCommand::kSelect, 0);
     }
-    return outcome;
+    return Outcome::kTaken;
 }

@@ -98,7 +98,6 @@ bool QVSelExec::execSelectFromNode(QVStatement& statement) {
     int64_t count = static_cast<int64_t>(nodes.size()) - index;
     if (count > maxCount) count = maxCount;
     if (count <= 0) {
-        // Nothing left after the first index: the run goes on.
         traceOut("sel node nothing. nodes=%d, init=%d", static_cast<int>(nodes.size()), index);
         count_ = 0;
         return false;

@@ -88,9 +88,9 @@ TEST_F(EngineEventTest, SelectionWaitsForItsButtonsOnly) {
     EXPECT_EQ(currentText(), "chosen");
 }
 
-// A selection that made no buttons (a bad count, a node list too short) has
-// reported it; the run goes on instead of waiting for a choice nobody can make.
-TEST_F(EngineEventTest, ASelectionWithoutButtonsLetsTheRunGoOn) {
+// A selection that made no buttons (a bad count, a node list too short)
+// still stops the run; an event that passes the pre-checks moves on from it.
+TEST_F(EngineEventTest, ASelectionWithoutButtonsStillStopsTheRun) {
     auto root = tree.root();
     tree.plain(root.get(), 4, "@SELECT");
     tree.message(root.get(), "after");
@@ -105,7 +105,9 @@ TEST_F(EngineEventTest, ASelectionWithoutButtonsLetsTheRunGoOn) {
     ASSERT_TRUE(engine().start());
     pump();
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(engine().currentType(), 1);
+    EXPECT_EQ(engine().currentType(), 4);
+    EXPECT_EQ(dispatchCode(E::kSelect, -1), QVGameEngine::kStopped);
+    EXPECT_TRUE(trace.contains("invalid select no=-1"));
     EXPECT_EQ(currentText(), "after");
 }
 

@@ -53,7 +53,7 @@ TEST_F(SelExecTest, ButtonsAppearOnlyWhenTheRunStopsAndTheScreenIsRedrawn) {
     for (plat::HWND b : sel.buttons()) EXPECT_TRUE(plat::isWindowVisible(b));
 }
 
-TEST_F(SelExecTest, ACountOutsideTwoTo36MakesNoButtonsAndLetsTheRunGoOn) {
+TEST_F(SelExecTest, ACountOutsideTwoTo36MakesNoButtons) {
     for (int count : {0, 1, 37}) {
         EXPECT_FALSE(sel.execute(statement(plain(count)))) << count;
         EXPECT_TRUE(sel.buttons().empty()) << count;
@@ -136,10 +136,10 @@ TEST_F(SelExecTest, ChoosingJumpsToTheLabelRecordsTheChoiceAndClosesTheButtons) 
     EXPECT_EQ(site.screen.commands, std::vector<plat::WPARAM>{4});
 }
 
-TEST_F(SelExecTest, AMissingLabelTakesTheChoiceTellsTheAuthorAndEndsTheRun) {
+TEST_F(SelExecTest, AMissingLabelTakesTheChoiceAndTellsTheAuthor) {
     QVGameParamSel& s = statement(plain(2));
     ASSERT_TRUE(sel.execute(s));
-    EXPECT_EQ(sel.onSelection(&s, choice(0)), QVSelExec::Outcome::kLabelMissing);
+    EXPECT_EQ(sel.onSelection(&s, choice(0)), QVSelExec::Outcome::kTaken);
     EXPECT_TRUE(
         trace.contains(plat::format("[%d], linkid nothing. linkid=L1", QVStatement::getLine(&s))));
     EXPECT_EQ(number("$LastSelection"), 1);
@@ -248,7 +248,7 @@ TEST_F(SelNodeTest, TheNextPathStepsThroughTheListAndMinusOneEndsIt) {
     EXPECT_EQ(sel.count(), 3);
 }
 
-TEST_F(SelNodeTest, NothingLeftAfterTheFirstIndexLetsTheRunGoOn) {
+TEST_F(SelNodeTest, NothingLeftAfterTheFirstIndexMakesNoButtons) {
     makeList(3);
     for (const char* init : {"3", "7"}) {
         EXPECT_FALSE(sel.execute(statement(nodes("5", init)))) << init;

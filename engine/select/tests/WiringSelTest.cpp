@@ -42,17 +42,18 @@ TEST_F(WiringSelTest, AClickedButtonJumpsToItsLabelAndTheButtonsClose) {
     EXPECT_FALSE(plat::isWindow(buttons[0]));
 }
 
-// A choice without a link goes on after the selection; a choice whose label
-// is not in the script ends the game, as a jump to it does.
-TEST_F(WiringSelTest, AChoiceWithoutALinkGoesOnAndAMissingLabelEndsTheGame) {
+// A choice without a link, and a choice whose label is not in the script,
+// are taken and the run goes on after the selection; the missing label is
+// told to the trace.
+TEST_F(WiringSelTest, AChoiceWithoutALinkOrWithAMissingLabelGoesOnAfterTheSelection) {
     const std::string script =
         "@SEL SelCount=2,Sel01Caption=a,Sel02Caption=b,Sel02JumpID=gone\n"
         "つぎ\n";
     struct Case {
         int button;
-        bool ends;
+        bool missing;
     };
-    // The ending case runs last: the trace is read since the test began.
+    // The missing label runs last: the trace is read since the test began.
     for (Case c : {Case{0, false}, Case{1, true}}) {
         ASSERT_TRUE(run(script)) << c.button;
         const std::vector<plat::HWND> buttons = engine().selExec().buttons();
@@ -60,11 +61,9 @@ TEST_F(WiringSelTest, AChoiceWithoutALinkGoesOnAndAMissingLabelEndsTheGame) {
         plat::headless::click(buttons[static_cast<size_t>(c.button)], {10, 10});
         pump();
         pump();
-        EXPECT_EQ(engine().isStarted(), !c.ends) << c.button;
-        EXPECT_EQ(trace.contains("[1], linkid nothing. linkid=gone"), c.ends) << c.button;
-        if (!c.ends) {
-            EXPECT_EQ(shownText(), "つぎ");
-        }
+        EXPECT_TRUE(engine().isStarted()) << c.button;
+        EXPECT_EQ(trace.contains("[1], linkid nothing. linkid=gone"), c.missing) << c.button;
+        EXPECT_EQ(shownText(), "つぎ") << c.button;
         EXPECT_EQ(value("$LastSelection"), std::to_string(c.button + 1));
         EXPECT_TRUE(engine().selExec().buttons().empty());
     }
