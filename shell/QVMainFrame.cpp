@@ -45,6 +45,9 @@ int QVMainFrame::onCreate(const plat::WindowParams& params) {
     if (!plat::MenuBar::attach(handle(), buildMainMenu())) return -1;
     const QVApp* app = getApp();
     if (!gameWnd_.create(handle(), childRect(), app ? &app->profile().file() : nullptr)) return -1;
+    gameWnd_.setShowRequest([this] {
+        if (activeChild_ == kShowGame) showChild(-1);
+    });
     return afterCreate();
 }
 

@@ -230,8 +230,11 @@ void QVGameWnd::redrawNow() {
     compose(&back_);
     invalidate(nullptr, false);
     updateWindow();
-    // FIXME: only the network versus window can hide the game screen; asking
-    // the frame to show it again comes with that window.
+    askToBeShown();
+}
+
+void QVGameWnd::askToBeShown() {
+    if (showRequest_ && !isVisible()) showRequest_();
 }
 
 void QVGameWnd::effectTimerProc(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
@@ -266,6 +269,7 @@ void QVGameWnd::onEffectTick() {
             }
         }
         invalidate(nullptr, false);
+        askToBeShown();
     }
 }
 

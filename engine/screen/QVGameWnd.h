@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,10 @@ public:
     void startTransition();
     void dispatchEngineEvent(int32_t index, int32_t code, int32_t param);
     void setKeyTarget(plat::HWND target) { keyTarget_ = target; }
+    // The frame's way to show its current child again (its showChild(-1)),
+    // asked when the screen has drawn while hidden; the frame decides whether
+    // the game screen is the child it shows.
+    void setShowRequest(std::function<void()> request) { showRequest_ = std::move(request); }
     plat::HWND keyTarget() const { return keyTarget_; }
 
     QVMsgWnd& messageWindow() { return msgWnd_; }
@@ -90,6 +95,7 @@ private:
     plat::LRESULT onTakePicture(plat::WPARAM wp, plat::LPARAM lp);
     void onRefreshScreen(plat::WPARAM wp);
     void stopEffectTimer();
+    void askToBeShown();
     bool isClickOrKeyAtShownPage() const;
     std::string setting(const char* section, const char* key, const char* fallback) const;
 
@@ -108,5 +114,6 @@ private:
     QVDib screen_;
     QVDib back_;
     plat::HWND keyTarget_ = 0;
+    std::function<void()> showRequest_;
     int lastCommand_ = 0;
 };

@@ -163,6 +163,22 @@ TEST_F(MainFrameTest, EndCommandClosesTheFrameAndEndsTheLoop) {
     EXPECT_EQ(frame->modelessWindow(), 0u);
 }
 
+// The game screen, hidden while it is the frame's shown child, is shown
+// again by its next redraw.
+TEST_F(MainFrameTest, AHiddenGameScreenIsShownAgainByItsNextRedraw) {
+    loadScript("Text.\n", "t");
+    frame = std::make_unique<QVMainFrame>();
+    ASSERT_TRUE(frame->createFrame());
+    frame->showWindow(plat::SW_SHOW);
+    pump();
+    QVGameWnd& game = frame->gameWindow();
+    ASSERT_TRUE(game.isVisible());
+    game.showWindow(plat::SW_HIDE);
+    ASSERT_FALSE(game.isVisible());
+    plat::sendMessage(game.handle(), WM_QV_COMMAND, QVCommand::kSelect, 0);
+    EXPECT_TRUE(game.isVisible());
+}
+
 // The menu reaches the frame: a trigger's item runs its function through the
 // game screen, and the frame's own Exit still closes it.
 TEST_F(MainFrameTest, MenuCommandsReachTheGameScreenFirst) {

@@ -249,6 +249,37 @@ TEST_F(GameWndTest, RefreshScreenForgetsTheBackgroundFileWhenAControlDrewIntoIt)
     EXPECT_EQ(screenPixel(*game, 5, 5), kBlue);
 }
 
+// A redraw or a transition's tick while the game screen is hidden asks the
+// frame to show its current child again; a visible screen asks nothing.
+TEST_F(GameWndTest, DrawingWhileHiddenAsksTheFrameToShowTheScreen) {
+    createScreen();
+    int asked = 0;
+    game->setShowRequest([&] {
+        ++asked;
+        game->showWindow(plat::SW_SHOW);
+    });
+    auto layers = keep();
+    layers[0] = spec(1, picture("bg.bmp", kBlue));
+    game->setLayers(layers);
+    EXPECT_EQ(asked, 0);
+
+    game->showWindow(plat::SW_HIDE);
+    layers[0] = spec(0, "");
+    game->setLayers(layers);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(game->isVisible());
+
+    layers = keep();
+    layers[1] = spec(4, picture("p.bmp", kBlue, 40, 40, kRed), 100, 100);
+    ASSERT_TRUE(game->setLayers(layers));
+    game->showWindow(plat::SW_HIDE);
+    advance(QVGameWnd::kEffectMs);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(game->isVisible());
+    finishTransition();
+    EXPECT_EQ(asked, 2);
+}
+
 TEST_F(GameWndTest, MessageModesChooseTheBoxBackground) {
     struct Case {
         const char* ini;
