@@ -372,6 +372,7 @@ void QVGameWnd::onQvNotify(plat::WPARAM wp, plat::LPARAM lp) {
 void QVGameWnd::onQvCommand(plat::WPARAM wp, plat::LPARAM lp) {
     int code = static_cast<int>(wp);
     lastCommand_ = code;
+    msgWnd_.setMessageCommandLast(code == QVCommand::kMessage);
     switch (code) {
         case QVCommand::kMessage:
             if (!msgWnd_.isVisible()) {

@@ -44,7 +44,10 @@ bool QVMsgWnd::createWithLimits(plat::HWND parent, const QVMsgLimits& limits, ui
 
 bool QVMsgWnd::setText(const char* text, int32_t a, int32_t b) {
     (void)a;
-    if (!QVMsgLayout::setText(text, nullptr, b)) return false;
+    const bool accepted = QVMsgLayout::setText(text, nullptr, b);
+    // A text that is refused while revealing leaves the page as it was.
+    if (accepted || isRevealDone()) pageComplete_ = false;
+    if (!accepted) return false;
     redraw();
     return true;
 }
@@ -86,6 +89,7 @@ void QVMsgWnd::startAnimation(bool on) {
 
 bool QVMsgWnd::setRevealing(bool on) {
     startAnimation(on);
+    pageComplete_ = !on;
     return QVMsgLayout::setRevealing(on);
 }
 
@@ -98,8 +102,9 @@ void QVMsgWnd::onLButtonUp(uint32_t keys, plat::Point p) {
 }
 
 void QVMsgWnd::onTimer(uintptr_t id) {
-    // The mark blinks only on a page that is fully shown.
-    if (id == kBlinkTimer && isRevealDone()) redraw();
+    // The mark blinks only on a page that is fully shown: one whose reveal
+    // ran to its end, or a message just shown without a reveal.
+    if (id == kBlinkTimer && isRevealDone() && (messageCommandLast_ || pageComplete_)) redraw();
 }
 
 void QVMsgWnd::onDestroy() { killTimers(); }

@@ -27,6 +27,9 @@ public:
     void redraw();
     void startAnimation(bool on);
     bool setRevealing(bool on) override;
+    // The game screen tells the box whether its last command was the one
+    // that shows a message.
+    void setMessageCommandLast(bool on) { messageCommandLast_ = on; }
 
 protected:
     void onPaint(plat::PaintContext& pc) override;
@@ -45,4 +48,7 @@ private:
     uint32_t revealTimer_ = 0;
     std::atomic<int32_t> pendingTicks_{0};
     uintptr_t blinkTimer_ = 0;
+    // A reveal ran to the end of the page since the last text was set.
+    bool pageComplete_ = false;
+    bool messageCommandLast_ = false;
 };

@@ -134,6 +134,40 @@ TEST_F(MsgWndTest, AMessageReachedDuringARevealIsShown) {
     EXPECT_EQ(box().shownChars(0), 6);
 }
 
+// The mark blinks on a page whose reveal ran to its end, or on a text shown
+// whole just after the message command; a box shown with nothing revealed,
+// or a whole text after another command, keeps it still.
+TEST_F(MsgWndTest, TheMarkBlinksOnlyOnACompletedPageOrAJustShownMessage) {
+    createScreen();
+    struct Case {
+        const char* what;
+        bool text;
+        plat::WPARAM command;
+        plat::LPARAM arg;
+        bool blinks;
+    } cases[] = {
+        {"empty box shown", false, 99, 11, false},
+        {"whole text, message command", true, 1, 0, true},
+        {"whole text, redraw command", true, 4, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.text) {
+            ASSERT_TRUE(box().setText("whole", 0, 0));
+            box().setDisplayMode(QVMsgLayout::kModeAll);
+        }
+        plat::sendMessage(game->handle(), WM_QV_COMMAND, c.command, c.arg);
+        box().showWindow(plat::SW_SHOW);
+        ASSERT_TRUE(box().isRevealDone());
+        const bool before = box().blinkState();
+        advance(QVMsgWnd::kBlinkMs);
+        const bool once = box().blinkState();
+        advance(QVMsgWnd::kBlinkMs);
+        EXPECT_EQ(once != before, c.blinks);
+        EXPECT_EQ(box().blinkState() != once, c.blinks);
+    }
+}
+
 TEST_F(MsgWndTest, SetTextAnswersFalseWhenTheLayoutRefusesTheText) {
     startTwoMessages("ab");
     revealAll();
