@@ -190,15 +190,7 @@ int QVGameEngine::run(const QVEngineEvent& event) {
         return kRefused;
     }
     transition_ = 0;
-    if (!endsCurrentWait(event)) {
-        // A control's set is freed even when its event moves nothing.
-        if (event.code == QVEngineEvent::kControl) checkCtrlEvent(event);
-        traceOut("event not for this wait. code=%d, type=%d", event.code, currentType_);
-        return kRefused;
-    }
-    if (!checkWaitEvent(event)) return kRefused;
-    const QVSelExec::Outcome choice = onSelection(event);
-    if (choice == QVSelExec::Outcome::kRefused || !checkCtrlEvent(event)) return kRefused;
+    if (!passesPreChecks(event)) return kRefused;
 
     debugStopped_ = false;
     std::string label;

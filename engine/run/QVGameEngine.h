@@ -130,8 +130,9 @@ public:
     QVNetPlay& netPlay() { return *netPlay_; }
     // The error label of the network callback function that ran last; "" when none.
     std::string netErrorLabel() const { return netCallback_ ? netCallback_->label : std::string(); }
-    // False for an event that does not end the wait the run stopped at.
-    bool endsCurrentWait(const QVEngineEvent& event) const;
+    // The three refusing checks in their order. Only they refuse: any other
+    // event moves the run on, whatever the current statement waits for.
+    bool passesPreChecks(const QVEngineEvent& event);
 
     // Pictures and data blocks by name from the game's sources.
     bool loadPicture(QVDib& target, const std::string& name) const {

@@ -25,32 +25,13 @@ void freeHolder(intptr_t data) {
 
 }  // namespace
 
-// Only an event that ends the current wait moves the run on: a control that
-// is not awaited, a click while a selection or a timed wait is pending, or a
-// selection event away from a selection would otherwise skip what is shown.
-bool QVGameEngine::endsCurrentWait(const QVEngineEvent& event) const {
-    switch (event.code) {
-        case QVEngineEvent::kControl:
-            return awaitedControl_ != 0 && event.id == awaitedControl_;
-        case QVEngineEvent::kSelect:
-            return currentType_ == QVStatementType::kSelect;
-        case QVEngineEvent::kContinue:
-        case QVEngineEvent::kNetAccepted:
-        case QVEngineEvent::kNetEnded:
-            // Only at the control statement itself does an awaited control
-            // hold clicks back: a trigger's function may show messages meanwhile.
-            if (currentType_ == QVStatementType::kSelect ||
-                (awaitedControl_ != 0 && currentType_ == QVStatementType::kControl))
-                return false;
-            // A network statement waits for the network's answer: a click
-            // must not move the script past an exchange that has not happened.
-            if (currentType_ == QVStatementType::kNetwork &&
-                event.code == QVEngineEvent::kContinue && event.spare == 0)
-                return false;
-            return !(currentWait_ && current_ == currentWait_);
-        default:
-            return true;
+bool QVGameEngine::passesPreChecks(const QVEngineEvent& event) {
+    if (!checkWaitEvent(event) || onSelection(event) == QVSelExec::Outcome::kRefused) {
+        // A refused control report still frees its set.
+        if (event.code == QVEngineEvent::kControl) freeHolder(event.data);
+        return false;
     }
+    return checkCtrlEvent(event);
 }
 
 bool QVGameEngine::checkWaitEvent(const QVEngineEvent& event) {

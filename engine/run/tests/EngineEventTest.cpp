@@ -23,59 +23,58 @@ E controlEvent(int id, int value) {
     return e;
 }
 
-class EngineEventTest : public EngineTest {
-protected:
-    // A control statement that asks to be waited for (id 1201) between two messages.
-    void startWithControl() {
-        auto root = tree.root();
-        tree.message(root.get(), "before");
-        tree.plain(root.get(), 18, "@CUSTOM");
-        tree.message(root.get(), "after");
-        engine().globalScope().define(1, "$score", "0", nullptr, nullptr);
-        ASSERT_TRUE(start(std::move(root)));
-        handlers->custom = [this](QVStatement&) {
-            engine().setAwaitedControl(1201);
-            return true;
-        };
-    }
-};
+class EngineEventTest : public EngineTest {};
 
-// Only an event that ends the current wait moves the run on; anything else
-// is refused and the run stays where it is.
-TEST_F(EngineEventTest, EventsThatDoNotEndTheWaitAreRefused) {
-    startWithControl();
-    ASSERT_EQ(currentText(), "before");
-    struct Case {
+// Only the pre-checks refuse an event (here a wait timer with no wait); any
+// other event moves the run on from where it stands, whatever that waits
+// for. A report from a control that is not awaited applies nothing and
+// leaves the awaited control as it was.
+TEST_F(EngineEventTest, OnlyThePreChecksRefuseAnEvent) {
+    auto root = tree.root();
+    tree.message(root.get(), "one");
+    tree.message(root.get(), "two");
+    tree.plain(root.get(), 18, "@CUSTOM");
+    tree.message(root.get(), "three");
+    tree.message(root.get(), "four");
+    engine().globalScope().define(1, "$score", "0", nullptr, nullptr);
+    ASSERT_TRUE(start(std::move(root)));
+    handlers->custom = [this](QVStatement&) {
+        engine().setAwaitedControl(1201);
+        return true;
+    };
+    ASSERT_EQ(currentText(), "one");
+    EXPECT_EQ(engine().run(E{E::kWaitElapsed, -1, 0, 0, 0, 0}), QVGameEngine::kRefused);
+    EXPECT_EQ(currentText(), "one");
+
+    struct Step {
         const char* what;
         E event;
-    } atMessage[] = {
-        {"unawaited control", controlEvent(1205, 7)},
-        {"selection button", E{E::kSelect, 0, 0, 0, 0, 0}},
-        {"wait timer", E{E::kWaitElapsed, -1, 0, 0, 0, 0}},
+        int32_t type;  // where the run stops next
+        const char* text;
+        int32_t awaited;
+        const char* score;
+    } steps[] = {
+        {"selection event away from a selection", E{E::kSelect, 0, 0, 0, 0, 0}, 1, "two", 0,
+         "0"},
+        {"unawaited control at a message", controlEvent(1205, 7), 18, "", 1201, "0"},
+        {"unawaited control at the control", controlEvent(1202, 5), 1, "three", 1201, "0"},
+        {"the awaited control", controlEvent(1201, 42), 1, "four", 0, "42"},
     };
-    for (Case& c : atMessage) {
-        EXPECT_EQ(engine().run(c.event), QVGameEngine::kRefused) << c.what;
-        EXPECT_EQ(currentText(), "before") << c.what;
+    for (Step& c : steps) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(engine().run(c.event), QVGameEngine::kStopped);
+        EXPECT_EQ(engine().currentType(), c.type);
+        if (c.type == 1) {
+            EXPECT_EQ(currentText(), c.text);
+        }
+        EXPECT_EQ(engine().awaitedControl(), c.awaited);
+        EXPECT_EQ(value("$score"), c.score);
     }
-    EXPECT_EQ(value("$score"), "0");
-
-    // At the control: a click, and a report from another control, wait on.
-    ASSERT_EQ(dispatchCode(E::kContinue), QVGameEngine::kStopped);
-    ASSERT_EQ(engine().currentType(), 18);
-    EXPECT_EQ(dispatchCode(E::kContinue), QVGameEngine::kRefused);
-    EXPECT_EQ(engine().run(controlEvent(1202, 5)), QVGameEngine::kRefused);
-    EXPECT_EQ(engine().awaitedControl(), 1201);
-    EXPECT_EQ(engine().currentType(), 18);
-    EXPECT_EQ(value("$score"), "0");
-
-    // The awaited control's report applies its values and moves on.
-    EXPECT_EQ(engine().run(controlEvent(1201, 42)), QVGameEngine::kStopped);
-    EXPECT_EQ(value("$score"), "42");
-    EXPECT_EQ(engine().awaitedControl(), 0);
-    EXPECT_EQ(currentText(), "after");
 }
 
-TEST_F(EngineEventTest, SelectionWaitsForItsButtonsOnly) {
+// At a selection any event but one for a disabled choice passes; one
+// without a valid index closes the selection without a choice.
+TEST_F(EngineEventTest, ASelectionIsLeftByAnyEventThatPassesItsCheck) {
     auto root = tree.root();
     tree.plain(root.get(), 4, "@SELECT");
     tree.message(root.get(), "chosen");
@@ -83,9 +82,11 @@ TEST_F(EngineEventTest, SelectionWaitsForItsButtonsOnly) {
     ASSERT_EQ(engine().currentType(), 4);
     EXPECT_FALSE(engine().waitsForClick());
     EXPECT_TRUE(engine().waitsForInput());
-    EXPECT_EQ(dispatchCode(E::kContinue), QVGameEngine::kRefused);
-    EXPECT_EQ(dispatchCode(E::kSelect, 2), QVGameEngine::kStopped);
+    engine().globalScope().setNumber("$LastSelection", 9);
+    EXPECT_EQ(engine().run(controlEvent(1205, 1)), QVGameEngine::kStopped);
+    EXPECT_TRUE(trace.contains("invalid select no=-1"));
     EXPECT_EQ(currentText(), "chosen");
+    EXPECT_EQ(value("$LastSelection"), "9");  // no choice taken
 }
 
 // A selection that made no buttons (a bad count, a node list too short)

@@ -204,15 +204,19 @@ TEST_F(EngineTest, BlocksOpenAScopeAndAnEmptyBlockIsPassedOver) {
     EXPECT_EQ(value("$g"), "global");
 }
 
-TEST_F(EngineTest, TimedWaitAsksTheGameScreenForItsTimerAndOnlyItsEventEndsIt) {
+// A click is never built at a timed wait (the screen asks waitsForClick);
+// the timer's event ends it.
+TEST_F(EngineTest, TimedWaitAsksTheGameScreenForItsTimerAndItsEventEndsIt) {
     auto root = tree.root();
     tree.wait(root.get(), 5);
     tree.message(root.get(), "after wait");
     engine().setWaitUnit(100);
+    engine().setWindows(frame->handle(), frame->handle());
     ASSERT_TRUE(start(std::move(root)));
     EXPECT_EQ(engine().currentWait(), engine().currentStatement());
-    EXPECT_EQ(dispatchCode(E::kContinue), QVGameEngine::kRefused);
-    EXPECT_EQ(engine().currentWait(), engine().currentStatement());
+    EXPECT_FALSE(engine().waitsForClick());
+    pump();
+    EXPECT_TRUE(frameGot(WM_QV_COMMAND, 10, 500));
     EXPECT_EQ(dispatchCode(E::kWaitElapsed), QVGameEngine::kStopped);
     EXPECT_EQ(currentText(), "after wait");
     EXPECT_EQ(engine().currentWait(), nullptr);

@@ -69,6 +69,26 @@ TEST_F(WiringSelTest, AChoiceWithoutALinkOrWithAMissingLabelGoesOnAfterTheSelect
     }
 }
 
+// A control's report while a selection waits closes its buttons without a
+// choice, and the run goes on after the selection.
+TEST_F(WiringSelTest, AControlReportWhileASelectionWaitsClosesItsButtons) {
+    ASSERT_TRUE(
+        run("@VAR VarMode=Set,$LastSelection=7\n"
+            "@SEL SelCount=2,Sel01Caption=a,Sel02Caption=b,Sel01JumpID=l1\n"
+            "つぎ\n"
+            "@LABEL LabelID=l1\n"
+            "いち\n"));
+    const std::vector<plat::HWND> buttons = engine().selExec().buttons();
+    ASSERT_EQ(buttons.size(), 2u);
+    plat::postMessage(game->handle(), WM_QV_CTRLEVENT, 1205, 0);
+    pump();
+    pump();
+    EXPECT_EQ(shownText(), "つぎ");
+    EXPECT_TRUE(engine().selExec().buttons().empty());
+    for (plat::HWND b : buttons) EXPECT_FALSE(plat::isWindow(b));
+    EXPECT_EQ(value("$LastSelection"), "7");
+}
+
 // A chosen button sounds the game's first system sound; the buttons'
 // captions are in the application's font.
 TEST_F(WiringSelTest, AChoiceSoundsTheFirstSystemSoundAndButtonsTakeTheAppFont) {
