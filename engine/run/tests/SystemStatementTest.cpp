@@ -208,4 +208,31 @@ TEST_F(SystemStatementTest, TheSwitchIsTheApplicationsAndTheFileKeepsTheScriptNa
     engine().setAppFlags(nullptr);
 }
 
+// A layer that faded or wiped out is empty when the slot is saved, and
+// loading the slot shows it empty again, even when another picture stands
+// there meanwhile.
+TEST_F(SystemStatementTest, ALayerThatWentOutIsEmptyAtTheSaveAndAfterTheLoad) {
+    picture("p.bmp", 0x0000FF, 40, 40, 0xFF0000);
+    picture("q.bmp", 0x0000FF, 40, 40, 0x00FF00);
+    for (const char* layer : {"BitmapBack", "Bitmap1", "Bitmap2"})
+        for (const char* out : {"FADEOUT", "WIPEOUT"}) {
+            SCOPED_TRACE(testing::Message() << layer << " " << out);
+            const std::string l = layer;
+            ASSERT_TRUE(run("@BMP " + l + "Show=SHOW," + l + "Path=p.bmp\n@BMP " + l +
+                            "Show=" + out + "\nセーブ\n@SYS SystemID=SAVE,SystemData1=1\n@BMP " +
+                            l + "Show=SHOW," + l + "Path=q.bmp\nまえ\n@SYS SystemID=LOAD," +
+                            "SystemData1=1,SystemData2=FIXED\nあと\n"));
+            finishTransition();
+            ASSERT_EQ(shownText(), "セーブ");
+            EXPECT_EQ(presented(20, 20), 0u);
+            clickOn();
+            ASSERT_EQ(shownText(), "まえ");
+            EXPECT_EQ(presented(20, 20), 0x00FF00u);
+            clickOn();
+            ASSERT_EQ(shownText(), "あと");
+            EXPECT_EQ(value("$LastErrNo"), "0");
+            EXPECT_EQ(presented(20, 20), 0u);
+        }
+}
+
 }  // namespace

@@ -280,14 +280,17 @@ TEST_F(PictureStepTest, AnOutTransitionLeavesItsLayerEmpty) {
         for (const char* out : {"FADEOUT", "WIPEOUT"}) {
             SCOPED_TRACE(testing::Message() << layer << " " << out);
             const std::string l = layer;
-            ASSERT_TRUE(run("@BMP " + l + "Show=SHOW," + l + "Path=p.bmp\n@BMP " + l +
+            ASSERT_TRUE(run("@BMP " + l + "Show=SHOW," + l + "Path=p.bmp\nまえ\n@BMP " + l +
                             "Show=" + out + "\nおわり\n"));
+            EXPECT_EQ(presented(20, 20), kRed);
+            clickOn();
             EXPECT_TRUE(game->transitionRunning());
             finishTransition();
             EXPECT_EQ(shownText(), "おわり");
             EXPECT_EQ(pixelOf(game->screenPicture(), 20, 20), 0u);
+            EXPECT_EQ(presented(20, 20), 0u);
             game->redrawNow();
-            EXPECT_EQ(pixelOf(game->screenPicture(), 20, 20), 0u);
+            EXPECT_EQ(presented(20, 20), 0u);
         }
 }
 
