@@ -100,34 +100,27 @@ bool QVGameMusic::init(plat::HWND parent, std::string& error) {
     return true;
 }
 
-// The memory sounds are an extra: without any (an empty section, or files
-// that are missing) every other sound and the music still play.
+// The memory sounds are part of the game's sound: an empty list, a missing
+// file (traced, "failed. path=") or 1 MB of them leave the game silent.
 bool QVGameMusic::initSysSe(const std::vector<QVStrPair>& entries, std::string& error) {
     sysSeIndex_.clear();
     std::vector<std::string> paths;
     std::vector<std::string> keywords;
-    uint32_t total = 0;
     for (const QVStrPair& e : entries) {
         if (e.second.empty()) continue;
         if (!hasExtension(e.second, "wav")) {
             traceOut("unmatch SysSE file=%s", e.second.c_str());
             continue;
         }
-        const std::string path = musicFolder_ + e.second;
-        uint32_t size = 0;
-        // A missing file is traced ("failed. path=") and left out.
-        if (!fileExists({path}, size)) continue;
-        const uint64_t sum = uint64_t{total} + size;
-        total = sum < 0xFFFFFFFFu ? static_cast<uint32_t>(sum) : 0xFFFFFFFFu;
-        if (total >= kSysSeLimit) {
-            error = plat::format("too big size SysSE File. size=%d(Total 1MByte Over)",
-                                 static_cast<int>(total));
-            return false;
-        }
-        paths.push_back(path);
+        paths.push_back(musicFolder_ + e.second);
         keywords.push_back(e.first);
     }
-    if (paths.empty()) return true;
+    uint32_t total = 0;
+    if (!fileExists(paths, total) || total >= kSysSeLimit) {
+        error = plat::format("too big size SysSE File. size=%d(Total 1MByte Over)",
+                             static_cast<int>(total));
+        return false;
+    }
     if (!loadSound(paths)) {
         error = "SysSE File invalid";
         return false;

@@ -4,6 +4,7 @@
 
 #include "engine/music/QVGameMusic.h"
 #include "engine/tests/support/EngineFixture.h"
+#include "platform/audio/MediaPlayer.h"
 #include "platform/backend/headless/AudioCapture.h"
 #include "platform/sys/Clock.h"
 #include "platform/tests/support/AudioFiles.h"
@@ -123,7 +124,9 @@ TEST_F(MusicManagerTest, ModeNamesAndFilesThatDoNotMatchTheMode) {
     EXPECT_EQ(QVMciPlayer::clampKind(5), QVMciPlayer::kKindWave);
     EXPECT_EQ(QVMciPlayer::clampKind(2), QVMciPlayer::kKindMidi);
 
-    ini("[Definition]\nBGMMode=MP3\n[BGM]\nA=a.MID\nB=b.Mp3\n[SE]\nS=s.mp3\n[SysSE]\nY=y.ogg\n");
+    sound("beep.wav", tone(400, 441));
+    ini("[Definition]\nBGMMode=MP3\n[BGM]\nA=a.MID\nB=b.Mp3\n[SE]\nS=s.mp3\n"
+        "[SysSE]\nY=y.ogg\nbeep=beep.wav\n");
     initOk();
     EXPECT_TRUE(trace.contains("unmatch music file=a.MID"));
     EXPECT_FALSE(trace.contains("unmatch music file=b.Mp3"));
@@ -237,42 +240,47 @@ TEST_F(WaveGameTest, StoppingSoundsCutsOffAMemorySound) {
     EXPECT_EQ(r[1].first, 0);
 }
 
-TEST_F(MusicManagerTest, WithoutSysSeSoundsTheRestStillPlays) {
+// The system sounds belong to the game's sound: without any, or with one of
+// their files missing, the game plays on with no music and no sound at all.
+TEST_F(MusicManagerTest, WithoutItsSystemSoundsTheGameIsSilent) {
     struct Case {
         const char* sysSe;
-        const char* missingTrace;  // null: none expected
+        std::string error;
+        bool missingTraced;
+    };
+    const std::string beep = tone(400, 441);
+    const Case cases[] = {
+        {"", "SysSE File invalid", false},
+        {"[SysSE]\n", "SysSE File invalid", false},
+        {"[SysSE]\nnone=\nogg=y.ogg\n", "SysSE File invalid", false},
+        {"[SysSE]\ngone=gone.wav\nbeep=beep.wav\n",
+         "too big size SysSE File. size=0(Total 1MByte Over)", true},
+        {"[SysSE]\nbeep=beep.wav\ngone=gone.wav\n",
+         "too big size SysSE File. size=" + std::to_string(beep.size()) + "(Total 1MByte Over)",
+         true},
     };
     const std::string missing = "failed. path= " + dir.path() + "/Music\\gone.wav";
-    const Case cases[] = {
-        {"", nullptr},
-        {"[SysSE]\n", nullptr},
-        {"[SysSE]\ngone=gone.wav\n", missing.c_str()},
-        {"[SysSE]\ngone=gone.wav\nbeep=beep.wav\n", missing.c_str()},
-    };
     sound("title.wav", tone(1000));
     sound("door.wav", tone(100, 441));
-    sound("beep.wav", tone(400, 441));
+    sound("beep.wav", beep);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sysSe);
         ini(std::string(
                 "[Definition]\nBGMMode=WAVE\n[BGM]\nTitle=title.wav\n[SE]\nDoor=door.wav\n") +
             c.sysSe);
+        const size_t tracedBefore = trace.count(missing);
         std::string error;
-        ASSERT_TRUE(init(error)) << error;
-        if (c.missingTrace) {
-            EXPECT_TRUE(trace.contains(c.missingTrace));
-        }
-        EXPECT_FALSE(trace.contains("SysSE File invalid"));
+        EXPECT_FALSE(init(error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(trace.count(missing) > tracedBefore, c.missingTraced);
+        EXPECT_FALSE(music->isReady());
         plat::headless::startAudioCapture();
         music->keywordMusic("Title", 1, 1);
         music->keywordMusic("Door", 1, 2);
+        music->keywordMusic("beep", 1, 2);
         advance(5);
-        EXPECT_EQ(heard()[0].first, 1100);
-        music->keywordMusic("beep", 1, 2);  // loaded beside the missing file: still its own sound
-        advance(5);
-        EXPECT_EQ(heard().back().first,
-                  std::string(c.sysSe).find("beep") != std::string::npos ? 1400 : 1100);
-        music->shutdown();
+        EXPECT_EQ(audible(left(plat::headless::capturedAudio())), 0u);
+        EXPECT_EQ(music->currentBgm(), "");
     }
 }
 
@@ -328,7 +336,8 @@ TEST_F(MusicManagerTest, MidiMusicRepeatsThroughTheSynthesiser) {
     if (!plat::fs::isFile("/usr/share/sounds/sf2/FluidR3_GM.sf2") &&
         !plat::fs::isFile("/usr/share/sounds/sf2/default-GM.sf2"))
         GTEST_SKIP() << "no General MIDI soundfont";
-    ini("[Definition]\nBGMMode=mid\n[BGM]\nTheme=theme.MID\n");
+    ini("[Definition]\nBGMMode=mid\n[BGM]\nTheme=theme.MID\n[SysSE]\nbeep=beep.wav\n");
+    sound("beep.wav", tone(0, 441));
     sound("theme.MID", midiNote(240));
     initOk();
     music->keywordMusic("theme", 1, 1);
@@ -337,6 +346,29 @@ TEST_F(MusicManagerTest, MidiMusicRepeatsThroughTheSynthesiser) {
     EXPECT_GE(trace.count("repeat"), 2u);
     EXPECT_EQ(music->currentBgm(), "Theme");
     EXPECT_GT(audible(left(plat::headless::capturedAudio())), 20000u);
+}
+
+// Without a MIDI output (here a soundfont that cannot be loaded) MIDI music
+// fails with the device's reason in the trace, nothing claims to be playing,
+// and the game's sounds still play.
+TEST_F(MusicManagerTest, WithoutAMidiOutputTheMusicFailsAndTheSoundsStillPlay) {
+    ASSERT_TRUE(writeFile(dir.file("not-a-font.sf2"), "no soundfont"));
+    plat::MediaPlayer::setSoundFont(dir.file("not-a-font.sf2"));
+    ini("[Definition]\nBGMMode=MIDI\n[BGM]\nTheme=theme.mid\n[SE]\nDoor=door.wav\n"
+        "[SysSE]\nbeep=beep.wav\n");
+    sound("theme.mid", midiNote(240));
+    sound("door.wav", tone(100, 441));
+    sound("beep.wav", tone(400, 441));
+    initOk();
+    music->keywordMusic("Theme", 1, 1);
+    plat::MediaPlayer::setSoundFont("");
+    EXPECT_EQ(music->currentBgm(), "");
+    EXPECT_EQ(music->deviceId(), 0u);
+    EXPECT_TRUE(trace.contains("keywordMusic error. info=the soundfont cannot be loaded: " +
+                               dir.file("not-a-font.sf2")));
+    music->keywordMusic("Door", 1, 2);
+    advance(5);
+    EXPECT_EQ(heard()[0].first, 100);
 }
 
 }  // namespace

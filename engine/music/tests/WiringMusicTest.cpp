@@ -26,6 +26,7 @@ protected:
         sound("title.wav", 1000);
         sound("battle.wav", -1000);
         sound("door.wav", 100);
+        sound("click.wav", 0);  // silent: only the tunes and the door are heard
         plat::headless::startAudioCapture();
     }
     void TearDown() override {
@@ -41,7 +42,8 @@ protected:
         ASSERT_TRUE(writeFile(music.file("qvs_music.ini"),
                               "[Definition]\nBGMMode=wave\n"
                               "[BGM]\nTitle=title.wav\nBattle=battle.wav\n"
-                              "[SE]\nDoor=door.wav\n"));
+                              "[SE]\nDoor=door.wav\n"
+                              "[SysSE]\nclick=click.wav\n"));
     }
     // Runs text through the engine's own start, which prepares the music.
     bool startGame(const std::string& text) {
