@@ -6,11 +6,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/run/QVGameEngine.h"
 #include "engine/screen/QVGameWnd.h"
 #include "engine/tests/support/ScriptScreenFixture.h"
 #include "engine/tests/support/TestWindows.h"
+#include "foundation/QVMessages.h"
 #include "foundation/QVParamSet.h"
 #include "foundation/QVParamValue.h"
 #include "platform/sys/Resource.h"
@@ -229,6 +231,37 @@ TEST_F(WiringCtrlTest, TheEndOfTheGameClosesEveryControl) {
     EXPECT_FALSE(engine().isStarted());
     EXPECT_EQ(engine().ctrlHost().controlCount(), 0u);
     EXPECT_FALSE(plat::isWindow(first));
+}
+
+// A trigger fired while a page is still being revealed: a message of its
+// function is shown (not skipped), and when the function returns the
+// interrupted message is shown again and waits; the run neither skips it
+// nor runs on past the messages after it.
+TEST_F(WiringCtrlTest, ATriggerDuringARevealShowsItsMessagesAndTheInterruptedOneAgain) {
+    struct Case {
+        const char* body;
+        std::vector<std::string> pages;  // shown from the trigger on, a click each
+    } cases[] = {
+        {"なか\n", {"なか", "ひとつめのながいメッセージ", "ふたつめ"}},
+        {"@VAR VarMode=Set,$n=1\n", {"ひとつめのながいメッセージ", "ふたつめ"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        ASSERT_TRUE(run(std::string("@FUNC Mode=Def,Name=f\n{\n") + c.body +
+                        "}\n@TRIGGER MODE=LINKCCP,NAME=1205,CALLBACK=f\n"
+                        "@VAR VarMode=Def,$n=0\n"
+                        "ひとつめのながいメッセージ\nふたつめ\n"));
+        ASSERT_FALSE(game->messageWindow().isRevealDone());
+        plat::sendMessage(game->handle(), WM_QV_NOTIFY, 1205, 0);
+        pump();
+        for (const std::string& page : c.pages) {
+            EXPECT_EQ(shownText(), page);
+            EXPECT_EQ(engine().currentType(), 1);
+            clickOn();
+        }
+        EXPECT_FALSE(engine().isStarted());
+        EXPECT_FALSE(trace.contains("running msgview. please retry."));
+    }
 }
 
 }  // namespace
