@@ -6,6 +6,7 @@
 
 #include "engine/music/QVGameMusic.h"
 #include "engine/run/QVGameEngine.h"
+#include "engine/run/QVStatementHandlers.h"
 #include "engine/select/QVSkinButton.h"
 #include "engine/tests/support/ScriptScreenFixture.h"
 #include "platform/backend/headless/AudioCapture.h"
@@ -13,6 +14,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/tests/support/AudioFiles.h"
 #include "platform/ui/WindowApi.h"
+#include "script/QVGameParamSel.h"
 
 namespace {
 
@@ -87,6 +89,39 @@ TEST_F(WiringSelTest, AControlReportWhileASelectionWaitsClosesItsButtons) {
     EXPECT_TRUE(engine().selExec().buttons().empty());
     for (plat::HWND b : buttons) EXPECT_FALSE(plat::isWindow(b));
     EXPECT_EQ(value("$LastSelection"), "7");
+}
+
+// A count outside 2 to 36 (the compiler refuses one; a compiled file may
+// still carry it) makes no buttons but still stops the run at the selection:
+// a click does not pass it; a control's report, an event of another kind,
+// moves on after it.
+TEST_F(WiringSelTest, ACountOutsideTwoTo36StopsTheRunWithoutButtons) {
+    createScreen();
+    for (int count : {0, 1, 37, -2}) {
+        SCOPED_TRACE(count);
+        auto root = compile(
+            "まえ\n@SEL SelCount=2,Sel01Caption=a,Sel02Caption=b,Sel01JumpID=l1\n"
+            "つぎ\n@LABEL LabelID=l1\nいち\n");
+        ASSERT_TRUE(root);
+        ASSERT_GE(root->children().size(), 2u);
+        QVStatement* select = root->children()[1];
+        ASSERT_EQ(select->getTypeId(), 4);
+        ASSERT_TRUE(select->setInt(QVGameParamSel::kCount, count));
+        engine().setHandlers(std::make_unique<QVStatementHandlers>());
+        engine().setScript(std::move(root));
+        ASSERT_TRUE(engine().start());
+        pump();
+        clickOn();
+        EXPECT_EQ(engine().currentType(), 4);
+        EXPECT_TRUE(engine().selExec().buttons().empty());
+        EXPECT_TRUE(trace.contains("invalid selcount"));
+        clickOn();
+        EXPECT_EQ(engine().currentType(), 4);
+        EXPECT_EQ(shownText(), "まえ");
+        plat::postMessage(game->handle(), WM_QV_CTRLEVENT, 1205, 0);
+        pump();
+        EXPECT_EQ(shownText(), "つぎ");
+    }
 }
 
 // A chosen button sounds the game's first system sound; the buttons'
