@@ -7,10 +7,12 @@
 #include "engine/run/QVGameEngine.h"
 #include "engine/screen/QVGameWnd.h"
 #include "engine/tests/support/GameScreenFixture.h"
+#include "foundation/QVMessages.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/sys/File.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
+#include "script/QVGameParamWait.h"
 #include "script/QVGameScript.h"
 #include "script/StatementFactory.h"
 
@@ -24,7 +26,8 @@ protected:
         QVGameScript source("MSG");
         source.setMessageLineLimit(1);
         std::string error;
-        std::unique_ptr<QVStatement> root(source.loadScript(path.c_str(), nullptr, createStatementByKeyword, &error));
+        std::unique_ptr<QVStatement> root(
+            source.loadScript(path.c_str(), nullptr, createStatementByKeyword, &error));
         EXPECT_TRUE(root) << error;
         return root;
     }
@@ -77,6 +80,60 @@ TEST_F(GameScreenScriptTest, ACompiledScriptPlaysThroughToItsEnd) {
     EXPECT_FALSE(engine().isStarted());
     EXPECT_EQ(engine().currentLabel(), "after");
     EXPECT_TRUE(trace.contains("script nothing. finalize."));
+}
+
+}  // namespace
+
+namespace {
+
+// A jump through a variable that is empty finds no label and does not end
+// the game: the run stays at the jump, where a click is not taken, and an
+// event of another kind (a control's report) goes on after it.
+TEST_F(GameScreenScriptTest, AJumpToAnEmptyLabelStaysAtTheJump) {
+    createScreen();
+    auto root = compile(
+        "まえ\n"
+        "@JUMP JumpID=$to\n"
+        "あと\n");
+    ASSERT_TRUE(root);
+    engine().globalScope().define(1, "$to", "", nullptr, nullptr);
+    ASSERT_TRUE(start(std::move(root)));
+    pump();
+    EXPECT_EQ(playThrough(1), std::vector<std::string>{"まえ"});
+    EXPECT_TRUE(engine().isStarted());
+    EXPECT_EQ(engine().currentType(), 8);
+    EXPECT_TRUE(trace.contains("linkID variable(replace)="));
+    EXPECT_FALSE(trace.contains("linkid nothing. finalize."));
+    plat::headless::click(game->handle(), {320, 100});
+    pump();
+    EXPECT_EQ(engine().currentType(), 8);
+    plat::postMessage(game->handle(), WM_QV_CTRLEVENT, 1205, 0);
+    pump();
+    EXPECT_EQ(game->messageWindow().lineText(0), "あと");
+}
+
+// A wait whose count no timer serves (the compiler refuses it; a compiled
+// file may carry it) asks for no timer and waits for a click.
+TEST_F(GameScreenScriptTest, AWaitCountOutOfRangeWaitsForAClick) {
+    createScreen();
+    for (int count : {601, -5}) {
+        SCOPED_TRACE(count);
+        auto root = compile("まえ\n@WAIT Wait=5\nあと\n");
+        ASSERT_TRUE(root);
+        ASSERT_GE(root->children().size(), 2u);
+        QVStatement* wait = root->children()[1];
+        ASSERT_EQ(wait->getTypeId(), 10);
+        ASSERT_TRUE(wait->setInt(QVGameParamWait::kWait, count));
+        ASSERT_TRUE(start(std::move(root)));
+        pump();
+        EXPECT_EQ(playThrough(1), std::vector<std::string>{"まえ"});
+        EXPECT_EQ(engine().currentType(), 10);
+        EXPECT_EQ(engine().currentWait(), nullptr);
+        EXPECT_FALSE(game->waitTimerRunning());
+        plat::headless::click(game->handle(), {320, 100});
+        pump();
+        EXPECT_EQ(game->messageWindow().lineText(0), "あと");
+    }
 }
 
 }  // namespace
