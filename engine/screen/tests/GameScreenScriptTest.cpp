@@ -82,10 +82,6 @@ TEST_F(GameScreenScriptTest, ACompiledScriptPlaysThroughToItsEnd) {
     EXPECT_TRUE(trace.contains("script nothing. finalize."));
 }
 
-}  // namespace
-
-namespace {
-
 // A jump through a variable that is empty finds no label and does not end
 // the game: the run stays at the jump, where a click is not taken, and an
 // event of another kind (a control's report) goes on after it.
