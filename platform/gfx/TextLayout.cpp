@@ -90,10 +90,16 @@ std::vector<TextLine> TextLayout::layout(const std::wstring& input) const {
     std::vector<TextLine> out;
     if (text.empty()) return out;
     if (m_format & DT_SINGLELINE) {
+        // Line ends are left out, so the marked character moves left by as
+        // many as stand before it.
         std::wstring one;
-        for (wchar_t c : text)
-            if (c != L'\r' && c != L'\n') one += c;
-        addLine(out, std::move(one), underline);
+        int u = -1;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == L'\r' || text[i] == L'\n') continue;
+            if (static_cast<int>(i) == underline) u = static_cast<int>(one.size());
+            one += text[i];
+        }
+        addLine(out, std::move(one), u);
         return out;
     }
     size_t start = 0;

@@ -132,16 +132,37 @@ TEST_F(DrawTextTest, ClipsToTheRectangleUnlessNoClip) {
     EXPECT_GT(ink().right, 40);
 }
 
+// On one line the line ends are left out, and the underline stays under the
+// marked character however many stood before it.
 TEST_F(DrawTextTest, PrefixUnderlinesItsCharacter) {
-    Rect r{0, 0, 100, 40};
-    dc->drawText("A&B", r, plat::DT_SINGLELINE);
-    // The underline runs below the baseline under "B" only (x 8 to 15).
-    const int y = font->metrics().tmAscent + 1;
-    int under = 0;
-    for (int x = 0; x < 40; ++x) under += bm->pixel(x, y) == kInk ? 1 : 0;
-    EXPECT_EQ(under, 8);
-    EXPECT_EQ(bm->pixel(8, y), kInk);
-    EXPECT_EQ(bm->pixel(15, y), kInk);
+    for (const char* text : {"A&B", "\nA&B", "A\r\n&B", "\r\n\r\nA&B\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        bm = plat::Bitmap::createCompatible(200, 120);
+        dc = std::make_unique<DeviceContext>(bm.get());
+        dc->selectFont(font);
+        dc->setBkMode(plat::TRANSPARENT);
+        dc->setTextColor(kInk);
+        Rect r{0, 0, 100, 40};
+        dc->drawText(text, r, plat::DT_SINGLELINE);
+        // The underline runs below the baseline under "B" only (x 8 to 15).
+        const int y = font->metrics().tmAscent + 1;
+        int under = 0;
+        for (int x = 0; x < 40; ++x) under += bm->pixel(x, y) == kInk ? 1 : 0;
+        EXPECT_EQ(under, 8);
+        EXPECT_EQ(bm->pixel(8, y), kInk);
+        EXPECT_EQ(bm->pixel(15, y), kInk);
+    }
+}
+
+// A mark on a line end, or one whose character was dropped, underlines nothing.
+TEST_F(DrawTextTest, APrefixBeforeALineEndUnderlinesNothing) {
+    for (const char* text : {"AB&\n", "\n\n\nAB&\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        Rect r{0, 0, 100, 40};
+        dc->drawText(text, r, plat::DT_SINGLELINE);
+        const int y = font->metrics().tmAscent + 1;
+        for (int x = 0; x < 60; ++x) EXPECT_NE(bm->pixel(x, y), kInk) << x;
+    }
 }
 
 TEST_F(DrawTextTest, TabStops) {
