@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/text/Cp932.h"
+#include "pluginbase/NumberHelpers.h"
 
 namespace {
 
@@ -11,14 +12,6 @@ namespace {
 void replaceTag(std::wstring& text, std::wstring_view tag) {
     for (size_t at = 0; (at = text.find(tag, at)) != std::wstring::npos; ++at)
         text.replace(at, tag.size(), 1, L'\n');
-}
-
-// Far outside any picture, yet with room for every width and height between
-// two such points.
-constexpr int64_t kFar = int64_t{1} << 24;
-
-int32_t clampFar(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, -kFar, kFar));
 }
 
 }  // namespace

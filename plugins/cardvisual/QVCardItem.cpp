@@ -9,6 +9,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/text/Cp932.h"
 #include "pluginbase/NodeHelpers.h"
+#include "pluginbase/NumberHelpers.h"
 
 int16_t QVCardItem::defaultMove = 5;
 
@@ -62,9 +63,9 @@ void QVCardItem::load(int bits) {
             } else if (equalsNoCase(name, "TextOn")) {
                 flags = cardBoolText(value) ? flags | kTextOn : flags & ~kTextOn;
             } else if (equalsNoCase(name, "X")) {
-                moveTo(toInt(value), rect.top);
+                moveTo(clampFar(toInt(value)), rect.top);
             } else if (equalsNoCase(name, "Y")) {
-                moveTo(rect.left, toInt(value));
+                moveTo(rect.left, clampFar(toInt(value)));
             } else if (equalsNoCase(name, "ZOrder")) {
                 zOrder = static_cast<int16_t>(toInt(value));
             }
@@ -77,9 +78,9 @@ void QVCardItem::load(int bits) {
             for (QVDataNode* c = cardVisual_->getFirstChild(); c; c = c->getNext()) {
                 const char* name = c->getName();
                 if (equalsNoCase(name, "X"))
-                    targetX = toInt(c->getValue());
+                    targetX = clampFar(toInt(c->getValue()));
                 else if (equalsNoCase(name, "Y"))
-                    targetY = toInt(c->getValue());
+                    targetY = clampFar(toInt(c->getValue()));
                 else if (equalsNoCase(name, "Diff"))
                     diff = static_cast<int16_t>(toInt(c->getValue()));
             }

@@ -5,6 +5,7 @@
 #include "foundation/TextUtil.h"
 #include "platform/text/Cp932.h"
 #include "pluginbase/NodeHelpers.h"
+#include "pluginbase/NumberHelpers.h"
 #include "plugins/cardvisual/QVCardStatusFormat.h"
 
 bool QVCardVisualParam::load() {
@@ -51,9 +52,9 @@ bool QVCardVisualParam::load() {
             ownFont = format_->makeFont(toInt(c->getValue()));
             flags |= kOwnFont;
         } else if (equalsNoCase(name, "X")) {
-            x = toInt(c->getValue());
+            x = clampFar(toInt(c->getValue()));
         } else if (equalsNoCase(name, "Y")) {
-            y = toInt(c->getValue());
+            y = clampFar(toInt(c->getValue()));
         }
     }
     return true;

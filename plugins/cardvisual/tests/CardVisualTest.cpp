@@ -285,6 +285,22 @@ TEST_F(CardVisualTest, AMoveRunsHorizontallyFirstThenVerticallyDiffPixelsATick) 
     QVCardItem::defaultMove = savedDefault;
 }
 
+// Positions and offsets from the data are kept far outside the picture but
+// within reach, so that no card's edges or drawing points overflow.
+TEST_F(CardVisualTest, ExtremePositionsAreKeptFarButInRange) {
+    constexpr int kFar = 1 << 24;
+    param(format("F1"), "ImageType", "", "back.bmp", 2147483647, -2147483647);
+    auto item = loadedItem();
+    add(cardVisual, "X", "2147483647");
+    add(cardVisual, "Y", "-2147483648");
+    item->load(QVCardItem::kLoadVisual | QVCardItem::kLoadTarget);
+    EXPECT_EQ(item->rect, (plat::Rect{kFar, -kFar, kFar + 64, -kFar + 64}));
+    EXPECT_EQ(item->targetX, kFar);
+    EXPECT_EQ(item->targetY, -kFar);
+    drawCard(*item);
+    EXPECT_EQ(count(plat::rgb(0, 200, 0), target.getRect()), 0);
+}
+
 TEST_F(CardVisualTest, PicturesAreCopiedAtTheirOffsetWithoutTheirKeyColour) {
     QVDataNode* f = format("F1");
     param(f, "ImageType", "", "back.bmp", 2, 3);
