@@ -62,11 +62,14 @@ double cpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
-// Waits (briefly sleeping, not spinning) until every worker has handled what
-// came due, so that each refill is done once, as in real time.
+// Waits until every worker has handled what came due, so that each refill is
+// done once, as in real time. The waiting is the harness's, not the game's (it
+// never waits for its workers), so it sleeps long enough between looks that
+// its wake-ups cost next to nothing: a refill takes milliseconds, and the
+// measure is CPU time, not wall time.
 void settle(const std::vector<std::unique_ptr<QVStreamChannel>>& channels) {
     for (const auto& c : channels)
-        while (!c->isSettled()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        while (!c->isSettled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void streaming(benchmark::State& state) {
