@@ -20,6 +20,10 @@ protected:
         font = plat::Font::create(-16, plat::FW_NORMAL, "ＭＳ ゴシック");
         ASSERT_TRUE(font);
         H = font->metrics().tmHeight;
+        freshTarget();
+    }
+    // A blank picture to draw on, with the font and the ink selected.
+    void freshTarget() {
         bm = plat::Bitmap::createCompatible(200, 120);
         dc = std::make_unique<DeviceContext>(bm.get());
         dc->selectFont(font);
@@ -137,11 +141,7 @@ TEST_F(DrawTextTest, ClipsToTheRectangleUnlessNoClip) {
 TEST_F(DrawTextTest, PrefixUnderlinesItsCharacter) {
     for (const char* text : {"A&B", "\nA&B", "A\r\n&B", "\r\n\r\nA&B\n"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(text)));
-        bm = plat::Bitmap::createCompatible(200, 120);
-        dc = std::make_unique<DeviceContext>(bm.get());
-        dc->selectFont(font);
-        dc->setBkMode(plat::TRANSPARENT);
-        dc->setTextColor(kInk);
+        freshTarget();
         Rect r{0, 0, 100, 40};
         dc->drawText(text, r, plat::DT_SINGLELINE);
         // The underline runs below the baseline under "B" only (x 8 to 15).
