@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/sys/Clock.h"
 #include "platform/ui/UiTrace.h"
 
@@ -44,16 +48,30 @@ void AudioDevice::remove(Voice* voice) {
 }
 
 void AudioDevice::render(int16_t* out, uint32_t frames) {
+    for (const std::shared_ptr<Voice>& v : voices_) v->prepare(frames);
     acc_.assign(static_cast<size_t>(frames) * 2, 0);
-    // A copy: a voice that ends leaves the list while it is walked.
-    std::vector<std::shared_ptr<Voice>> voices = voices_;
-    for (const std::shared_ptr<Voice>& v : voices) {
-        if (!v->mix(acc_.data(), frames)) remove(v.get());
+    // Walked in place: a voice never changes the list while it mixes, and
+    // the ones that have ended leave it together afterwards.
+    bool ended = false;
+    for (const std::shared_ptr<Voice>& v : voices_) {
+        if (!v->mix(acc_.data(), frames)) {
+            v->inMix = false;
+            ended = true;
+        }
     }
+    if (ended) std::erase_if(voices_, [](const std::shared_ptr<Voice>& v) { return !v->inMix; });
     const int32_t* acc = acc_.data();
     const size_t n = acc_.size();
-    for (size_t i = 0; i < n; ++i)
-        out[i] = static_cast<int16_t>(std::min(std::max(acc[i], -32768), 32767));
+    size_t i = 0;
+#if defined(__SSE2__)
+    // The saturating pack is the clamp, eight samples at a time.
+    for (; i + 8 <= n; i += 8) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) out[i] = static_cast<int16_t>(std::min(std::max(acc[i], -32768), 32767));
 }
 
 }  // namespace plat

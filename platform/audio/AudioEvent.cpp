@@ -1,23 +1,33 @@
 #include "platform/audio/AudioEvent.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "platform/sys/Timing.h"
 
 namespace plat {
 namespace {
 
-// One lock and one condition for every event: waits on several events then
-// need no registration, and events are few and rarely set.
+// One lock for every event, so a wait on several sees them all at once;
+// events are few and rarely set.
 std::mutex& eventMutex() {
     static std::mutex m;
     return m;
 }
 
-std::condition_variable& eventCv() {
-    static std::condition_variable cv;
-    return cv;
+// A blocked wait, listed under the lock while it lasts: a set wakes only the
+// waits on its own event, not every refill thread of the program.
+struct Waiter {
+    std::condition_variable cv;
+    AudioEvent* const* events;
+    int count;
+};
+
+std::vector<Waiter*>& waiters() {
+    static std::vector<Waiter*> list;
+    return list;
 }
 
 }  // namespace
@@ -26,11 +36,12 @@ AudioEvent::AudioEvent(bool manualReset, bool initiallySet)
     : manualReset_(manualReset), set_(initiallySet) {}
 
 void AudioEvent::set() {
-    {
-        std::lock_guard<std::mutex> lock(eventMutex());
-        set_ = true;
-    }
-    eventCv().notify_all();
+    std::lock_guard<std::mutex> lock(eventMutex());
+    set_ = true;
+    // Notified under the lock: a wait that ends takes its condition with it.
+    for (Waiter* w : waiters())
+        if (std::find(w->events, w->events + w->count, this) != w->events + w->count)
+            w->cv.notify_one();
 }
 
 void AudioEvent::reset() {
@@ -64,13 +75,16 @@ int AudioEvent::waitAnyWatched(AudioEvent* const* events, int count, uint32_t ms
         return false;
     };
     std::unique_lock<std::mutex> lock(eventMutex());
+    Waiter self{{}, events, count};
+    waiters().push_back(&self);
     bool got = true;
     // Only set() ends a wait without a time limit, and it notifies under this
     // lock's protection: no need to wake with every advance of the clock.
     if (ms == INFINITE)
-        eventCv().wait(lock, ready);
+        self.cv.wait(lock, ready);
     else
-        got = waitFor(lock, eventCv(), ms, ready);
+        got = waitFor(lock, self.cv, ms, ready);
+    std::erase(waiters(), &self);
     if (idle) *idle = false;
     if (!got) return -1;
     if (!events[found]->manualReset_) events[found]->set_ = false;

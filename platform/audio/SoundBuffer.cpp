@@ -53,6 +53,13 @@ struct SoundBuffer::Impl : Voice {
             if (n.offset == kNotifyOnStop) n.event->set();
     }
 
+    void prepare(uint32_t count) const override {
+        if (!playing) return;
+        const size_t align = format.blockAlign;
+        const size_t source = std::min<uint64_t>(frames - frame, (count * step >> 32) + 2);
+        prefetch(data.data() + size_t{frame} * align, source * align);
+    }
+
     bool mix(int32_t* acc, uint32_t count) override {
         if (!playing) return false;
         if (entering) {
@@ -79,30 +86,79 @@ struct SoundBuffer::Impl : Voice {
     // read(f, out) gives frame f as a stereo pair.
     template <class Read>
     bool mixResampled(int32_t* acc, uint32_t count, Read read) {
-        for (uint32_t i = 0; i < count; ++i) {
-            uint32_t next = frame + 1;
-            if (next >= frames) next = looping ? 0 : frame;
-            int32_t a[2];
-            int32_t b[2];
-            read(frame, a);
-            read(next, b);
-            acc[2 * i] += lerp(a[0], b[0], frac);
-            acc[2 * i + 1] += lerp(a[1], b[1], frac);
-            frac += step;
-            while (frac >= kOne) {
-                frac -= kOne;
-                if (++frame >= frames) {
-                    frame = 0;
-                    if (!looping) {
-                        frac = 0;
-                        stopped();
-                        return false;
-                    }
-                }
-                enter(frame);
+        for (uint32_t i = 0; i < count;) {
+            const uint32_t n = resampleRun(acc + 2 * size_t{i}, count - i, read);
+            i += n;
+            if (n == 0) {
+                if (!resampleStep(acc + 2 * size_t{i}, read)) return false;
+                ++i;
             }
         }
         return true;
+    }
+
+    // Output frames up to the last source frame in one sweep: both frames
+    // read lie inside the buffer and the cursor stays before its last frame,
+    // so nothing wraps and the frames it enters are announced afterwards.
+    template <class Read>
+    uint32_t resampleRun(int32_t* acc, uint32_t count, Read read) {
+        if (frames < 2 || frame >= frames - 1) return 0;
+        const uint64_t start = (uint64_t{frame} << 32) | frac;
+        const uint64_t limit = uint64_t{frames - 1} << 32;
+        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count, (limit - 1 - start) / step));
+        uint64_t pos = start;
+        for (uint32_t k = 0; k < n; ++k, pos += step) {
+            const uint32_t f = static_cast<uint32_t>(pos >> 32);
+            const uint64_t between = pos & (kOne - 1);
+            int32_t a[2];
+            int32_t b[2];
+            read(f, a);
+            read(f + 1, b);
+            acc[2 * k] += lerp(a[0], b[0], between);
+            acc[2 * k + 1] += lerp(a[1], b[1], between);
+        }
+        const uint32_t from = frame;
+        frame = static_cast<uint32_t>(pos >> 32);
+        frac = pos & (kOne - 1);
+        if (frame != from) enterBetween(from, frame);
+        return n;
+    }
+
+    // One output frame the careful way, at the end of the buffer: the frame
+    // after the last is the first of a loop, or the last again.
+    template <class Read>
+    bool resampleStep(int32_t* acc, Read read) {
+        uint32_t next = frame + 1;
+        if (next >= frames) next = looping ? 0 : frame;
+        int32_t a[2];
+        int32_t b[2];
+        read(frame, a);
+        read(next, b);
+        acc[0] += lerp(a[0], b[0], frac);
+        acc[1] += lerp(a[1], b[1], frac);
+        frac += step;
+        while (frac >= kOne) {
+            frac -= kOne;
+            if (++frame >= frames) {
+                frame = 0;
+                if (!looping) {
+                    frac = 0;
+                    stopped();
+                    return false;
+                }
+            }
+            enter(frame);
+        }
+        return true;
+    }
+
+    // Announces the frames the cursor has entered after from, up to to.
+    void enterBetween(uint32_t from, uint32_t to) {
+        for (const PositionNotify& n : notes) {
+            if (n.offset == kNotifyOnStop) continue;
+            const uint32_t at = n.offset / format.blockAlign;
+            if (at > from && at <= to) n.event->set();
+        }
     }
 
     // Adds n frames from p to out.

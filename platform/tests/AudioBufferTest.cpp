@@ -2,10 +2,12 @@
 // and the events at positions, driven by the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/audio/SoundBuffer.h"
@@ -153,6 +155,90 @@ TEST_F(AudioBufferTest, FormatsConvertToTheMixScale) {
         EXPECT_EQ(l[0].first, c.wantLeft);
         EXPECT_EQ(r[0].first, c.wantRight);
         EXPECT_NEAR(static_cast<double>(l[0].second), static_cast<double>(c.wantFrames), 1.0);
+    }
+}
+
+// Another rate plays by linear interpolation between neighbouring frames, the
+// position moving by rate / 44100 of a frame per output frame in 32.32 fixed
+// point; after the last frame comes the first again (looping) or the last
+// once more, and the play ends when the position passes the end.
+TEST_F(AudioBufferTest, ResampledPlayInterpolatesEveryFrameAcrossRendersAndWraps) {
+    constexpr uint64_t kOne = uint64_t{1} << 32;
+    struct Case {
+        uint32_t rate;
+        uint16_t channels;
+        bool looping;
+    };
+    const Case cases[] = {{22050, 1, true}, {32000, 2, true}, {48000, 1, true},
+                          {11025, 2, false}, {48000, 2, false}};
+    const uint32_t frames = 997;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz " << c.channels << " ch loop "
+                                        << c.looping);
+        headless::startAudioCapture();
+        // Every sample distinct, the two sides apart, a jump at the end.
+        std::vector<int16_t> samples;
+        for (uint32_t f = 0; f < frames; ++f)
+            for (uint16_t ch = 0; ch < c.channels; ++ch)
+                samples.push_back(static_cast<int16_t>((f * 37 % 1000) * 20 - 10000 + ch * 7));
+        auto b = SoundBuffer::create(pcmFormat(c.rate, c.channels, 16),
+                                     static_cast<uint32_t>(samples.size() * 2));
+        ASSERT_TRUE(b);
+        fill(*b, 0, pcm16(samples));
+        const uint64_t step = (uint64_t{c.rate} << 32) / 44100;
+        // A notification at the frame the cursor reaches with the last frame
+        // of the first 20 ms: the render that ends there must announce it.
+        const uint32_t mark = static_cast<uint32_t>((882 * step) >> 32);
+        AudioEvent marked;
+        AudioEvent stopped;
+        const PositionNotify notes[] = {{mark * 2u * c.channels, &marked},
+                                        {kNotifyOnStop, &stopped}};
+        ASSERT_TRUE(b->setNotificationPositions(notes, 2));
+        ASSERT_TRUE(b->play(c.looping));
+        // A look at the buffer renders what the output owes up to now.
+        advance(19);
+        EXPECT_TRUE(b->isPlaying());
+        EXPECT_FALSE(marked.wait(0));
+        advance(1);
+        EXPECT_TRUE(b->isPlaying());
+        EXPECT_TRUE(marked.wait(0));
+        // Uneven steps, so renders begin anywhere between frames.
+        for (uint32_t ms : {1u, 7u, 13u, 3u, 29u, 11u, 50u, 17u}) advance(ms);
+
+        const std::vector<int16_t> heard = headless::capturedAudio();
+        const uint64_t end = uint64_t{frames} << 32;
+        auto sample = [&](uint32_t f, int side) {
+            return int32_t{samples[size_t{f} * c.channels + (c.channels == 2 ? side : 0)]};
+        };
+        size_t wrong = 0;
+        size_t played = 0;
+        for (size_t i = 0; i < heard.size() / 2; ++i) {
+            uint64_t pos = i * step;
+            int32_t want[2] = {0, 0};
+            if (c.looping || pos < end) {
+                pos %= end;
+                const uint32_t f = static_cast<uint32_t>(pos >> 32);
+                uint32_t next = f + 1;
+                if (next == frames) next = c.looping ? 0 : f;
+                const int64_t between = static_cast<int64_t>(pos & (kOne - 1));
+                for (int side = 0; side < 2; ++side)
+                    want[side] = sample(f, side) +
+                                 static_cast<int32_t>(
+                                     (int64_t{sample(next, side) - sample(f, side)} * between) >> 32);
+                ++played;
+            }
+            if (heard[2 * i] != want[0] || heard[2 * i + 1] != want[1]) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0u);
+        if (c.looping) {
+            EXPECT_TRUE(b->isPlaying());
+            EXPECT_GT(played * c.rate, uint64_t{2} * frames * 44100);  // wrapped at least twice
+        } else {
+            EXPECT_FALSE(b->isPlaying());
+            EXPECT_TRUE(stopped.wait(0));
+            EXPECT_EQ(played, (end + step - 1) / step);
+        }
+        b->stop();
     }
 }
 
@@ -319,6 +405,52 @@ TEST_F(AudioBufferTest, EventWaitsTakeAutoResetEventsAndKeepManualOnes) {
     EXPECT_FALSE(middle.wait(40));
     EXPECT_TRUE(middle.wait(40));
     EXPECT_EQ(Clock::now() - before, 80u);
+}
+
+TEST(AudioEventWaiters, EachWaitWakesForItsOwnEventsAndAnAutoResetSetWakesOne) {
+    AudioEvent first;
+    AudioEvent second;
+    AudioEvent shared;
+    std::mutex m;
+    std::vector<std::string> woke;
+    auto waitFor = [&](std::string name, std::vector<AudioEvent*> events) {
+        return std::thread([&, name, events] {
+            const int which = AudioEvent::waitAny(events.data(), static_cast<int>(events.size()),
+                                                  INFINITE);
+            std::lock_guard<std::mutex> lock(m);
+            woke.push_back(name + std::to_string(which));
+        });
+    };
+    auto wokeNow = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        return woke;
+    };
+    auto until = [&](size_t n) {
+        while (wokeNow().size() < n) std::this_thread::yield();
+    };
+    std::thread a = waitFor("a", {&first, &shared});
+    std::thread b = waitFor("b", {&second, &shared});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // both blocked
+    second.set();
+    until(1);
+    b.join();
+    EXPECT_EQ(wokeNow(), std::vector<std::string>{"b0"});
+    // One set of an auto-reset event two waits share ends only one of them.
+    std::thread c = waitFor("c", {&shared});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    shared.set();
+    until(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(wokeNow().size(), 2u);
+    shared.set();
+    until(3);
+    a.join();
+    c.join();
+    std::vector<std::string> all = wokeNow();
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"a1", "b0", "c0"}));
+    EXPECT_FALSE(first.wait(0));
+    EXPECT_FALSE(shared.wait(0));  // taken by the wait it ended
 }
 
 }  // namespace
