@@ -157,7 +157,6 @@ QVStreamChannel::Task QVStreamChannel::takeTask(uint32_t& generation) {
 }
 
 void QVStreamChannel::run() {
-    block_.assign(halfBytes_, 0);
     plat::AudioEvent* events[] = {&startEvent_, &halfEvent_, &stopEvent_, &wake_};
     for (;;) {
         uint32_t generation = 0;
@@ -176,7 +175,6 @@ void QVStreamChannel::run() {
         const int which = plat::AudioEvent::waitAnyWatched(events, 4, plat::INFINITE, &idle_);
         if (which == 0 || which == 1) cursorEntered(which);
     }
-    block_ = {};
 }
 
 void QVStreamChannel::prefill() {
@@ -224,11 +222,15 @@ void QVStreamChannel::cursorEntered(int entered) {
 }
 
 void QVStreamChannel::fillHalf(int half) {
+    // Decoded straight into the half: the cursor has left it (or has not
+    // started), and the mixer reads only the other one until it wraps.
+    uint8_t* out = lockHalf(half);
+    if (!out) return;
     uint32_t got = 0;
     bool rewound = false;
     bool ended = false;
     while (got < halfBytes_) {
-        const int n = decoder_->read(block_.data() + got, static_cast<int>(halfBytes_ - got));
+        const int n = decoder_->read(out + got, static_cast<int>(halfBytes_ - got));
         if (n > 0) {
             got += std::min<uint32_t>(static_cast<uint32_t>(n), halfBytes_ - got);
             rewound = false;
@@ -244,9 +246,8 @@ void QVStreamChannel::fillHalf(int half) {
         ended = true;
         break;
     }
-    const uint8_t quiet = format_.bitsPerSample == 8 ? 0x80 : 0;
-    std::memset(block_.data() + got, quiet, halfBytes_ - got);
-    writeHalf(half, block_.data());
+    std::memset(out + got, quietByte(), halfBytes_ - got);
+    buffer_->unlock(out, halfBytes_, nullptr, 0);
     // The tail lies in this half: it is heard once the cursor has entered it
     // and left it again. An empty half means the tail was in the other one,
     // which the cursor is in now.
@@ -254,18 +255,24 @@ void QVStreamChannel::fillHalf(int half) {
 }
 
 void QVStreamChannel::silence(int half) {
-    std::memset(block_.data(), format_.bitsPerSample == 8 ? 0x80 : 0, halfBytes_);
-    writeHalf(half, block_.data());
+    uint8_t* out = lockHalf(half);
+    if (!out) return;
+    std::memset(out, quietByte(), halfBytes_);
+    buffer_->unlock(out, halfBytes_, nullptr, 0);
 }
 
-void QVStreamChannel::writeHalf(int half, const uint8_t* data) {
+uint8_t* QVStreamChannel::lockHalf(int half) {
+    // Both halves lie inside the buffer and neither wraps, so this holds
+    // unless the buffer is gone.
     void* p1 = nullptr;
-    void* p2 = nullptr;
     uint32_t n1 = 0;
-    uint32_t n2 = 0;
-    if (!buffer_->lock(static_cast<uint32_t>(half) * halfBytes_, halfBytes_, &p1, &n1, &p2, &n2))
-        return;
-    std::memcpy(p1, data, n1);
-    if (p2 && n2) std::memcpy(p2, data + n1, n2);
-    buffer_->unlock(p1, n1, p2, n2);
+    if (!buffer_->lock(static_cast<uint32_t>(half) * halfBytes_, halfBytes_, &p1, &n1, nullptr,
+                       nullptr) ||
+        n1 != halfBytes_)
+        return nullptr;
+    return static_cast<uint8_t*>(p1);
+}
+
+uint8_t QVStreamChannel::quietByte() const {
+    return format_.bitsPerSample == 8 ? 0x80 : 0;
 }

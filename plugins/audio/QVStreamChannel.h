@@ -77,8 +77,10 @@ private:
     // Decodes into one half; at the end of the track (without loop) the
     // countdown to the end notice starts.
     void fillHalf(int half);
-    void writeHalf(int half, const uint8_t* data);
     void silence(int half);
+    // The half's bytes to write, or null.
+    uint8_t* lockHalf(int half);
+    uint8_t quietByte() const;
     void stopLocked();
 
     plat::HWND owner_ = 0;
@@ -111,7 +113,6 @@ private:
     std::atomic<uint32_t> endedGeneration_{0};
 
     // The worker's own.
-    std::vector<uint8_t> block_;
     uint32_t playing_ = 0;  // generation the worker plays
     bool prefillLooped_ = false;
     // Positions still to be entered until the tail has been heard: -1 while
