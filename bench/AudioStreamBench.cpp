@@ -5,10 +5,10 @@
 // over decoding. The files are made at start-up with sox, oggenc and lame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -62,49 +62,55 @@ double cpuSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
-// Waits until every worker has handled what came due, so that each refill is
-// done once, as in real time. The waiting is the harness's, not the game's (it
-// never waits for its workers), so it sleeps long enough between looks that
-// its wake-ups cost next to nothing: a refill takes milliseconds, and the
-// measure is CPU time, not wall time.
-void settle(const std::vector<std::unique_ptr<QVStreamChannel>>& channels) {
-    for (const auto& c : channels)
-        while (!c->isSettled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-void streaming(benchmark::State& state) {
-    plat::Window owner;
-    plat::WindowParams p;
-    p.style = plat::WS_POPUP;
-    owner.create(p);
-    for (auto _ : state) {
-        const double start = cpuSeconds();
-        std::vector<std::unique_ptr<QVStreamChannel>> channels;
-        for (const char* name : kMusic) {
-            channels.push_back(std::make_unique<QVStreamChannel>());
-            channels.back()->init(owner.handle());
-            if (!channels.back()->open(pathOf(name).c_str())) {
-                state.SkipWithError("open failed");
-                return;
-            }
-        }
-        std::vector<std::unique_ptr<QVSeSlot>> slots;
-        for (int i = 0; i < 7; ++i) {
-            slots.push_back(std::make_unique<QVSeSlot>());
-            slots.back()->load(pathOf("se" + std::to_string(i) + ".wav").c_str());
-        }
-        settle(channels);
-        for (auto& c : channels) c->play(true);
-        for (uint32_t t = 0; t < kSeconds * 1000; t += kTickMs) {
-            // Each effect once every 7 s, one after another.
-            if (t % 1000 == 0) slots[(t / 1000) % 7]->play();
-            plat::Clock::advance(kTickMs);
-            settle(channels);
-        }
-        channels.clear();
-        slots.clear();
-        state.SetIterationTime(cpuSeconds() - start);
+// Waits until every worker has handled what came due, so that each refill is
+// done once, as in real time. The waiting is the harness's, not the game's (it
+// never waits for its workers): answers the CPU time this thread spent on it,
+// which the measure leaves out. It sleeps between looks, as a refill takes
+// milliseconds.
+double settle(const std::vector<std::unique_ptr<QVStreamChannel>>& channels) {
+    auto settled = [&] {
+        for (const auto& c : channels)
+            if (!c->isSettled()) return false;
+        return true;
+    };
+    if (settled()) return 0;
+    const double start = threadCpuSeconds();
+    while (!settled()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return threadCpuSeconds() - start;
+}
+
+// CPU seconds of a minute of streaming, or a negative number when a file
+// does not open.
+double streamMinute(plat::HWND owner) {
+    const double start = cpuSeconds();
+    std::vector<std::unique_ptr<QVStreamChannel>> channels;
+    for (const char* name : kMusic) {
+        channels.push_back(std::make_unique<QVStreamChannel>());
+        channels.back()->init(owner);
+        if (!channels.back()->open(pathOf(name).c_str())) return -1;
     }
+    std::vector<std::unique_ptr<QVSeSlot>> slots;
+    for (int i = 0; i < 7; ++i) {
+        slots.push_back(std::make_unique<QVSeSlot>());
+        slots.back()->load(pathOf("se" + std::to_string(i) + ".wav").c_str());
+    }
+    double waiting = settle(channels);
+    for (auto& c : channels) c->play(true);
+    for (uint32_t t = 0; t < kSeconds * 1000; t += kTickMs) {
+        // Each effect once every 7 s, one after another.
+        if (t % 1000 == 0) slots[(t / 1000) % 7]->play();
+        plat::Clock::advance(kTickMs);
+        waiting += settle(channels);
+    }
+    channels.clear();
+    slots.clear();
+    return cpuSeconds() - start - waiting;
 }
 
 std::unique_ptr<QVAudioDecoder> decoderFor(const std::string& name) {
@@ -116,7 +122,7 @@ std::unique_ptr<QVAudioDecoder> decoderFor(const std::string& name) {
 // The decoding a channel does for 60 s: it rewinds and prefills the first
 // half of its buffer before playing, then refills a half each time the play
 // cursor enters the other one (at 0 s, 2 s, ... 60 s, the last tick).
-bool decodeMinute(const char* name) {
+bool decodeTrack(const char* name) {
     std::unique_ptr<QVAudioDecoder> d = decoderFor(name);
     if (!d->open(pathOf(name).c_str())) return false;
     plat::WaveFormat f;
@@ -141,41 +147,66 @@ bool decodeMinute(const char* name) {
 
 // The same files decoded alone, on one thread each as the channels do, so
 // that both measurements share the cost of threads running side by side.
-void decodingAlone(benchmark::State& state) {
+double decodeMinute() {
+    const double start = cpuSeconds();
+    std::vector<std::thread> threads;
+    bool ok[3] = {};
+    for (int i = 0; i < 3; ++i) threads.emplace_back([&ok, i] { ok[i] = decodeTrack(kMusic[i]); });
+    for (std::thread& t : threads) t.join();
+    if (!ok[0] || !ok[1] || !ok[2]) return -1;
     std::vector<uint8_t> block(1 << 20);
+    for (int i = 0; i < 7; ++i) {
+        QVWaveFile w;
+        w.open(pathOf("se" + std::to_string(i) + ".wav").c_str());
+        uint32_t got = 0;
+        w.read(block.data(), std::min<uint32_t>(w.dataSize(), 1 << 20), &got);
+    }
+    return cpuSeconds() - start;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double g_streamMs = 0;
+double g_decodeMs = 0;
+double g_ratio = 0;
+
+// Both in turn, the order changing every round, so that the load of other
+// programs on a shared machine falls on both of a round alike; the median of
+// the rounds' ratios compares.
+void streamingAndDecoding(benchmark::State& state) {
+    plat::Window owner;
+    plat::WindowParams p;
+    p.style = plat::WS_POPUP;
+    owner.create(p);
+    std::vector<double> stream;
+    std::vector<double> decode;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        const double start = cpuSeconds();
-        std::vector<std::thread> threads;
-        bool ok[3] = {};
-        for (int i = 0; i < 3; ++i) threads.emplace_back([&ok, i] { ok[i] = decodeMinute(kMusic[i]); });
-        for (std::thread& t : threads) t.join();
-        if (!ok[0] || !ok[1] || !ok[2]) {
+        const bool streamFirst = stream.size() % 2 == 0;
+        const double a = streamFirst ? streamMinute(owner.handle()) : decodeMinute();
+        const double b = streamFirst ? decodeMinute() : streamMinute(owner.handle());
+        if (a < 0 || b < 0) {
             state.SkipWithError("open failed");
             return;
         }
-        for (int i = 0; i < 7; ++i) {
-            QVWaveFile w;
-            w.open(pathOf("se" + std::to_string(i) + ".wav").c_str());
-            uint32_t got = 0;
-            w.read(block.data(), std::min<uint32_t>(w.dataSize(), 1 << 20), &got);
-        }
-        state.SetIterationTime(cpuSeconds() - start);
+        stream.push_back(streamFirst ? a : b);
+        decode.push_back(streamFirst ? b : a);
+        ratios.push_back(stream.back() / decode.back());
+        state.SetIterationTime(a + b);
     }
+    if (ratios.empty()) return;
+    g_streamMs = median(stream) * 1000;
+    g_decodeMs = median(decode) * 1000;
+    g_ratio = median(ratios);
+    state.counters["streaming_ms"] = g_streamMs;
+    state.counters["decoding_ms"] = g_decodeMs;
+    state.counters["ratio"] = g_ratio;
 }
 
-BENCHMARK(streaming)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(decodingAlone)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
+BENCHMARK(streamingAndDecoding)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -184,18 +215,11 @@ int main(int argc, char** argv) {
     if (!makeFiles()) return 1;
     // The headless backend: the mix is rendered on the virtual clock.
     if (!plat::Ui::init(plat::BackendKind::Headless)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double stream = 0;
-    double decode = 0;
-    for (const auto& [name, ms] : reporter.times) {
-        if (name.rfind("streaming", 0) == 0) stream = ms;
-        if (name.rfind("decodingAlone", 0) == 0) decode = ms;
-    }
-    if (stream > 0 && decode > 0)
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_ratio > 0)
         std::printf("CPU ms per second of audio: streaming %.3f, decoding alone %.3f;"
                     " overhead %.1f %% (target < 10 %%)\n",
-                    stream / kSeconds, decode / kSeconds, (stream / decode - 1) * 100);
+                    g_streamMs / kSeconds, g_decodeMs / kSeconds, (g_ratio - 1) * 100);
     plat::Ui::shutdown();
     benchmark::Shutdown();
     plat::fs::removeTree(g_dir);
