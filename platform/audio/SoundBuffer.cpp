@@ -15,12 +15,22 @@ constexpr uint64_t kOne = uint64_t{1} << 32;
 constexpr uint32_t kWriteLeadMs = 10;
 
 // The 16-bit forms are plain loops over the samples, which this file's
-// build vectorises (see the platform's CMakeLists).
-void addPcm16(const uint8_t* p, int32_t* __restrict out, uint32_t samples) {
+// build vectorises (see the platform's CMakeLists); on x86-64 a second form
+// for processors with AVX2 widens eight samples in one step, chosen when the
+// library loads. Not in the sanitizer builds, whose instrumentation is not
+// ready yet when the choice runs.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && \
+    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define QV_MIX_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define QV_MIX_LOOP
+#endif
+
+QV_MIX_LOOP void addPcm16(const uint8_t* p, int32_t* __restrict out, uint32_t samples) {
     for (uint32_t k = 0; k < samples; ++k) out[k] += readPcm16(p + 2 * size_t{k});
 }
 
-void addPcm16Mono(const uint8_t* p, int32_t* __restrict out, uint32_t frames) {
+QV_MIX_LOOP void addPcm16Mono(const uint8_t* p, int32_t* __restrict out, uint32_t frames) {
     for (uint32_t k = 0; k < frames; ++k) {
         const int32_t v = readPcm16(p + 2 * size_t{k});
         out[2 * k] += v;
