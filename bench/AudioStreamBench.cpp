@@ -1,15 +1,21 @@
 // Streams three channels (WAV, Ogg Vorbis, MP3, looping) and plays seven
 // sound-effect slots for 60 s of audio on the virtual clock of the headless
-// output, and does the same decoding alone. Prints the CPU
-// time per second of audio of both and the overhead of mixing and refilling
-// over decoding. The files are made at start-up with sox, oggenc and lame.
+// output, and decodes the same files alone: once at the channels' pace (a
+// half of the buffer at a time, pausing in between as the channels do while
+// the cursor plays the other half) and once without pause. Prints the CPU
+// time per second of audio of each and the overhead of mixing and refilling
+// over the paced decoding. The files are made at start-up with sox, oggenc
+// and lame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <mutex>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +91,14 @@ double settle(const std::vector<std::unique_ptr<QVStreamChannel>>& channels) {
     return threadCpuSeconds() - start;
 }
 
+// Each channel prefills a half before it plays, then refills one each time
+// the play cursor enters the other (at 0 s, 2 s, ... 60 s, the last tick).
+constexpr uint32_t kRefills = kSeconds * 2 / QVStreamChannel::kBufferSeconds + 1;
+
+// The wall time between two refills in the last minute of streaming: the
+// pause of the paced decoding.
+std::chrono::steady_clock::duration g_halfWall = std::chrono::milliseconds(8);
+
 // CPU seconds of a minute of streaming, or a negative number when a file
 // does not open.
 double streamMinute(plat::HWND owner) {
@@ -102,12 +116,14 @@ double streamMinute(plat::HWND owner) {
     }
     double waiting = settle(channels);
     for (auto& c : channels) c->play(true);
+    const auto begin = std::chrono::steady_clock::now();
     for (uint32_t t = 0; t < kSeconds * 1000; t += kTickMs) {
         // Each effect once every 7 s, one after another.
         if (t % 1000 == 0) slots[(t / 1000) % 7]->play();
         plat::Clock::advance(kTickMs);
         waiting += settle(channels);
     }
+    g_halfWall = (std::chrono::steady_clock::now() - begin) / (kRefills - 1);
     channels.clear();
     slots.clear();
     return cpuSeconds() - start - waiting;
@@ -119,39 +135,91 @@ std::unique_ptr<QVAudioDecoder> decoderFor(const std::string& name) {
     return std::make_unique<QVWaveDecoder>();
 }
 
-// The decoding a channel does for 60 s: it rewinds and prefills the first
-// half of its buffer before playing, then refills a half each time the play
-// cursor enters the other one (at 0 s, 2 s, ... 60 s, the last tick).
-bool decodeTrack(const char* name) {
-    std::unique_ptr<QVAudioDecoder> d = decoderFor(name);
-    if (!d->open(pathOf(name).c_str())) return false;
+// Hands out the halves to decode as the channels' position notices do: the
+// main thread wakes each decoding thread once per refill; a thread only
+// counts what it has done, as a channel's worker tells nobody.
+class Pacer {
+public:
+    static constexpr int kThreads = 3;
+    // Decoding thread i: waits for its next refill.
+    void await(int i) { go_[i].acquire(); }
+    void done() { ++done_; }
+    // The main thread: refill k for every thread, once all have done the last.
+    void release(uint32_t k) {
+        while (done_.load() < static_cast<uint64_t>(kThreads) * k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (auto& g : go_) g.release();
+    }
+
+private:
+    std::binary_semaphore go_[kThreads]{std::binary_semaphore(0), std::binary_semaphore(0),
+                                        std::binary_semaphore(0)};
+    std::atomic<uint64_t> done_{0};
+};
+
+// The decoding a channel does for 60 s: the prefill, then kRefills halves;
+// with a pacer each half waits for its release.
+bool decodeTrack(int i, Pacer* pacer) {
+    // A file that fails still takes its turns, so that the others are not kept waiting.
+    auto fail = [&](uint32_t from) {
+        for (uint32_t k = from; pacer && k <= kRefills; ++k) {
+            if (k > 0) pacer->await(i);
+            pacer->done();
+        }
+        return false;
+    };
+    std::unique_ptr<QVAudioDecoder> d = decoderFor(kMusic[i]);
+    if (!d->open(pathOf(kMusic[i]).c_str())) return fail(0);
     plat::WaveFormat f;
     d->getFormat(&f);
     const size_t half = size_t{f.avgBytesPerSec} * QVStreamChannel::kBufferSeconds / 2;
     std::vector<uint8_t> block(half);
     d->rewind();
-    const uint32_t halves = 2 + kSeconds * 2 / QVStreamChannel::kBufferSeconds;
-    for (uint32_t refill = 0; refill < halves; ++refill) {
+    for (uint32_t k = 0; k <= kRefills; ++k) {
+        if (pacer && k > 0) pacer->await(i);
         size_t got = 0;
+        bool rewound = false;
         while (got < half) {
             const int n = d->read(block.data() + got, static_cast<int>(half - got));
-            if (n <= 0) {
-                d->rewind();
+            if (n > 0) {
+                got += static_cast<size_t>(n);
+                rewound = false;
                 continue;
             }
-            got += static_cast<size_t>(n);
+            // Loops as the channels do; nothing even from the beginning is a broken file.
+            if (rewound) {
+                if (pacer) pacer->done();
+                return fail(k + 1);
+            }
+            d->rewind();
+            rewound = true;
         }
+        if (pacer) pacer->done();
     }
     return true;
 }
 
 // The same files decoded alone, on one thread each as the channels do, so
 // that both measurements share the cost of threads running side by side.
-double decodeMinute() {
+// Paced, the main thread releases the halves as far apart as the channels'
+// refills were; that and its waiting are the harness's, left out.
+double decodeMinute(bool paced) {
     const double start = cpuSeconds();
+    Pacer pacer;
     std::vector<std::thread> threads;
-    bool ok[3] = {};
-    for (int i = 0; i < 3; ++i) threads.emplace_back([&ok, i] { ok[i] = decodeTrack(kMusic[i]); });
+    bool ok[Pacer::kThreads] = {};
+    for (int i = 0; i < Pacer::kThreads; ++i)
+        threads.emplace_back([&, i] { ok[i] = decodeTrack(i, paced ? &pacer : nullptr); });
+    double harness = 0;
+    if (paced) {
+        // The prefills run at once; the first refill follows them, as at the start of play.
+        const double main = threadCpuSeconds();
+        for (uint32_t k = 1; k <= kRefills; ++k) {
+            if (k > 1) std::this_thread::sleep_for(g_halfWall);
+            pacer.release(k);
+        }
+        harness = threadCpuSeconds() - main;
+    }
     for (std::thread& t : threads) t.join();
     if (!ok[0] || !ok[1] || !ok[2]) return -1;
     std::vector<uint8_t> block(1 << 20);
@@ -161,7 +229,7 @@ double decodeMinute() {
         uint32_t got = 0;
         w.read(block.data(), std::min<uint32_t>(w.dataSize(), 1 << 20), &got);
     }
-    return cpuSeconds() - start;
+    return cpuSeconds() - start - harness;
 }
 
 double median(std::vector<double> v) {
@@ -170,40 +238,52 @@ double median(std::vector<double> v) {
 }
 
 double g_streamMs = 0;
+double g_pacedMs = 0;
 double g_decodeMs = 0;
-double g_ratio = 0;
+double g_overPaced = 0;
+double g_overDecode = 0;
 
-// Both in turn, the order changing every round, so that the load of other
-// programs on a shared machine falls on both of a round alike; the median of
-// the rounds' ratios compares.
+// The three in turn, the order changing every round, so that the load of
+// other programs on a shared machine falls on all of a round alike; the
+// medians of the rounds' ratios compare.
 void streamingAndDecoding(benchmark::State& state) {
     plat::Window owner;
     plat::WindowParams p;
     p.style = plat::WS_POPUP;
     owner.create(p);
     std::vector<double> stream;
+    std::vector<double> paced;
     std::vector<double> decode;
-    std::vector<double> ratios;
+    std::vector<double> overPaced;
+    std::vector<double> overDecode;
     for (auto _ : state) {
         const bool streamFirst = stream.size() % 2 == 0;
-        const double a = streamFirst ? streamMinute(owner.handle()) : decodeMinute();
-        const double b = streamFirst ? decodeMinute() : streamMinute(owner.handle());
-        if (a < 0 || b < 0) {
+        double s = 0;
+        double d = 0;
+        if (streamFirst) s = streamMinute(owner.handle());
+        const double c = decodeMinute(true);
+        d = decodeMinute(false);
+        if (!streamFirst) s = streamMinute(owner.handle());
+        if (s < 0 || c < 0 || d < 0) {
             state.SkipWithError("open failed");
             return;
         }
-        stream.push_back(streamFirst ? a : b);
-        decode.push_back(streamFirst ? b : a);
-        ratios.push_back(stream.back() / decode.back());
-        state.SetIterationTime(a + b);
+        stream.push_back(s);
+        paced.push_back(c);
+        decode.push_back(d);
+        overPaced.push_back(s / c);
+        overDecode.push_back(s / d);
+        state.SetIterationTime(s + c + d);
     }
-    if (ratios.empty()) return;
+    if (stream.empty()) return;
     g_streamMs = median(stream) * 1000;
+    g_pacedMs = median(paced) * 1000;
     g_decodeMs = median(decode) * 1000;
-    g_ratio = median(ratios);
+    g_overPaced = median(overPaced);
+    g_overDecode = median(overDecode);
     state.counters["streaming_ms"] = g_streamMs;
+    state.counters["paced_decoding_ms"] = g_pacedMs;
     state.counters["decoding_ms"] = g_decodeMs;
-    state.counters["ratio"] = g_ratio;
 }
 
 BENCHMARK(streamingAndDecoding)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
@@ -216,10 +296,12 @@ int main(int argc, char** argv) {
     // The headless backend: the mix is rendered on the virtual clock.
     if (!plat::Ui::init(plat::BackendKind::Headless)) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    if (g_ratio > 0)
-        std::printf("CPU ms per second of audio: streaming %.3f, decoding alone %.3f;"
-                    " overhead %.1f %% (target < 10 %%)\n",
-                    g_streamMs / kSeconds, g_decodeMs / kSeconds, (g_ratio - 1) * 100);
+    if (g_overPaced > 0)
+        std::printf("CPU ms per second of audio: streaming %.3f, decoding alone %.3f at the"
+                    " channels' pace, %.3f without pause; mixing and refilling %.1f %% over the"
+                    " paced decoding (target < 10 %%), %.1f %% over decoding without pause\n",
+                    g_streamMs / kSeconds, g_pacedMs / kSeconds, g_decodeMs / kSeconds,
+                    (g_overPaced - 1) * 100, (g_overDecode - 1) * 100);
     plat::Ui::shutdown();
     benchmark::Shutdown();
     plat::fs::removeTree(g_dir);
