@@ -61,3 +61,24 @@ function(qv_static_library name)
     target_link_libraries(${name} INTERFACE ${L_LINKS})
   endif()
 endfunction()
+
+# qv_control_plugin(NAME SOURCES src... LINKS lib...) builds the control plug-in
+# NAME (a qvp_ file name) into the game folder; without SOURCES, from the .cpp
+# files of module/ beside the caller. Every control plug-in links by this one
+# rule: only its two entry points leave the library, whatever the static
+# libraries it is built from hold (the standard library's templates and the
+# linker's own symbols would otherwise be exported too). The names of all of
+# them are kept in the global property QV_CONTROL_PLUGINS.
+function(qv_control_plugin name)
+  cmake_parse_arguments(P "" "" "SOURCES;LINKS" ${ARGN})
+  if(NOT P_SOURCES)
+    file(GLOB P_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/module/*.cpp)
+  endif()
+  set(map ${CMAKE_SOURCE_DIR}/cmake/ControlPlugin.map)
+  add_library(${name} SHARED ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LINKS})
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${QV_GAME_DIR}
+                        LINK_DEPENDS ${map})
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${map}")
+  set_property(GLOBAL APPEND PROPERTY QV_CONTROL_PLUGINS ${name})
+endfunction()

@@ -1,18 +1,5 @@
-# Building a control plug-in and testing it in the game screen.
-
-# qv_control_plugin(NAME LIB) builds the library NAME (a qvp_ file name) into
-# the game folder from the sources of module/ beside the caller, linked with
-# LIB, the control's own code. Only the module's entry points are exported.
-function(qv_control_plugin name lib)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/module/*.cpp)
-  set(map ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ControlPlugin.map)
-  add_library(${name} SHARED ${srcs})
-  target_link_libraries(${name} PRIVATE ${lib})
-  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${QV_GAME_DIR}
-                        LINK_DEPENDS ${map})
-  # The standard library's templates would otherwise be exported as well.
-  target_link_options(${name} PRIVATE "LINKER:--version-script=${map}")
-endfunction()
+# Testing a control plug-in in the game screen (the plug-ins themselves are
+# built by qv_control_plugin, cmake/Quavel.cmake).
 
 # qv_control_tests(PREFIX PLUGIN LIBS lib...) builds the *Test.cpp files of
 # tests/ as qv_add_tests does, with the engine's game screen fixtures, after
