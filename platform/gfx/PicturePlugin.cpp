@@ -6,25 +6,17 @@
 #include <cstdlib>
 
 #include "platform/sys/File.h"
+#include "platform/sys/Library.h"
 
 namespace plat {
 
 std::unique_ptr<PicturePlugin> PicturePlugin::open(std::string_view path) {
-    std::string native = fs::toNative(path);
-    void* lib = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib && native.size() > 4) {
-        std::string ext = native.substr(native.size() - 4);
-        for (char& c : ext) c = static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c);
-        if (ext == ".dll") {
-            std::string so(path.substr(0, path.size() - 4));
-            native = fs::toNative(so + ".so");
-            lib = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
-        }
-    }
+    std::string opened;
+    void* lib = openLibrary(path, &opened);
     if (!lib) return nullptr;
     std::unique_ptr<PicturePlugin> p(new PicturePlugin());
     p->m_library = lib;
-    p->m_path = native;
+    p->m_path = fs::toNative(opened);
     p->m_isSupported = reinterpret_cast<IsSupportedFn>(dlsym(lib, "IsSupported"));
     p->m_getPicture = reinterpret_cast<GetPictureFn>(dlsym(lib, "GetPicture"));
     if (!p->m_isSupported && !p->m_getPicture) return nullptr;

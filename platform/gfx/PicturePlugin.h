@@ -26,9 +26,8 @@ constexpr const char* kOwnPicturePlugin = "qvp_picture.so";
 
 class PLAT_API PicturePlugin {
 public:
-    // Opens the library at path (cp932); a name ending in ".dll" that cannot be
-    // opened is retried with ".so". Null when it cannot be opened or exports
-    // neither entry point.
+    // Opens the library at path (cp932) as plat::openLibrary does. Null when
+    // it cannot be opened or exports neither entry point.
     static std::unique_ptr<PicturePlugin> open(std::string_view path);
     // The project's own plug-in (PNG and JPEG) from the program's folder, or
     // else from the folder of this library.

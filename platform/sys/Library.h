@@ -3,6 +3,7 @@
 // plug-in's own copies of shared code never stand in for the program's.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Api.h"
 
@@ -10,10 +11,17 @@ namespace plat {
 
 using LibraryHandle = void*;
 
+// The files a library name stands for, in the order they are tried. Games
+// name libraries as the desktop loader takes them: a name whose last part has
+// no extension gets ".dll", and a ".dll" name (any case) stands for the file
+// itself when it is there and then for the same base name with ".so". This is
+// the one place that mapping lives; every library the program opens goes
+// through it.
+PLAT_API std::vector<std::string> libraryFiles(std::string_view path);
 // Opens the library at path (cp932, "\" or "/", looked up without regard to
-// case). A name ending in ".dll" (any case) that is not found is tried again
-// with ".so" in its place. Null on failure (see libraryError).
-PLAT_API LibraryHandle openLibrary(std::string_view path);
+// case), trying the files of libraryFiles in turn. Null on failure (see
+// libraryError); opened, when given, receives the file that opened.
+PLAT_API LibraryHandle openLibrary(std::string_view path, std::string* opened = nullptr);
 PLAT_API void* findSymbol(LibraryHandle library, const char* name);
 PLAT_API void closeLibrary(LibraryHandle library);
 // Why the last open or look-up on this thread failed.

@@ -66,6 +66,19 @@ TEST_F(WiringCtrlTest, TheRunWaitsForTheControlsEventAndTakesItsValues) {
     EXPECT_EQ(value("$Result"), "42");
 }
 
+// Scripts name plug-ins as the desktop loader takes them: a bare name gets
+// ".dll", and a ".dll" name is the library built for this platform.
+TEST_F(WiringCtrlTest, APlugInNamedWithoutExtensionOrAsDllLoads) {
+    const char* names[] = {"qvp_testctrl", "qvp_testctrl.dll", "QVP_TESTCTRL.DLL"};
+    std::string script;
+    for (int i = 0; i < 3; ++i)
+        script += std::string("@CUSTOM Action=Startup,DLLName=") + names[i] +
+                  ",X=0,Y=0,CX=8,CY=8,ResID=" + std::to_string(1202 + i) + ",Varlist=x\n";
+    ASSERT_TRUE(run(script + "あと\n"));
+    for (int i = 0; i < 3; ++i) EXPECT_NE(windowOf(1202 + i), 0u) << names[i];
+    EXPECT_EQ(shownText(), "あと");
+}
+
 TEST_F(WiringCtrlTest, TheMessageWindowIsLentToAControlOverItAndComesBack) {
     ASSERT_TRUE(
         run("いち\n"
