@@ -1,5 +1,6 @@
 // Sending and posting, the queue's priorities, other threads, the message loop.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/ui/Styles.h"
@@ -176,6 +177,79 @@ TEST_F(UiMessageTest, AWindowPostingToItselfForeverDoesNotHoldThePump) {
     EXPECT_EQ(Ui::pump(), Ui::kMaxPerPump);
     EXPECT_EQ(handled, Ui::kMaxPerPump);
     EXPECT_TRUE(Ui::hasWork());
+}
+
+// An idle task runs last in its pump, after what is waiting (posted,
+// input, paint, timers), and what it causes is handled in the same pump.
+TEST_F(UiMessageTest, IdleTasksRunAfterEverythingElseInThePump) {
+    RecordingWindow* a = top("a", {0, 0, 100, 100}, WS_POPUP | WS_VISIBLE);
+    pump();
+    a->setTimer(1, 10);
+    advance(10);
+    invalidateRect(a->handle());
+    headless::click(a->handle(), {5, 5});
+    postMessage(a->handle(), WM_USER);
+    EXPECT_NE(Ui::postIdle([&] {
+                  log.push_back({"idle", 0, 0, 0});
+                  postMessage(a->handle(), WM_USER + 1);
+              }),
+              0u);
+    log.clear();
+    EXPECT_TRUE(Ui::hasWork());
+    pump();
+    std::vector<std::string> order;
+    for (const LoggedMessage& m : log) {
+        if (m.who == "idle") order.push_back("idle");
+        else if (m.msg == WM_USER) order.push_back("posted");
+        else if (m.msg == WM_LBUTTONUP) order.push_back("input");
+        else if (m.msg == WM_PAINT) order.push_back("paint");
+        else if (m.msg == WM_TIMER) order.push_back("timer");
+        else if (m.msg == WM_USER + 1) order.push_back("posted by idle");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "input", "paint", "timer", "idle",
+                                               "posted by idle"}));
+    EXPECT_FALSE(Ui::hasWork());
+}
+
+// A task that posts its next slice runs once per pump, so input and a quit
+// request are still seen between its slices.
+TEST_F(UiMessageTest, AnIdleTaskPostingItselfRunsOncePerPumpAndTheLoopStillQuits) {
+    RecordingWindow* a = top("a", {0, 0, 100, 100}, WS_POPUP | WS_VISIBLE);
+    pump();
+    int slices = 0;
+    std::function<void()> slice = [&] {
+        ++slices;
+        Ui::postIdle(slice);
+    };
+    Ui::postIdle(slice);
+    pump();
+    pump();
+    EXPECT_EQ(slices, 2);
+    log.clear();
+    headless::click(a->handle(), {5, 5});
+    pump();
+    EXPECT_EQ(received("a", {WM_LBUTTONUP}).size(), 1u);
+    EXPECT_EQ(slices, 3);
+    a->hook = [&](UINT msg, WPARAM, LPARAM, bool&) -> LRESULT {
+        if (msg == WM_USER) postQuitMessage(4);
+        return 0;
+    };
+    postMessage(a->handle(), WM_USER);
+    EXPECT_EQ(Ui::runMessageLoop(), 4);
+    EXPECT_EQ(slices, 4);
+}
+
+TEST_F(UiMessageTest, ACancelledIdleTaskNeverRuns) {
+    int ran = 0;
+    const uint64_t first = Ui::postIdle([&] { ran += 1; });
+    const uint64_t second = Ui::postIdle([&] { ran += 10; });
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(Ui::cancelIdle(first));
+    EXPECT_FALSE(Ui::cancelIdle(first));
+    pump();
+    EXPECT_EQ(ran, 10);
+    EXPECT_FALSE(Ui::cancelIdle(second)) << "it has run";
+    EXPECT_EQ(Ui::postIdle(nullptr), 0u);
 }
 
 TEST_F(UiMessageTest, MessageLoopRunsUntilQuitAfterEarlierPosts) {

@@ -56,6 +56,20 @@ int drain(int count) {
     return count;
 }
 
+// Runs the idle tasks queued before this call; those they post wait for the
+// next pump.
+int runIdleTasks() {
+    const uint64_t last = g_context->nextIdleId - 1;
+    int ran = 0;
+    while (!g_context->idleTasks.empty() && g_context->idleTasks.front().first <= last) {
+        Ui::IdleTask task = std::move(g_context->idleTasks.front().second);
+        g_context->idleTasks.pop_front();
+        task();
+        ++ran;
+    }
+    return ran;
+}
+
 }  // namespace
 
 UiContext* uiContext() {
@@ -130,8 +144,30 @@ int Ui::pump() {
         count = drain(count);
         g_context->painter.paintAll();
     }
+    if (const int ran = runIdleTasks(); ran > 0) {
+        count = drain(count + ran);
+        g_context->painter.paintAll();
+    }
     g_context->painter.presentDrawn();
     return count;
+}
+
+uint64_t Ui::postIdle(IdleTask task) {
+    if (!uiContext() || !task) return 0;
+    const uint64_t id = g_context->nextIdleId++;
+    g_context->idleTasks.emplace_back(id, std::move(task));
+    return id;
+}
+
+bool Ui::cancelIdle(uint64_t id) {
+    if (!uiContext()) return false;
+    auto& tasks = g_context->idleTasks;
+    for (auto it = tasks.begin(); it != tasks.end(); ++it) {
+        if (it->first != id) continue;
+        tasks.erase(it);
+        return true;
+    }
+    return false;
 }
 
 bool Ui::hasWork() {
@@ -141,7 +177,7 @@ bool Ui::hasWork() {
     std::vector<InputEvent> polled;
     g_context->backend->pollInput(polled);
     g_context->pendingInput.insert(g_context->pendingInput.end(), polled.begin(), polled.end());
-    if (!g_context->pendingInput.empty()) return true;
+    if (!g_context->pendingInput.empty() || !g_context->idleTasks.empty()) return true;
     if (MessageQueue::instance().hasWork() || AsyncSocket::isDue()) return true;
     for (HWND t : g_context->windows.topLevels())
         if (!g_context->windows.node(t)->dirty.isEmpty()) return true;

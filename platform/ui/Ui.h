@@ -6,8 +6,11 @@
 // messages sent from other threads, posted
 // messages, input; then it paints everything invalidated so far in one pass;
 // then each due window timer fires once; what those timers caused (their
-// messages and invalidations) is handled and painted before the pump returns.
+// messages and invalidations) is handled and painted; last the idle tasks
+// queued before the pump began run, and what they caused is handled and
+// painted before the pump returns.
 #include <cstdint>
+#include <functional>
 
 #include "platform/Api.h"
 #include "platform/ui/Backend.h"
@@ -45,6 +48,17 @@ public:
     static bool hasTimers();
     // Pumps until postQuitMessage; answers its code.
     static int32_t runMessageLoop();
+
+    // Work done in slices when the loop has nothing else to do, as a desktop
+    // program's idle handler is: one slice per pump, after everything the
+    // pump handles, so a long job never keeps windows, input, timers or a
+    // quit request waiting. A task with more to do posts its next slice.
+    // While a task waits, waitForWork does not block. User-interface thread
+    // only; answers the task's id, 0 when no window layer runs.
+    using IdleTask = std::function<void()>;
+    static uint64_t postIdle(IdleTask task);
+    // Drops a task that has not run; false when there is none of that id.
+    static bool cancelIdle(uint64_t id);
 
     // Most messages and input records one pump handles, so that windows that
     // keep posting to themselves cannot hold the loop.

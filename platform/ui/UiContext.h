@@ -1,8 +1,11 @@
 #pragma once
 // The state of the window layer between Ui::init and Ui::shutdown (internal).
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "platform/ui/Backend.h"
 #include "platform/ui/InputRouter.h"
@@ -19,6 +22,9 @@ struct UiContext {
     InputRouter input;
     WindowTimers timers;
     std::deque<InputEvent> pendingInput;
+    // Ui::postIdle's tasks by id, oldest first.
+    std::deque<std::pair<uint64_t, std::function<void()>>> idleTasks;
+    uint64_t nextIdleId = 1;
     std::thread::id uiThread;
 };
 
