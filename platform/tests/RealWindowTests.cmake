@@ -6,4 +6,5 @@ set_tests_properties(
   SdlWindow.MenusOpenAndChooseInARealWindow
   SdlWindow.MessageBoxIsDrawnWholeInARealWindow
   SdlWindow.AltAndALetterTypedOnTheDisplayOpenTheirMenu
+  SdlWindow.AnXErrorAboutAWindowAlreadyGoneIsTracedAndPassedOver
   PROPERTIES RESOURCE_LOCK qv_display)

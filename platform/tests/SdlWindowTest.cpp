@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/sys/Clock.h"
+#include "platform/text/Format.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/VirtualKeys.h"
@@ -19,6 +20,10 @@
 #include "platform/ui/widgets/Menu.h"
 #include "platform/ui/widgets/MessageBox.h"
 #include "platform/ui/widgets/MenuBar.h"
+#include "platform/ui/UiTrace.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 // The system's message bus library keeps a buffer the leak checker cannot see
 // (it is not ours and not reachable from our code).
@@ -347,6 +352,42 @@ TEST(SdlWindow, AltAndALetterTypedOnTheDisplayOpenTheirMenu) {
         EXPECT_EQ(bar->openIndex(), 1) << "Alt+H did not open the Help menu";
     }
     Ui::shutdown();
+}
+
+std::vector<std::string>& tracedLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// An error about a window that is already gone arrives on its own, after the
+// request that caused it (a wake-up sent to a pop-up menu just destroyed):
+// it is traced, and the program goes on. Xlib's own handler ends the process.
+TEST(SdlWindow, AnXErrorAboutAWindowAlreadyGoneIsTracedAndPassedOver) {
+    Clock::setVirtual(false);
+    if (!Ui::init(BackendKind::Sdl))
+        GTEST_SKIP() << "no display could be opened for SDL2 (DISPLAY unset?)";
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        Ui::shutdown();
+        GTEST_SKIP() << "the display is not an X server";
+    }
+    tracedLines().clear();
+    setUiTraceSink([](const std::string& line) { tracedLines().push_back(line); });
+    const ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = gone;
+    message.xclient.format = 8;
+    XSendEvent(display, gone, False, NoEventMask, &message);
+    XSync(display, False);
+    XCloseDisplay(display);
+    setUiTraceSink(nullptr);
+    Ui::shutdown();
+    const std::string expected = format("x error passed over. code=%d request=%d.0 resource=0x%lx",
+                                        BadWindow, X_SendEvent, gone);
+    ASSERT_EQ(tracedLines().size(), 1u);
+    EXPECT_EQ(tracedLines()[0].rfind(expected, 0), 0u) << tracedLines()[0];
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/backend/sdl/SdlKeys.h"
 #include "platform/backend/sdl/SdlPad.h"
+#include "platform/backend/sdl/SdlX11.h"
 #include "platform/sys/Timing.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/Messages.h"
@@ -54,6 +55,7 @@ public:
         // with a window manager, no keyboard focus.
         s.noActivate = (getWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
         if (!open(s, rect)) return false;
+        sdl::x11::attach(s.window);
         ids_[SDL_GetWindowID(s.window)] = hwnd;
         screens_[hwnd] = s;
         return true;
@@ -164,6 +166,12 @@ public:
     }
 
     void waitForInput(uint32_t ms) override {
+        // SDL polls while it has joysticks, and then never sends its wake-up
+        // to a window; otherwise we wait on the display ourselves (SdlX11.h).
+        if (sdl::x11::attached() && !sdl::padsNeedPolling()) {
+            sdl::x11::wait(ms);
+            return;
+        }
         if (ms == INFINITE)
             SDL_WaitEvent(nullptr);
         else
@@ -171,6 +179,8 @@ public:
     }
 
     void wake() override {
+        sdl::x11::wake();
+        // For SDL's own wait (joysticks, other video drivers).
         SDL_Event ev{};
         ev.type = wakeEvent_;
         SDL_PushEvent(&ev);
@@ -360,6 +370,7 @@ std::unique_ptr<Backend> createSdlBackend() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    sdl::x11::start();
     sdl::padInit();
     return std::make_unique<SdlBackend>(wake, !drawsNowhere);
 }

@@ -280,6 +280,12 @@ void padShutdown() {
     g_up = false;
 }
 
+bool padsNeedPolling() {
+    // SDL's own test for a wait that polls.
+    return SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_JoystickEventState(SDL_QUERY) == SDL_ENABLE &&
+           SDL_NumJoysticks() > 0;
+}
+
 bool padEvent(const SDL_Event& ev) {
     return pads().event(ev);
 }

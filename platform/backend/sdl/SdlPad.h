@@ -14,6 +14,9 @@ namespace plat::sdl {
 void padInit();
 // Closes every pad.
 void padShutdown();
+// True while SDL's own wait for events polls, as it does while it has
+// joysticks (their devices are read when it pumps).
+bool padsNeedPolling();
 // Takes an event that concerns a pad; false for any other.
 bool padEvent(const SDL_Event& ev);
 PadSource& padSource();

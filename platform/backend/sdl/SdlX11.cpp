@@ -1,0 +1,87 @@
+#include "platform/backend/sdl/SdlX11.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+
+#include "platform/sys/Timing.h"
+#include "platform/ui/UiTrace.h"
+
+namespace plat::sdl::x11 {
+namespace {
+
+Display* g_display = nullptr;
+std::atomic<int> g_wakeFd{-1};
+int (*g_previousHandler)(Display*, XErrorEvent*) = nullptr;
+
+// Requests about a window travel on their own and the window may be gone (or
+// not mapped) when the server reads them: a wake-up message, a focus change,
+// a shape. Such an error says nothing about the game; Xlib's default handler
+// would end it, unsaved play and all.
+int onError(Display* display, XErrorEvent* e) {
+    const bool windowGone = e->error_code == BadWindow || e->error_code == BadDrawable;
+    const bool notViewable = e->error_code == BadMatch && e->request_code == X_SetInputFocus;
+    if (windowGone || notViewable) {
+        uiTrace("x error passed over. code=%u request=%u.%u resource=0x%lx serial=%lu",
+                static_cast<unsigned>(e->error_code), static_cast<unsigned>(e->request_code),
+                static_cast<unsigned>(e->minor_code), e->resourceid, e->serial);
+        return 0;
+    }
+    return g_previousHandler ? g_previousHandler(display, e) : 0;
+}
+
+}  // namespace
+
+void start() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || SDL_strcmp(driver, "x11") != 0) return;
+    if (!g_previousHandler) g_previousHandler = XSetErrorHandler(onError);
+    if (g_wakeFd.load() < 0) g_wakeFd.store(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+}
+
+bool attach(SDL_Window* w) {
+    if (g_display) return true;
+    if (g_wakeFd.load() < 0) return false;  // not started on X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    g_display = info.info.x11.display;
+    return true;
+}
+
+bool attached() {
+    return g_display != nullptr;
+}
+
+void wait(uint32_t ms) {
+    if (!g_display) return;
+    // What SDL has read already, and what Xlib has read but SDL not yet, is
+    // there now; only then is the connection's descriptor worth a wait.
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    XFlush(g_display);
+    if (XEventsQueued(g_display, QueuedAfterReading) > 0) return;
+    pollfd fds[2] = {{ConnectionNumber(g_display), POLLIN, 0}, {g_wakeFd.load(), POLLIN, 0}};
+    const int timeout = ms == INFINITE ? -1 : static_cast<int>(std::min<uint32_t>(ms, INT_MAX));
+    if (poll(fds, 2, timeout) > 0 && (fds[1].revents & POLLIN)) {
+        uint64_t count = 0;
+        if (read(fds[1].fd, &count, sizeof count) < 0) count = 0;  // nothing to take
+    }
+}
+
+void wake() {
+    const int fd = g_wakeFd.load();
+    if (fd < 0) return;
+    const uint64_t one = 1;
+    // A full counter (never in practice) still leaves the descriptor readable.
+    if (write(fd, &one, sizeof one) < 0) return;
+}
+
+}  // namespace plat::sdl::x11
