@@ -1,5 +1,7 @@
 // Input: hit testing, double clicks, wheel, keys and characters, capture,
 // focus and activation.
+#include <map>
+
 #include "platform/ui/Styles.h"
 #include "platform/ui/VirtualKeys.h"
 #include "support/UiFixture.h"
@@ -207,7 +209,7 @@ TEST_F(UiInputTest, CaptureKeepsTheMouseAndReleaseTellsTheWindow) {
     EXPECT_EQ(getCapture(), 0u);
 }
 
-TEST_F(UiInputTest, FocusChangesTellBothWindowsAndFollowHideDisableAndDestroy) {
+TEST_F(UiInputTest, FocusChangesTellBothWindows) {
     setFocus(a1->handle());
     setFocus(b->handle());
     const LoggedMessage* kill = last(WM_KILLFOCUS);
@@ -215,17 +217,64 @@ TEST_F(UiInputTest, FocusChangesTellBothWindowsAndFollowHideDisableAndDestroy) {
     EXPECT_EQ(kill->who, "a1");
     EXPECT_EQ(kill->wp, b->handle());
     EXPECT_EQ(last(WM_SETFOCUS)->wp, a1->handle());
-    // Hiding or disabling hands the focus to the parent; destroying drops it.
-    setFocus(a1->handle());
-    showWindow(a1->handle(), SW_HIDE);
-    EXPECT_EQ(getFocus(), a->handle());
-    enableWindow(a->handle(), false);
-    EXPECT_EQ(getFocus(), frame->handle());
-    setFocus(b->handle());
-    destroyWindow(b->handle());
-    EXPECT_EQ(getFocus(), 0u);
     setFocus(0x12345u);  // not a window: nothing changes
-    EXPECT_EQ(getFocus(), 0u);
+    EXPECT_EQ(getFocus(), b->handle());
+}
+
+// The keyboard never stays with a window that went: destroying, hiding or
+// disabling the window with the focus, or one of its ancestors, hands the
+// focus to the nearest ancestor that can take it, which hears of it.
+TEST_F(UiInputTest, FocusGoesToTheNearestAncestorThatCanTakeItWhenItsWindowGoes) {
+    enum Action { Destroy, Hide, Disable };
+    struct Case {
+        Action action;
+        const char* going;  // "p", "q" or "r" of frame > p > q > r, r holding the focus
+        const char* heir;   // "" for nobody
+    };
+    const Case cases[] = {
+        {Destroy, "r", "q"}, {Hide, "r", "q"},     {Disable, "r", "q"},
+        {Destroy, "q", "p"}, {Hide, "q", "p"},     {Disable, "p", "frame"},
+        {Destroy, "p", "frame"},
+        // The whole window disabled (a modal loop's owner): nobody.
+        {Disable, "frame", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.going) + " " + std::to_string(c.action));
+        RecordingWindow* p = child("p", frame->handle(), {0, 0, 100, 100});
+        RecordingWindow* q = child("q", p->handle(), {0, 0, 50, 50});
+        RecordingWindow* r = child("r", q->handle(), {0, 0, 20, 20});
+        const std::map<std::string, HWND> named{
+            {"frame", frame->handle()}, {"p", p->handle()}, {"q", q->handle()}, {"r", r->handle()}};
+        setFocus(r->handle());
+        log.clear();
+        const HWND going = named.at(c.going);
+        if (c.action == Destroy) destroyWindow(going);
+        if (c.action == Hide) showWindow(going, SW_HIDE);
+        if (c.action == Disable) enableWindow(going, false);
+        const HWND heir = *c.heir ? named.at(c.heir) : 0;
+        EXPECT_EQ(getFocus(), heir);
+        if (heir) {
+            EXPECT_EQ(lastReceiver(WM_SETFOCUS), c.heir);
+        }
+        EXPECT_EQ(receivers(WM_KILLFOCUS), (std::vector<std::string>{"r"}));
+        enableWindow(frame->handle(), true);
+        if (isWindow(p->handle())) destroyWindow(p->handle());
+    }
+}
+
+// A click gives the focus to the window clicked when the keyboard had no
+// window in that frame (it was lost); a window that holds it keeps it.
+TEST_F(UiInputTest, AClickBringsTheLostKeyboardBackButTakesItFromNoWindow) {
+    setFocus(0);
+    headless::click(frame->handle(), {70, 70});  // on b
+    headless::key(frame->handle(), VK_SPACE);
+    pump();
+    EXPECT_EQ(getFocus(), b->handle());
+    EXPECT_EQ(lastReceiver(WM_KEYDOWN), "b");
+    headless::click(frame->handle(), {25, 25});  // on a1
+    pump();
+    EXPECT_EQ(getFocus(), b->handle());
+    EXPECT_EQ(lastReceiver(WM_LBUTTONDOWN), "a1");
 }
 
 TEST_F(UiInputTest, ClickingAnotherTopLevelWindowActivatesItAndDisabledOnesTakeNoInput) {

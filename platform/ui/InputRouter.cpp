@@ -107,8 +107,15 @@ void InputRouter::mouse(const InputEvent& e) {
         target = ui->windows.hitTest(e.window, e.pos);
         if (!target) return;
     }
-    if (e.type == InputType::MouseDown && !capture_ && active_ != e.window)
-        setActive(e.window, WA_CLICKACTIVE);
+    if (e.type == InputType::MouseDown && !capture_) {
+        if (active_ != e.window) setActive(e.window, WA_CLICKACTIVE);
+        // A click brings the keyboard back to a window that had lost it; a
+        // window that holds it keeps it, as on the desktop, where controls
+        // take the focus themselves when clicked.
+        const bool keyboardHere = focus_ && ui->windows.node(focus_) &&
+                                  ui->windows.topLevelOf(focus_) == e.window;
+        if (active_ == e.window && !keyboardHere && canTakeFocus(target)) setFocus(target);
+    }
     if (!ui->windows.node(target)) return;
     const uint32_t keys = mouseKeys(e.modifiers);
     if (e.type == InputType::Wheel) {
@@ -249,16 +256,29 @@ int16_t InputRouter::keyState(uint32_t vk) const {
     return static_cast<int16_t>(((s & 0x80) ? 0x8000 : 0) | (s & 1));
 }
 
+bool InputRouter::canTakeFocus(HWND hwnd) {
+    UiContext* ui = uiContext();
+    for (WindowNode* n = ui->windows.node(hwnd); n; n = n->isChild() ? ui->windows.node(n->parent) : nullptr)
+        if (n->destroying) return false;
+    return ui->windows.node(hwnd) && ui->windows.isVisibleChain(hwnd) &&
+           ui->windows.isEnabledChain(hwnd);
+}
+
+HWND InputRouter::focusHeir(HWND going) {
+    UiContext* ui = uiContext();
+    WindowNode* n = ui->windows.node(going);
+    while (n && n->isChild()) {
+        if (canTakeFocus(n->parent)) return n->parent;
+        n = ui->windows.node(n->parent);
+    }
+    if (active_ && !ui->windows.isWithin(active_, going) && canTakeFocus(active_)) return active_;
+    return 0;
+}
+
 void InputRouter::windowGoing(HWND hwnd, Going why) {
-    const bool destroyed = why == Going::Destroyed;
     UiContext* ui = uiContext();
     if (capture_ && ui->windows.isWithin(capture_, hwnd)) setCapture(0);
-    if (focus_ && ui->windows.isWithin(focus_, hwnd)) {
-        // A child hands the focus to its parent; a top-level window lets it go.
-        WindowNode* n = ui->windows.node(hwnd);
-        HWND next = n && n->isChild() && !destroyed ? n->parent : 0;
-        setFocus(next);
-    }
+    if (focus_ && ui->windows.isWithin(focus_, hwnd)) setFocus(focusHeir(hwnd));
     if (why != Going::Disabled && active_ == hwnd) {
         // The owner, or else the next visible top-level window, becomes active.
         WindowNode* n = ui->windows.node(hwnd);

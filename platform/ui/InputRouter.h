@@ -35,8 +35,9 @@ public:
 
     enum class Going { Destroyed, Hidden, Disabled };
     // A window (with its subtree) is being destroyed, hidden or disabled: it
-    // gives up focus and capture; a destroyed or hidden top-level window also
-    // its activation, to its owner or else the next one that can take it.
+    // gives up capture, and the focus to its nearest ancestor that can take
+    // it, else to the active window; a destroyed or hidden top-level window
+    // also its activation, to its owner or else the next one that can take it.
     void windowGoing(HWND hwnd, Going why);
 
 private:
@@ -45,6 +46,10 @@ private:
     void text(const InputEvent& e);
     uint32_t mouseKeys(uint32_t modifiers) const;
     HWND keyTarget(HWND top);
+    // Alive, not being destroyed, shown and enabled with all its ancestors.
+    bool canTakeFocus(HWND hwnd);
+    // Where the focus goes when going (which holds it) goes.
+    HWND focusHeir(HWND going);
 
     HWND focus_ = 0;
     HWND capture_ = 0;
