@@ -61,6 +61,12 @@ int QVDbgState::step() {
     std::lock_guard<std::mutex> guard(lock_);
     state_ |= kStep;
     buttons_.stepEnabled = false;
+    // While the engine runs (between the slices of a long run) the step is
+    // its stop before the next statement; a resume then would go on past it.
+    if (state_ & kRunning) {
+        buttons_.showsRun = true;
+        return 0;
+    }
     return resume();
 }
 

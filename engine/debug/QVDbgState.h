@@ -43,6 +43,8 @@ public:
 
     // The buttons. Each answers the resume flags to post to the game screen
     // (QVEngineEvent's bits), or 0 when the engine is not to be resumed.
+    // Step and Stop pressed while the engine runs stop it before its next
+    // statement that is not a block.
     int step();
     int runOrStop();
     // The engine starts and ends a run. A refused event changed nothing in

@@ -25,6 +25,7 @@ bool QVGameDbgThread::start(plat::HWND frame, plat::HWND owner, const std::strin
         return false;
     }
     debugWnd_ = std::make_unique<QVGameDbgWnd>(scriptText, owner, varWnd_.get(), fontName);
+    debugWnd_->setClosedHook([this] { windowClosed(); });
     if (!debugWnd_->create()) {
         traceOut("debug window not created.");
         join();
@@ -42,28 +43,37 @@ void QVGameDbgThread::join() {
     // The debug window first: it refers to the variable window.
     debugWnd_.reset();
     varWnd_.reset();
+    closed_ = false;
+}
+
+void QVGameDbgThread::windowClosed() {
+    if (closed_) return;
+    closed_ = true;
+    traceOut("debug window closed.");
+    if (varWnd_) varWnd_->destroyWindow();
+    engine_.debuggerClosed();
 }
 
 void QVGameDbgThread::runStarted() {
-    if (debugWnd_) debugWnd_->state().runStarted();
+    if (running()) debugWnd_->state().runStarted();
 }
 
 void QVGameDbgThread::runEnded(int result) {
-    if (debugWnd_) debugWnd_->state().runEnded(result);
+    if (running()) debugWnd_->state().runEnded(result);
 }
 
 bool QVGameDbgThread::checkLine(const QVDbgCheck& check) {
-    return debugWnd_ && debugWnd_->checkLine(check);
+    return running() && debugWnd_->checkLine(check);
 }
 
 void QVGameDbgThread::postText(std::unique_ptr<QVDebugText> text) {
-    if (debugWnd_) debugWnd_->postText(std::move(text));
+    if (running()) debugWnd_->postText(std::move(text));
 }
 
 void QVGameDbgThread::refreshVariables() {
-    if (varWnd_) varWnd_->refresh();
+    if (varWnd_ && !closed_) varWnd_->refresh();
 }
 
 plat::HWND QVGameDbgThread::debugWindow() const {
-    return debugWnd_ ? debugWnd_->handle() : 0;
+    return running() ? debugWnd_->handle() : 0;
 }

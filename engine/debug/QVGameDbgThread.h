@@ -7,7 +7,13 @@
 // Our platform has one user-interface thread, and every window lives on it,
 // so both windows run there with the engine: the engine's check before each
 // statement is a plain call, and the windows follow the engine by messages
-// posted to them. Nothing here outlives the engine or uses it after join.
+// posted to them. A long run hands the loop back between its slices, so the
+// buttons work while it runs and Stop breaks into a script that never waits.
+// Nothing here outlives the engine or uses it after join.
+//
+// The author may close the debug window: the variable window closes with
+// it, the engine goes on without a debugger (from a stop as Run would), and
+// the objects stay, inert, until join.
 #include <memory>
 #include <string>
 
@@ -34,7 +40,8 @@ public:
     // Closes both windows; afterwards the debugger stops nothing and shows
     // nothing. Safe to call more than once.
     void join();
-    bool running() const { return debugWnd_ != nullptr; }
+    // The windows are up (neither joined nor closed by the author).
+    bool running() const { return debugWnd_ != nullptr && !closed_; }
 
     // The engine's side. A run's start and end change the state at once, so
     // that a button pressed while the run is under way (in a modal loop)
@@ -51,7 +58,10 @@ public:
     QVVarDebugWnd* varWnd() const { return varWnd_.get(); }
 
 private:
+    void windowClosed();
+
     QVGameEngine& engine_;
+    bool closed_ = false;
     std::unique_ptr<QVVarDebugWnd> varWnd_;
     std::unique_ptr<QVGameDbgWnd> debugWnd_;
 };

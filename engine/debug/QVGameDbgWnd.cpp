@@ -84,6 +84,11 @@ int QVGameDbgWnd::onCreate(const plat::WindowParams& params) {
     return 0;
 }
 
+void QVGameDbgWnd::onClose() {
+    if (closedHook_) closedHook_();
+    destroyWindow();
+}
+
 void QVGameDbgWnd::onPaint(plat::PaintContext& pc) {
     pc.fillRect(clientRect(), kBlack);
 }

@@ -7,6 +7,7 @@
 // engine only by posting WM_QV_COMMAND to the game screen.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,8 @@ public:
     ~QVGameDbgWnd() override;
 
     bool create();
+    // Called when the author closes the window, before it goes.
+    void setClosedHook(std::function<void()> hook) { closedHook_ = std::move(hook); }
     // Before each statement, from the engine: true stops the run there.
     bool checkLine(const QVDbgCheck& check);
     // Takes a text over for the log; it is shown once the window's queue
@@ -58,6 +61,7 @@ public:
 
 protected:
     int onCreate(const plat::WindowParams& params) override;
+    void onClose() override;
     void onPaint(plat::PaintContext& pc) override;
     plat::LRESULT onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp,
                             bool& handled) override;
@@ -86,4 +90,5 @@ private:
     QVVarDebugWnd* varWnd_;
     std::string fontName_;
     bool shown_ = true;
+    std::function<void()> closedHook_;
 };

@@ -33,3 +33,10 @@ class QVParamSet;
 struct QVParamHolder {
     QVParamSet* set = nullptr;
 };
+
+// Deletes a holder and its set; nothing for null.
+void freeParamHolder(QVParamHolder* holder);
+// The same for a holder carried in an event's data or a message's lParam.
+inline void freeParamHolder(intptr_t data) {
+    freeParamHolder(reinterpret_cast<QVParamHolder*>(data));
+}

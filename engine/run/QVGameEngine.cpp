@@ -10,7 +10,9 @@
 #include "engine/screen/QVGameWnd.h"
 #include "foundation/QVMessages.h"
 #include "foundation/QVTraceManager.h"
+#include "platform/sys/Clock.h"
 #include "platform/text/Cp932.h"
+#include "platform/ui/Ui.h"
 #include "platform/ui/WindowApi.h"
 #include "script/QVGameFileVocabulary.h"
 #include "script/QVStatement.h"
@@ -71,6 +73,8 @@ QVGameEngine::QVGameEngine()
 }
 
 QVGameEngine::~QVGameEngine() {
+    if (walkTask_) plat::Ui::cancelIdle(walkTask_);
+    deferred_.clear();
     // Its windows ask the engine for the variables: they go first.
     debugger_.reset();
     debugWnd_ = 0;
@@ -154,31 +158,98 @@ void QVGameEngine::postCommand(plat::HWND to, int code, intptr_t arg) const {
 }
 
 bool QVGameEngine::dispatch(const QVEngineEvent& event) {
-    if (running_) {
+    if (isRunning()) {
         traceOut("engine running. event deferred. code=%d", event.code);
-        deferred_.push_back(event);
+        // A control's set travels with its event; it is freed if the event
+        // never runs (the engine ends first).
+        auto holder = std::shared_ptr<intptr_t>(
+            new intptr_t(event.code == QVEngineEvent::kControl ? event.data : 0),
+            [](intptr_t* data) {
+                freeParamHolder(*data);
+                delete data;
+            });
+        defer([this, event, holder] {
+            QVEngineEvent e = event;
+            e.data = *holder;
+            *holder = 0;
+            runOnce(e);
+        });
         return false;
     }
     int result = runOnce(event);
-    while (!deferred_.empty()) {
-        QVEngineEvent next = deferred_.front();
-        deferred_.pop_front();
-        runOnce(next);
-    }
+    runDeferred();
     return result != kRefused;
+}
+
+void QVGameEngine::defer(std::function<void()> work) {
+    deferred_.push_back(std::move(work));
+}
+
+void QVGameEngine::runDeferred() {
+    // One loop takes them in order; a deferred event whose run yields holds
+    // the rest back until that run stops.
+    if (runningDeferred_) return;
+    runningDeferred_ = true;
+    while (!deferred_.empty() && !isRunning()) {
+        std::function<void()> next = std::move(deferred_.front());
+        deferred_.pop_front();
+        next();
+    }
+    runningDeferred_ = false;
 }
 
 int QVGameEngine::runOnce(const QVEngineEvent& event) {
     if (debugger_) debugger_->runStarted();
     if (debugWnd_) plat::postMessage(debugWnd_, WM_QV_ENGINERUN, 0, 0);
+    beginSlice();
     running_ = true;
     int result = run(event);
     running_ = false;
+    return endSlice(result);
+}
+
+void QVGameEngine::beginSlice() {
+    // Without a message loop nobody would go on with a yielded walk.
+    slicing_ = sliceStatements_ > 0 && plat::Ui::isInitialized();
+    sliceCount_ = 0;
+    sliceStart_ = plat::Clock::now();
+}
+
+bool QVGameEngine::sliceUsedUp() {
+    if (!slicing_) return false;
+    ++sliceCount_;
+    if (sliceCount_ > sliceStatements_) return true;
+    // The clock is read now and then; on the virtual clock only the count
+    // counts, so a test's slices do not depend on the machine.
+    return (sliceCount_ & 63) == 0 && plat::Clock::now() - sliceStart_ >= kSliceMs;
+}
+
+int QVGameEngine::endSlice(int result) {
+    slicing_ = false;
+    if (result == kYielded) {
+        walkPending_ = true;
+        walkTask_ = plat::Ui::postIdle([this] { continueWalk(); });
+        return result;
+    }
     refreshVarWindow();
     if (debugger_) debugger_->runEnded(result);
     if (debugWnd_)
         plat::postMessage(debugWnd_, WM_QV_ENGINEDONE, static_cast<plat::WPARAM>(result), 0);
     return result;
+}
+
+void QVGameEngine::continueWalk() {
+    walkTask_ = 0;
+    if (!walkPending_) return;
+    walkPending_ = false;
+    // The game's windows are gone (the program is ending): so is the game.
+    if (gameWnd_ && !plat::isWindow(gameWnd_)) return;
+    beginSlice();
+    running_ = true;
+    int result = walk(QVEngineEvent::kResume, walkFlags_, false, std::string());
+    running_ = false;
+    endSlice(result);
+    runDeferred();
 }
 
 int QVGameEngine::run(const QVEngineEvent& event) {
@@ -195,12 +266,15 @@ int QVGameEngine::run(const QVEngineEvent& event) {
     debugStopped_ = false;
     std::string label;
     bool fromCallback = onNetworkEvent(event, label);
-    int code = event.code;
     // The debugger's resume says which chain state it stopped in; any other
     // event goes on with the chain where the last walk left it.
     int flags = event.param;
-    if (code != QVEngineEvent::kResume)
+    if (event.code != QVEngineEvent::kResume)
         flags = (flags & ~QVEngineEvent::kChainTaken) | (chain_ ? QVEngineEvent::kChainTaken : 0);
+    return walk(event.code, flags, fromCallback, std::move(label));
+}
+
+int QVGameEngine::walk(int code, int flags, bool fromCallback, std::string label) {
     bool buttonsCreated = false;
     bool pendingJump = false;
     for (;;) {
@@ -227,9 +301,16 @@ int QVGameEngine::run(const QVEngineEvent& event) {
             chain_ = 0;
         } else {
             int r = nextStatement(current_, s, code, flags);
+            if (r == kWalkYield) {
+                // s is considered first when the walk goes on.
+                current_ = s;
+                return kYielded;
+            }
             if (r == 2 || r == 3) {
                 current_ = s;
                 debugStopped_ = true;
+                debugResumeFlags_ = QVEngineEvent::kSkipDebugCheck |
+                                    (r == 3 ? QVEngineEvent::kChainTaken : 0);
                 traceOut("debug out.");
                 return r == 2 ? kDebugStop : kDebugStopChained;
             }
@@ -336,6 +417,14 @@ void QVGameEngine::joinDebugger() {
     debugWnd_ = 0;
 }
 
+void QVGameEngine::debuggerClosed() {
+    debugWnd_ = 0;
+    if (!debugStopped_ || !gameWnd_) return;
+    const uint32_t arg =
+        QVCommand::kSysResume | (static_cast<uint32_t>(debugResumeFlags_) << 16);
+    postCommand(gameWnd_, QVCommand::kSystem, static_cast<intptr_t>(arg));
+}
+
 void QVGameEngine::refreshVarWindow() {
     if (debugger_) debugger_->refreshVariables();
 }
@@ -354,6 +443,9 @@ bool QVGameEngine::finish(int code) {
 }
 
 bool QVGameEngine::waitsForClick() const {
+    // Between the slices of a run nothing waits: current_ is the statement
+    // the walk goes on with.
+    if (walkPending_) return false;
     if (currentType_ == QVStatementType::kMessage) return true;
     if (currentType_ != QVStatementType::kWait || !current_) return false;
     int count = 0;

@@ -2,7 +2,9 @@
 // Runs a compiled script statement by statement on the user-interface thread.
 // It never blocks: each event handed to dispatch runs statements until one
 // waits, and between events the engine keeps where it stands (the current
-// statement, the call frames, the label maps and the waits).
+// statement, the call frames, the label maps and the waits). A run that goes
+// on long without waiting is cut into slices, between which the message loop
+// has its turn; what arrives meanwhile waits until the run stops.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -44,9 +46,22 @@ public:
     static constexpr int kDebugStop = 2;
     static constexpr int kFinished = 3;
     static constexpr int kDebugStopChained = 4;
+    // The walk used up its slice and goes on at the message loop's next idle
+    // moment (only runs that dispatch starts are sliced).
+    static constexpr int kYielded = 5;
     // nextStatement results
     static constexpr int kWalkStatement = 1;
+    static constexpr int kWalkYield = 5;
     static constexpr int kWalkEnd = 9;
+    // A walk's slice: at most this many statements considered, or about this
+    // many milliseconds, before the loop handles its windows, input, timers,
+    // signals and the debugger's buttons.
+    static constexpr uint32_t kSliceStatements = 2000;
+    static constexpr uint32_t kSliceMs = 20;
+    // Call frames a function call may reach; a call beyond them is passed
+    // over as a call of a missing function is, so that endless recursion
+    // cannot eat the memory.
+    static constexpr size_t kMaxCallDepth = 10000;
     // finish codes
     static constexpr int kEndProgram = QVCommand::kSysEndProgram;
     static constexpr int kRestart = QVCommand::kSysRestart;
@@ -102,6 +117,12 @@ public:
 
     bool dispatch(const QVEngineEvent& event);
     int run(const QVEngineEvent& event);
+    // Statements a slice of a dispatched run considers at most (0: no
+    // slices); for tests, which show the results do not depend on it.
+    void setSliceStatements(uint32_t count) { sliceStatements_ = count; }
+    // A dispatched run is under way (in a statement or between its slices):
+    // events and triggers wait until it stops.
+    bool isRunning() const { return running_ || walkPending_; }
     int nextStatement(QVStatement* from, QVStatement*& out, int code, int flags);
     QVVarTable* currentScope();
     bool finish(int code);
@@ -207,12 +228,14 @@ public:
     QVStatement* currentWait() const { return currentWait_; }
     int32_t awaitedControl() const { return awaitedControl_; }
     bool isStarted() const { return started_ != 0; }
-    bool isRunning() const { return running_; }
     plat::HWND debugWindow() const { return debugWnd_; }
     // The debugger of a game that carries its script text; null otherwise.
     QVGameDbgThread* debugger() const { return debugger_.get(); }
     // Closes the debugger's windows; the engine goes on without them.
     void joinDebugger();
+    // The author closed the debug window: the game goes on without the
+    // debugger, from a stop as the debugger's Run would go on.
+    void debuggerClosed();
     // The variables may have changed: the variable window reads them again.
     void refreshVarWindow();
     plat::HWND gameWindowHandle() const { return gameWnd_; }
@@ -235,6 +258,20 @@ private:
     QVGameEngine& operator=(const QVGameEngine&) = delete;
 
     int runOnce(const QVEngineEvent& event);
+    // The walk of one run from its first step (code and flags as the event
+    // gave them), until a statement stops it, the script ends, the debugger
+    // stops it or its slice is used up.
+    int walk(int code, int flags, bool fromCallback, std::string label);
+    void beginSlice();
+    // True (counting the statement) when the slice has no room for another.
+    bool sliceUsedUp();
+    // After a run or a slice: a yield queues the next slice, anything else
+    // ends the run for the debugger.
+    int endSlice(int result);
+    void continueWalk();
+    // Runs what waited for the run to stop, until one of them yields.
+    void runDeferred();
+    void defer(std::function<void()> work);
     // One statement's step; answers whether the run stops there.
     bool step(QVStatement*& s, bool& pendingJump, std::string& label, bool& buttonsCreated);
     void musicStep(QVStatement& s);
@@ -311,9 +348,20 @@ private:
     // Condition-chain state where the last walk stopped; the next walk goes on with it.
     uint8_t chain_ = 0;
     // A window notified synchronously during a run dispatches again; those
-    // events wait here until the run that is under way has stopped.
+    // events, and the events and triggers that arrive between the slices of
+    // a run, wait here until the run that is under way has stopped.
     bool running_ = false;
-    std::deque<QVEngineEvent> deferred_;
+    std::deque<std::function<void()>> deferred_;
+    bool runningDeferred_ = false;
+    // A run that used up its slice goes on from current_ at the loop's next
+    // idle moment, with these resume flags (QVEngineEvent's bits).
+    bool walkPending_ = false;
+    int walkFlags_ = 0;
+    uint64_t walkTask_ = 0;
+    bool slicing_ = false;
+    uint32_t sliceStatements_ = kSliceStatements;
+    uint32_t sliceCount_ = 0;
+    uint32_t sliceStart_ = 0;
     std::unique_ptr<QVGameMusic> music_;
     // Its libraries run the code of the trees in the scopes; the destructor
     // empties the scopes first.
@@ -323,8 +371,10 @@ private:
     QVCtrlHost ctrlHost_{ctrlSite_};
     QVGameEngineSelSite selSite_{*this};
     QVSelExec selExec_{selSite_};
-    // Stopped by the debugger: only its resume moves the run on.
+    // Stopped by the debugger: only its resume moves the run on, with these
+    // flags (the chain state it stopped in).
     bool debugStopped_ = false;
+    int debugResumeFlags_ = 0;
     std::unique_ptr<QVGameDbgThread> debugger_;
     // The network callback's error label, set up when the function starts.
     struct QVNetCallback {

@@ -53,6 +53,13 @@ bool QVGameEngine::callFunction(QVStatement*& s, std::unique_ptr<QVScreenState>&
         debugPrintKind(QVDebugText::kWarning, 128, "関数が存在しません。 name=%s", name.c_str());
         return false;
     }
+    if (stack_.size() >= kMaxCallDepth) {
+        traceOut("failed call function. too deep. name=%s, depth=%d", name.c_str(),
+                 static_cast<int>(stack_.size()));
+        debugPrintKind(QVDebugText::kWarning, 128, "関数の呼び出しが深すぎます。 name=%s",
+                       name.c_str());
+        return false;
+    }
     traceOut("call function. name=%s", name.c_str());
     s = it->second->statement;
     int flags = 0;

@@ -1,6 +1,11 @@
 // Triggers: menu items, control notices and network receipts linked to the
 // functions that handle them, and the firing that interrupts the current wait.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
 #include "engine/QVEngineMessages.h"
+#include "engine/data/QVDataBlob.h"
 #include "engine/net/QVNetVars.h"
 #include "engine/run/QVDebugText.h"
 #include "engine/run/QVGameEngine.h"
@@ -20,12 +25,6 @@ namespace {
 // Sub-name links nest no deeper than a control's set is long; this bounds the walk.
 constexpr size_t kMaxSubLinkDepth = 64;
 const char* const kNetTrigger = "#NetTrigger";
-
-void freeHolder(QVParamHolder* holder) {
-    if (!holder) return;
-    delete holder->set;
-    delete holder;
-}
 
 std::string valueText(const QVParamSet& set, size_t i) {
     if (auto* n = set.get<QVParamInt>(i)) return fromInt(n->value);
@@ -118,10 +117,26 @@ bool QVGameEngine::fireMenuTrigger(uint32_t id) {
 }
 
 bool QVGameEngine::fireTrigger(const std::string& name, QVParamHolder* holder) {
+    if (walkPending_) {
+        // Fired between the slices of a run: it fires when the run stops, as
+        // it would have if the run had kept the loop until then. The holder
+        // is freed if it never does.
+        auto owned = std::shared_ptr<QVParamHolder*>(new QVParamHolder*(holder),
+                                                     [](QVParamHolder** h) {
+                                                         freeParamHolder(*h);
+                                                         delete h;
+                                                     });
+        defer([this, name, owned] {
+            QVParamHolder* h = *owned;
+            *owned = nullptr;
+            fireTrigger(name, h);
+        });
+        return true;
+    }
     auto it = triggers_.find(name);
     if (it == triggers_.end() || !started_ || !current_ || running_) {
         if (running_) traceOut("engine running. trigger refused. name=%s", name.c_str());
-        freeHolder(holder);
+        freeParamHolder(holder);
         return false;
     }
     QVStatement* callback = it->second->statement;
@@ -143,17 +158,32 @@ bool QVGameEngine::fireTrigger(const std::string& name, QVParamHolder* holder) {
     std::unique_ptr<QVScreenState> state;
     QVStatement* def = callback;
     if (!callback || !callFunction(def, state, QVStatementType::kTrigger)) {
-        freeHolder(holder);
+        freeParamHolder(holder);
         return false;
     }
     enterTrigger(def, set, std::move(state), &name, plat::format("trigger. name=%s", name.c_str()));
-    freeHolder(holder);
+    freeParamHolder(holder);
     return true;
 }
 
 bool QVGameEngine::fireNetTrigger(int code, const QVDataBlob* payload) {
     auto it = triggers_.find(kNetTrigger);
     if (it == triggers_.end()) return false;
+    if (walkPending_) {
+        // As fireTrigger; the payload stays the caller's, so it goes along as a copy.
+        auto copy = std::make_shared<QVDataBlob>();
+        if (payload && payload->data && payload->size) {
+            copy->data = static_cast<uint8_t*>(std::malloc(payload->size));
+            if (copy->data) {
+                std::memcpy(copy->data, payload->data, payload->size);
+                copy->size = payload->size;
+                copy->flags = QVDataBlob::kOwnsData;
+            }
+        }
+        const bool none = !payload;
+        defer([this, code, copy, none] { fireNetTrigger(code, none ? nullptr : copy.get()); });
+        return true;
+    }
     if (!started_ || !current_ || running_) {
         if (running_) traceOut("engine running. trigger refused. name=%s", kNetTrigger);
         return false;

@@ -14,21 +14,16 @@
 #include "script/QVStatement.h"
 #include "script/StatementText.h"
 
-namespace {
-
-void freeHolder(intptr_t data) {
-    auto* holder = reinterpret_cast<QVParamHolder*>(data);
+void freeParamHolder(QVParamHolder* holder) {
     if (!holder) return;
     delete holder->set;
     delete holder;
 }
 
-}  // namespace
-
 bool QVGameEngine::passesPreChecks(const QVEngineEvent& event) {
     if (!checkWaitEvent(event) || onSelection(event) == QVSelExec::Outcome::kRefused) {
         // A refused control report still frees its set.
-        if (event.code == QVEngineEvent::kControl) freeHolder(event.data);
+        if (event.code == QVEngineEvent::kControl) freeParamHolder(event.data);
         return false;
     }
     return checkCtrlEvent(event);
@@ -64,7 +59,7 @@ bool QVGameEngine::checkCtrlEvent(const QVEngineEvent& event) {
         awaitedControl_ = 0;
         awaitingStatement_ = nullptr;
     }
-    freeHolder(event.data);
+    freeParamHolder(event.data);
     return true;
 }
 

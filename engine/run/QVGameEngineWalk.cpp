@@ -60,7 +60,17 @@ int QVGameEngine::nextStatement(QVStatement* from, QVStatement*& out, int code, 
                 return kWalkStatement;
             }
         }
-        // 3. Consider cur.
+        // 3. Consider cur, unless the slice is used up: then the walk stops
+        // before cur, to consider it first when it goes on. Blocks, loops and
+        // calls are considered here too, so a walk that never returns a
+        // statement is sliced as well.
+        if (sliceUsedUp()) {
+            out = cur;
+            chain_ = static_cast<uint8_t>(chain);
+            walkFlags_ = (skipDebug ? QVEngineEvent::kSkipDebugCheck : 0) |
+                         (chain ? QVEngineEvent::kChainTaken : 0);
+            return kWalkYield;
+        }
         currentLine_ = QVStatement::getLine(cur);
         if (debugger_ && debugWnd_ && !skipDebug) {
             QVDbgCheck check;

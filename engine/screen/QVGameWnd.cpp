@@ -346,14 +346,6 @@ plat::LRESULT QVGameWnd::onCommand(plat::WPARAM wp, plat::LPARAM, bool& handled)
     return 1;
 }
 
-// A control's holder and its set, posted to the screen with nobody to take them.
-static void freeControlHolder(plat::LPARAM lp) {
-    auto* holder = reinterpret_cast<QVParamHolder*>(lp);
-    if (!holder) return;
-    delete holder->set;
-    delete holder;
-}
-
 void QVGameWnd::onQvNotify(plat::WPARAM wp, plat::LPARAM lp) {
     if (wp >= QVChildId::kFirstSelButton && wp <= QVChildId::kSelNoticeEnd) {
         dispatchEngineEvent(static_cast<int32_t>(wp - QVChildId::kFirstSelButton),
@@ -365,7 +357,7 @@ void QVGameWnd::onQvNotify(plat::WPARAM wp, plat::LPARAM lp) {
         if (engine)
             engine->fireTrigger(fromInt(static_cast<int>(wp)), holder);
         else
-            freeControlHolder(lp);
+            freeParamHolder(lp);
     }
 }
 
@@ -470,7 +462,7 @@ plat::LRESULT QVGameWnd::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARAM
             if (engine)
                 engine->dispatch(e);
             else
-                freeControlHolder(lp);
+                freeParamHolder(lp);
             return 0;
         }
         case WM_QV_TAKEPICTURE:

@@ -108,6 +108,21 @@ TEST(DbgState, StepStopsBeforeTheNextStatementThatIsNotABlock) {
     EXPECT_FALSE(s.checkLine(check(9), 9).stop);
 }
 
+// Between the slices of a long run the buttons work while the engine runs:
+// Step then breaks in as Stop does, instead of resuming a run under way.
+TEST(DbgState, StepWhileRunningStopsAtTheNextStatementAndDoesNotResume) {
+    QVDbgState s;
+    s.runStarted();
+    EXPECT_EQ(s.step(), 0);
+    EXPECT_FALSE(s.buttons().stepEnabled);
+    EXPECT_TRUE(s.buttons().showsRun);
+    EXPECT_FALSE(s.checkLine(check(3, QVStatementType::kBlock), 3).stop);
+    EXPECT_TRUE(s.checkLine(check(4), 4).stop);
+    EXPECT_TRUE(s.buttons().stepEnabled);
+    s.runEnded(2);
+    EXPECT_EQ(s.step(), QVEngineEvent::kSkipDebugCheck);
+}
+
 TEST(DbgState, StopWhileRunningStopsAtTheNextStatementAndDoesNotResume) {
     QVDbgState s;
     s.runStarted();

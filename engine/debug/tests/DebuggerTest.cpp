@@ -14,6 +14,7 @@
 #include "engine/debug/QVVarDebugWnd.h"
 #include "engine/run/QVDebugText.h"
 #include "engine/run/QVStatementHandlers.h"
+#include "engine/tests/support/RunawayScripts.h"
 #include "engine/tests/support/ScriptScreenFixture.h"
 #include "foundation/QVMessages.h"
 #include "platform/backend/headless/Headless.h"
@@ -66,7 +67,10 @@ protected:
         pump();
         pump();
     }
+    // The pointer moves onto the button first, as a player's does: the
+    // button last clicked keeps the capture until the pointer leaves it.
     void press(QVSkinButton& button) {
+        plat::headless::mouseMove(button.handle(), {16, 8});
         plat::headless::click(button.handle(), {16, 8});
         pump();
         pump();
@@ -368,6 +372,109 @@ TEST_F(DebuggerTest, TheVariableWindowFollowsTheScopesOfTheRun) {
     pump();
     EXPECT_TRUE(has("$outer"));
     EXPECT_FALSE(has("$inner"));
+}
+
+class DebugRunawayTest : public DebuggerTest, public ::testing::WithParamInterface<QVRunaway> {};
+
+// A script that never waits gives the loop back between slices, so the Stop
+// button is pressed as the player would press it, and breaks in: the walk
+// halts before a statement of its loop, which the listing shows. Step runs
+// one statement and stops again; Run sets it going, and Stop breaks in again.
+TEST_P(DebugRunawayTest, StopBreaksInAndStepAndRunGoOnFromThere) {
+    const QVRunaway& r = GetParam();
+    startDebugged(r.script);
+    ASSERT_TRUE(engine().isRunning());
+    EXPECT_EQ(dbg().runButton().caption(), "Stop");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const size_t outs = trace.count("debug out.");
+        press(dbg().runButton());
+        ASSERT_FALSE(engine().isRunning());
+        EXPECT_EQ(trace.count("debug out."), outs + 1);
+        EXPECT_EQ(dbg().runButton().caption(), "Run");
+        const int stopped = engine().currentLine();
+        EXPECT_EQ(dbg().listing().currentLine(), stopped);
+        EXPECT_GE(stopped, r.firstLoopLine);
+        EXPECT_LE(stopped, r.lastLoopLine);
+        // It stays stopped.
+        const std::string n = value("$n");
+        pump();
+        pump();
+        EXPECT_EQ(value("$n"), n);
+
+        press(dbg().stepButton());
+        EXPECT_FALSE(engine().isRunning());
+        EXPECT_EQ(trace.count("debug out."), outs + 2);
+
+        EXPECT_GE(dbg().listing().currentLine(), r.firstLoopLine);
+        EXPECT_LE(dbg().listing().currentLine(), r.lastLoopLine);
+
+        press(dbg().runButton());
+        EXPECT_TRUE(engine().isRunning());
+        EXPECT_EQ(dbg().runButton().caption(), "Stop");
+    }
+    // Step pressed while it runs breaks in as Stop does.
+    const size_t outs = trace.count("debug out.");
+    press(dbg().stepButton());
+    EXPECT_FALSE(engine().isRunning());
+    EXPECT_EQ(trace.count("debug out."), outs + 1);
+    pump();
+    EXPECT_FALSE(engine().isRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DebugRunawayTest, ::testing::ValuesIn(kQVRunaways),
+                         [](const auto& info) { return runawayTestName(info.param); });
+
+// The author closes the debug window while the game stands at a breakpoint:
+// the variable window goes with it and the game goes on as Run would have
+// it, and plays on without a debugger.
+TEST_F(DebuggerTest, ClosingTheWindowAtABreakpointGoesOnAsRunWithoutTheDebugger) {
+    startDebugged(kContinued);
+    clickNumber(3);
+    clickOn();
+    ASSERT_EQ(dbg().listing().currentLine(), 4);
+    ASSERT_EQ(value("$B"), "undefined");
+    const plat::HWND debugWindow = dbg().handle();
+    const plat::HWND varWindow = vars().handle();
+    plat::headless::requestClose(debugWindow);
+    pump();
+    pump();
+    EXPECT_FALSE(plat::isWindow(debugWindow));
+    EXPECT_FALSE(plat::isWindow(varWindow));
+    EXPECT_EQ(engine().debugWindow(), 0u);
+    EXPECT_TRUE(trace.contains("debug window closed."));
+    EXPECT_EQ(value("$A"), "1");
+    EXPECT_EQ(value("$B"), "2");
+    EXPECT_EQ(shownText(), "Second page.");
+    clickOn();
+    EXPECT_TRUE(trace.contains("script nothing. finalize."));
+    EXPECT_FALSE(trace.contains("debugger stopped. event refused. code=0"));
+}
+
+// Closed while the game waits for the player or runs, the game stays where
+// it is: nothing runs again, a running script goes on unchecked.
+TEST_F(DebuggerTest, ClosingTheWindowWhileTheGameWaitsOrRunsLeavesItWhereItIs) {
+    startDebugged(kContinued);
+    ASSERT_EQ(shownText(), "First page.");
+    const size_t steps = trace.count("[@MSG][1]");
+    ASSERT_EQ(steps, 1u);
+    plat::headless::requestClose(dbg().handle());
+    pump();
+    pump();
+    EXPECT_EQ(engine().debugWindow(), 0u);
+    EXPECT_EQ(trace.count("[@MSG][1]"), steps) << "the waiting message did not run again";
+    clickOn();
+    EXPECT_EQ(shownText(), "Second page.");
+
+    startDebugged(kQVRunaways[0].script);
+    ASSERT_TRUE(engine().isRunning());
+    plat::headless::requestClose(dbg().handle());
+    pump();
+    const std::string n = value("$n");
+    pump();
+    EXPECT_TRUE(engine().isRunning());
+    EXPECT_NE(value("$n"), n);
+    EXPECT_EQ(trace.count("debug out."), 0u);
 }
 
 }  // namespace
