@@ -1,5 +1,6 @@
 // Input: hit testing, double clicks, wheel, keys and characters, capture,
 // focus and activation.
+#include <functional>
 #include <map>
 
 #include "platform/ui/Styles.h"
@@ -315,6 +316,48 @@ TEST_F(UiInputTest, HidingOrDestroyingTheActiveWindowActivatesItsOwnerOrTheNextO
     destroyWindow(other->handle());
     EXPECT_EQ(getActiveWindow(), 0u);  // nothing visible is left
     EXPECT_EQ(getFocus(), 0u);
+}
+
+// A window shown without activation (SW_SHOWNA, SW_SHOWNOACTIVATE,
+// SWP_SHOWWINDOW with SWP_NOACTIVATE, or a pop-up that never activates) takes
+// neither the activation nor the keyboard, here or on the display.
+TEST_F(UiInputTest, AWindowShownWithoutActivationLeavesTheKeyboardWhereItWas) {
+    setFocus(b->handle());
+    struct Case {
+        const char* name;
+        uint32_t exStyle;
+        std::function<void(HWND)> show;
+        bool activates;
+    };
+    const Case cases[] = {
+        {"SW_SHOWNA", 0, [](HWND h) { showWindow(h, SW_SHOWNA); }, false},
+        {"SW_SHOWNOACTIVATE", 0, [](HWND h) { showWindow(h, SW_SHOWNOACTIVATE); }, false},
+        {"SWP_NOACTIVATE", 0,
+         [](HWND h) { setWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE); },
+         false},
+        {"pop-up that never activates", WS_EX_NOACTIVATE, [](HWND h) { showWindow(h, SW_SHOW); },
+         false},
+        {"SW_SHOW", 0, [](HWND h) { showWindow(h, SW_SHOW); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowParams p;
+        p.style = WS_POPUP;
+        p.exStyle = c.exStyle;
+        p.parent = frame->handle();
+        p.rect = {300, 0, 400, 100};
+        p.text = c.name;
+        RecordingWindow* popup = make(c.name, p);
+        log.clear();
+        c.show(popup->handle());
+        pump();
+        EXPECT_TRUE(headless::isShown(popup->handle()));
+        EXPECT_EQ(headless::isShownActive(popup->handle()), c.activates);
+        EXPECT_EQ(getActiveWindow(), c.activates ? popup->handle() : frame->handle());
+        EXPECT_EQ(getFocus(), c.activates ? popup->handle() : b->handle());
+        destroyWindow(popup->handle());
+        setFocus(b->handle());
+    }
 }
 
 TEST_F(UiInputTest, WindowMovedByTheDisplayKeepsItsScreenPositionCurrent) {

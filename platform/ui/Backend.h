@@ -28,7 +28,9 @@ public:
     virtual bool createWindow(HWND hwnd, const Rect& rect, const std::string& title,
                               bool framed) = 0;
     virtual void destroyWindow(HWND hwnd) = 0;
-    virtual void showWindow(HWND hwnd, bool show) = 0;
+    // activate false: the window is shown without taking the keyboard focus
+    // or the display's activation (SW_SHOWNA, pop-up menus and lists).
+    virtual void showWindow(HWND hwnd, bool show, bool activate) = 0;
     virtual void moveWindow(HWND hwnd, const Rect& rect) = 0;
     virtual void setTitle(HWND hwnd, const std::string& title) = 0;
     // dirty: the part of the surface that changed since the last present.

@@ -108,7 +108,7 @@ HWND WindowManager::create(Window* object, const WindowParams& params) {
     if (!again) return 0;
     if (again->style & WS_VISIBLE) {
         if (!again->isChild() && ui) {
-            ui->backend->showWindow(hwnd, true);
+            ui->backend->showWindow(hwnd, true, !(again->exStyle & WS_EX_NOACTIVATE));
             ui->input.setActive(hwnd, WA_ACTIVE);
         }
         invalidateArea(hwnd);
@@ -288,9 +288,10 @@ bool WindowManager::show(HWND hwnd, int32_t cmd) {
         if (!n) return was;
     }
     if (!n->isChild() && ui) {
-        ui->backend->showWindow(hwnd, want);
-        if (want && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE)
-            ui->input.setActive(hwnd, WA_ACTIVE);
+        const bool activate =
+            want && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !(n->exStyle & WS_EX_NOACTIVATE);
+        ui->backend->showWindow(hwnd, want, activate);
+        if (activate) ui->input.setActive(hwnd, WA_ACTIVE);
     }
     if (want && isVisibleChain(hwnd)) invalidateArea(hwnd);
     return was;

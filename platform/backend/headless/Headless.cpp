@@ -119,6 +119,12 @@ bool isShown(HWND top) {
     return s && s->shown;
 }
 
+bool isShownActive(HWND top) {
+    HeadlessBackend* b = backend();
+    const HeadlessBackend::Screen* s = b ? b->screen(top) : nullptr;
+    return s && s->shown && s->shownActive;
+}
+
 std::string title(HWND top) {
     HeadlessBackend* b = backend();
     const HeadlessBackend::Screen* s = b ? b->screen(top) : nullptr;

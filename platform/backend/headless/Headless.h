@@ -39,6 +39,8 @@ PLAT_API void setActive(HWND top, bool active);
 PLAT_API const Surface* presented(HWND top);
 PLAT_API int presentCount(HWND top);
 PLAT_API bool isShown(HWND top);
+// Shown, and asked of the display with its activation (not SW_SHOWNA).
+PLAT_API bool isShownActive(HWND top);
 PLAT_API std::string title(HWND top);
 // Writes the presented pixels as a BMP file.
 PLAT_API bool saveScreenshot(HWND top, const std::string& path);

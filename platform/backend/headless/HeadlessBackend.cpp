@@ -22,9 +22,11 @@ void HeadlessBackend::destroyWindow(HWND hwnd) {
     screens_.erase(hwnd);
 }
 
-void HeadlessBackend::showWindow(HWND hwnd, bool show) {
+void HeadlessBackend::showWindow(HWND hwnd, bool show, bool activate) {
     auto it = screens_.find(hwnd);
-    if (it != screens_.end()) it->second.shown = show;
+    if (it == screens_.end()) return;
+    it->second.shown = show;
+    if (show) it->second.shownActive = activate;
 }
 
 void HeadlessBackend::moveWindow(HWND hwnd, const Rect& rect) {

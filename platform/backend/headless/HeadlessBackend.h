@@ -22,6 +22,7 @@ public:
         std::string title;
         bool framed = false;
         bool shown = false;
+        bool shownActive = false;  // the last show activated it
         Surface presented;
         int presents = 0;
     };
@@ -30,7 +31,7 @@ public:
     bool showsWindows() const override { return false; }
     bool createWindow(HWND hwnd, const Rect& rect, const std::string& title, bool framed) override;
     void destroyWindow(HWND hwnd) override;
-    void showWindow(HWND hwnd, bool show) override;
+    void showWindow(HWND hwnd, bool show, bool activate) override;
     void moveWindow(HWND hwnd, const Rect& rect) override;
     void setTitle(HWND hwnd, const std::string& title) override;
     void present(HWND hwnd, const Surface& surface, const Rect& dirty) override;

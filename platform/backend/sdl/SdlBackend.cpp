@@ -51,8 +51,8 @@ public:
         SdlScreen s;
         s.title = title;
         s.framed = framed;
-        // Pop-up menus and lists: the display gives them no decorations and,
-        // with a window manager, no keyboard focus.
+        // Pop-up menus and lists: the display gives them no decorations and
+        // they are always shown without the keyboard focus.
         s.noActivate = (getWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
         if (!open(s, rect)) return false;
         sdl::x11::attach(s.window);
@@ -71,10 +71,14 @@ public:
         if (hadFocus) refocus();
     }
 
-    void showWindow(HWND hwnd, bool show) override {
+    void showWindow(HWND hwnd, bool show, bool activate) override {
         SdlScreen* s = find(hwnd);
         if (!s) return;
         if (show) {
+            const bool quiet = !activate || s->noActivate;
+            sdl::x11::focusOnMap(s->window, !quiet);
+            if (quiet && sdl::x11::showWithoutFocus(s->window)) return;
+            SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, quiet ? "1" : "0");
             SDL_ShowWindow(s->window);
             return;
         }
@@ -149,8 +153,8 @@ public:
     }
 
     // Where the keyboard should be now: the window layer's active window.
-    // Without a window manager the display focuses every window shown and,
-    // when that window goes, nothing; the keys must come back.
+    // Without a window manager SDL focuses every window it shows with its
+    // activation and, when that window goes, nothing; the keys must come back.
     void refocus() {
         const HWND active = getActiveWindow();
         SdlScreen* s = find(active);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <poll.h>
@@ -19,6 +20,7 @@ namespace plat::sdl::x11 {
 namespace {
 
 Display* g_display = nullptr;
+bool g_windowManager = false;
 std::atomic<int> g_wakeFd{-1};
 int (*g_previousHandler)(Display*, XErrorEvent*) = nullptr;
 
@@ -38,6 +40,41 @@ int onError(Display* display, XErrorEvent* e) {
     return g_previousHandler ? g_previousHandler(display, e) : 0;
 }
 
+bool windowOf(SDL_Window* w, Window& out) {
+    if (!g_display || !w) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    out = info.info.x11.window;
+    return true;
+}
+
+// The window a window manager names as its own on the root window and on
+// itself (_NET_SUPPORTING_WM_CHECK), as SDL decides whether one runs.
+bool findWindowManager(Display* d) {
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    auto named = [&](Window on) -> Window {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        Window w = 0;
+        if (XGetWindowProperty(d, on, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &left,
+                               &data) == Success &&
+            data) {
+            if (items > 0 && format == 32) w = *reinterpret_cast<Window*>(data);
+            XFree(data);
+        }
+        return w;
+    };
+    const Window wm = named(DefaultRootWindow(d));
+    return wm && named(wm) == wm;
+}
+
+Bool isMapNotify(Display*, XEvent* ev, XPointer arg) {
+    return ev->type == MapNotify && ev->xmap.window == *reinterpret_cast<Window*>(arg);
+}
+
 }  // namespace
 
 void start() {
@@ -54,11 +91,16 @@ bool attach(SDL_Window* w) {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     g_display = info.info.x11.display;
+    g_windowManager = findWindowManager(g_display);
     return true;
 }
 
 bool attached() {
     return g_display != nullptr;
+}
+
+bool hasWindowManager() {
+    return g_windowManager;
 }
 
 void wait(uint32_t ms) {
@@ -82,6 +124,32 @@ void wake() {
     const uint64_t one = 1;
     // A full counter (never in practice) still leaves the descriptor readable.
     if (write(fd, &one, sizeof one) < 0) return;
+}
+
+bool showWithoutFocus(SDL_Window* w) {
+    Window xw = 0;
+    if (g_windowManager || !windowOf(w, xw)) return false;
+    if (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) return true;
+    XMapRaised(g_display, xw);
+    // Waits, as SDL_ShowWindow does, until the window is mapped, but leaves
+    // the notice queued: SDL marks the window shown when it reads it.
+    XEvent ev;
+    XPeekIfEvent(g_display, &ev, isMapNotify, reinterpret_cast<XPointer>(&xw));
+    SDL_PumpEvents();
+    return true;
+}
+
+void focusOnMap(SDL_Window* w, bool focus) {
+    Window xw = 0;
+    if (!windowOf(w, xw)) return;
+    const Atom userTime = XInternAtom(g_display, "_NET_WM_USER_TIME", False);
+    if (focus) {
+        XDeleteProperty(g_display, xw, userTime);
+    } else {
+        const long zero = 0;
+        XChangeProperty(g_display, xw, userTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&zero), 1);
+    }
 }
 
 }  // namespace plat::sdl::x11

@@ -5,7 +5,9 @@
 //   a pop-up menu that is destroyed while the message travels makes the
 //   server answer with an error;
 // - an X error handler that traces the errors about windows already gone and
-//   passes over them instead of ending the process (Xlib's default).
+//   passes over them instead of ending the process (Xlib's default);
+// - showing a window without moving the keyboard to it, with or without a
+//   window manager.
 // Every function but wake() runs on the user-interface thread; on another
 // video driver they do nothing and answer false.
 #include <cstdint>
@@ -19,11 +21,24 @@ void start();
 // Takes the display connection from w (the first window SDL made); true on X11.
 bool attach(SDL_Window* w);
 bool attached();
+// True when a window manager runs on the display (checked when attached, as
+// SDL itself checks once at start).
+bool hasWindowManager();
 
 // Blocks until the display has input for SDL, wake() is called or ms pass;
 // INFINITE waits without a limit.
 void wait(uint32_t ms);
 // Safe from any thread.
 void wake();
+
+// Maps w as SDL_ShowWindow would, but leaves the keyboard focus where it is:
+// without a window manager SDL gives the focus to every window it shows, and
+// the focus change makes it report the keys still held (Alt of Alt+F) as
+// pressed again. False when a window manager runs (it decides; see
+// focusOnMap) or not on X11.
+bool showWithoutFocus(SDL_Window* w);
+// Tells a window manager whether to give w the focus when it is next mapped
+// (_NET_WM_USER_TIME 0 asks it not to).
+void focusOnMap(SDL_Window* w, bool focus);
 
 }  // namespace plat::sdl::x11
