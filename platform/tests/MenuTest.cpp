@@ -213,6 +213,69 @@ TEST_F(MenuTest, KeyboardOpensWithAltAndMnemonicMovesAndChooses) {
     EXPECT_EQ(commands(), std::vector<uint32_t>{kAbout});
 }
 
+// Alt pressed and released alone selects the first title without opening it;
+// Left and Right move the selection, Down, Enter or a mnemonic opens a menu.
+// Alt with another key, or a click while it is held, is no bare Alt, and the
+// release of an Alt that closed the menu does not select again.
+TEST_F(MenuTest, AltAloneSelectsTheFirstTitleAndDownEnterOrALetterOpensAMenu) {
+    auto alt = [&](bool down) {
+        if (down)
+            headless::keyDown(getFocus(), VK_MENU, 1, MOD_ALT);
+        else
+            headless::keyUp(getFocus(), VK_MENU);
+        pump();
+    };
+    alt(true);
+    EXPECT_EQ(bar->openIndex(), -1) << "the press alone does nothing yet";
+    alt(false);
+    EXPECT_EQ(bar->openIndex(), 0);
+    EXPECT_EQ(bar->popupWindow(), 0u);
+    EXPECT_EQ(getFocus(), bar->handle());
+    key(bar->handle(), VK_RIGHT);
+    EXPECT_EQ(bar->openIndex(), 1);
+    EXPECT_EQ(bar->popupWindow(), 0u);
+    key(bar->handle(), VK_LEFT);
+    key(bar->handle(), VK_DOWN);
+    EXPECT_EQ(bar->openIndex(), 0);
+    EXPECT_NE(bar->popupWindow(), 0u);
+    alt(true);  // Alt in the open menu closes it
+    EXPECT_EQ(bar->openIndex(), -1);
+    EXPECT_EQ(getFocus(), screen->handle());
+    alt(false);
+    EXPECT_EQ(bar->openIndex(), -1) << "the release of the closing Alt selects nothing";
+
+    alt(true);
+    alt(false);
+    key(bar->handle(), VK_RETURN);
+    EXPECT_EQ(bar->openIndex(), 0);
+    EXPECT_NE(bar->popupWindow(), 0u);
+    key(bar->handle(), VK_ESCAPE);
+    alt(true);
+    alt(false);
+    type(bar->handle(), "h");
+    pump();
+    EXPECT_EQ(bar->openIndex(), 2);
+    EXPECT_NE(bar->popupWindow(), 0u);
+    key(bar->handle(), VK_ESCAPE);
+
+    // Alt+F, released in any order: the File menu stays open.
+    alt(true);
+    headless::keyDown(screen->handle(), 'F', 1, MOD_ALT);
+    pump();
+    alt(false);
+    headless::keyUp(getFocus(), 'F');
+    pump();
+    EXPECT_EQ(bar->openIndex(), 0);
+    EXPECT_NE(bar->popupWindow(), 0u);
+    key(bar->handle(), VK_ESCAPE);
+    // A click while Alt is held.
+    alt(true);
+    click(screen->handle(), {300, 300});
+    alt(false);
+    EXPECT_EQ(bar->openIndex(), -1);
+    EXPECT_TRUE(commands().empty());
+}
+
 TEST_F(MenuTest, AcceleratorsPostCommandsUnlessTheirItemIsGrayed) {
     headless::keyDown(screen->handle(), VK_CONTROL);
     pump();

@@ -92,6 +92,7 @@ uint32_t InputRouter::mouseKeys(uint32_t modifiers) const {
 void InputRouter::mouse(const InputEvent& e) {
     UiContext* ui = uiContext();
     if (e.type == InputType::MouseDown) {
+        altAlone_ = false;
         buttons_ |= buttonBit(e.button);
         keys_[buttonVk(e.button)] |= 0x80;
     } else if (e.type == InputType::MouseUp) {
@@ -178,8 +179,14 @@ void InputRouter::key(const InputEvent& e) {
         repeat = 1;
     }
     const LPARAM lp = static_cast<LPARAM>(static_cast<int32_t>(makeLong(repeat, flags)));
-    UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-    if (down && keyFilter() && keyFilter()(target, msg, vk)) return;
+    // Alt's own release is a system key, though Alt is no longer down.
+    const bool sys = alt || vk == VK_MENU;
+    UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    // Alt pressed and released with nothing between goes to the menu bar.
+    const bool bareAlt = !down && vk == VK_MENU && altAlone_;
+    if (down) altAlone_ = vk == VK_MENU && (!wasDown || altAlone_);
+    if (vk == VK_MENU && !down) altAlone_ = false;
+    if ((down || bareAlt) && keyFilter() && keyFilter()(target, msg, vk)) return;
     sendMessage(target, msg, vk, lp);
     // Keys that type a character the backend does not report as text.
     if (down && !alt && (vk == VK_RETURN || vk == VK_BACK || vk == VK_TAB || vk == VK_ESCAPE))

@@ -19,8 +19,9 @@ public:
 
     void handle(const InputEvent& e);
 
-    // Sees every key press before the window with the focus does (the menu
-    // bar: accelerators, Alt with a mnemonic, F10); true takes the key.
+    // Sees every key press before the window with the focus does, and the
+    // release of an Alt pressed alone (WM_SYSKEYUP, VK_MENU): the menu bar's
+    // accelerators, Alt with a mnemonic, F10 and Alt; true takes the key.
     using KeyFilter = std::function<bool(HWND target, UINT msg, WPARAM vk)>;
     static void setKeyFilter(KeyFilter filter);
 
@@ -55,6 +56,7 @@ private:
     HWND capture_ = 0;
     HWND active_ = 0;
     uint32_t buttons_ = 0;             // MK_ bits of the buttons held
+    bool altAlone_ = false;            // Alt is held and nothing else was pressed since
     std::array<uint8_t, 256> keys_{};  // bit 0x80 down, bit 1 toggled
 
     struct LastPress {

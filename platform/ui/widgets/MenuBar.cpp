@@ -84,6 +84,16 @@ Rect MenuBar::frameRectFor(const Rect& client) {
 bool MenuBar::translateKey(HWND from, UINT msg, WPARAM wp) {
     MenuBar* bar = of(getTopLevel(from));
     if (!bar || !bar->isEnabled()) return false;
+    if (msg == WM_SYSKEYUP && wp == VK_MENU) {
+        // Alt alone: the bar's first item is selected, and Down, Enter or a
+        // mnemonic opens a menu. The release of the Alt that closed the
+        // menu only closes it.
+        const bool closing = bar->altClosed_;
+        bar->altClosed_ = false;
+        if (!closing && bar->menu_ && bar->menu_->count() > 0) bar->selectItem(0);
+        return true;
+    }
+    bar->altClosed_ = false;
     if (auto cmd = bar->accelerators_.match(msg, wp)) {
         // A grayed menu item's accelerator gives no command.
         const int32_t state = bar->menu_ ? bar->menu_->state(*cmd, MF_BYCOMMAND) : -1;
@@ -143,6 +153,16 @@ int MenuBar::barMnemonic(unsigned char c) const {
     return -1;
 }
 
+void MenuBar::selectItem(int index) {
+    if (!menu_ || index < 0 || index >= menu_->count()) return;
+    const HWND focusBefore = open_ >= 0 ? restoreFocus_ : getFocus();
+    closeMenu();
+    restoreFocus_ = focusBefore;
+    open_ = index;
+    invalidate();
+    setFocus(handle());
+}
+
 void MenuBar::openPopup(int index, bool byKeyboard) {
     if (!menu_ || index < 0 || index >= menu_->count()) return;
     const MenuItem& it = menu_->items()[static_cast<size_t>(index)];
@@ -193,6 +213,19 @@ void MenuBar::choose(int item) {
     plat::postMessage(parent(), WM_COMMAND, makeLong(it.id, 0), 0);
 }
 
+void MenuBar::chooseBarItem(int index, bool byKeyboard) {
+    if (!menu_ || index < 0 || index >= menu_->count()) return;
+    const MenuItem it = menu_->items()[static_cast<size_t>(index)];
+    if (it.popup) {
+        openPopup(index, byKeyboard);
+        return;
+    }
+    // A bar item without a pop-up is a command of its own.
+    closeMenu();
+    if (!it.isGrayed() && !it.isSeparator())
+        plat::postMessage(parent(), WM_COMMAND, makeLong(it.id, 0), 0);
+}
+
 void MenuBar::outsidePress(Point screen) {
     const int i = barItemAt(screenToClient(handle(), screen));
     if (i >= 0 && i == open_) {
@@ -241,14 +274,7 @@ void MenuBar::onLButtonDown(uint32_t, Point p) {
         closeMenu();
         return;
     }
-    openPopup(i, false);
-    // A bar item without a pop-up is a command of its own.
-    if (menu_ && !menu_->items()[static_cast<size_t>(i)].popup) {
-        const MenuItem it = menu_->items()[static_cast<size_t>(i)];
-        closeMenu();
-        if (!it.isGrayed() && !it.isSeparator())
-            plat::postMessage(parent(), WM_COMMAND, makeLong(it.id, 0), 0);
-    }
+    chooseBarItem(i, false);
 }
 
 void MenuBar::onMouseMove(uint32_t, Point p) {
@@ -261,11 +287,16 @@ void MenuBar::onKeyDown(uint32_t vk, uint32_t, uint32_t) {
     const int n = menu_->count();
     switch (vk) {
         case VK_LEFT:
-            openPopup((open_ + n - 1) % n, true);
+        case VK_RIGHT: {
+            // With a menu open the next one opens; an item selected by Alt
+            // alone passes the selection on.
+            const int next = (open_ + (vk == VK_LEFT ? n - 1 : 1)) % n;
+            if (popup_)
+                openPopup(next, true);
+            else
+                selectItem(next);
             break;
-        case VK_RIGHT:
-            openPopup((open_ + 1) % n, true);
-            break;
+        }
         case VK_UP:
             if (popup_) popup_->moveHot(-1);
             break;
@@ -276,7 +307,10 @@ void MenuBar::onKeyDown(uint32_t vk, uint32_t, uint32_t) {
                 openPopup(open_, true);
             break;
         case VK_RETURN:
-            if (popup_) choose(popup_->hot());
+            if (popup_)
+                choose(popup_->hot());
+            else
+                chooseBarItem(open_, true);
             break;
         case VK_ESCAPE:
         case kVkF10:
@@ -289,7 +323,12 @@ void MenuBar::onKeyDown(uint32_t vk, uint32_t, uint32_t) {
 }
 
 void MenuBar::onChar(uint32_t ch, uint32_t, uint32_t) {
-    if (!popup_ || ch < 0x20 || ch >= 0x80) return;
+    if (open_ < 0 || ch < 0x20 || ch >= 0x80) return;
+    if (!popup_) {
+        // An item selected by Alt alone: a letter opens the bar item it names.
+        chooseBarItem(barMnemonic(static_cast<unsigned char>(ch)), true);
+        return;
+    }
     const int i = popup_->mnemonicItem(static_cast<unsigned char>(ch));
     if (i >= 0) choose(i);
 }
@@ -319,7 +358,10 @@ LRESULT MenuBar::onMessage(UINT msg, WPARAM wp, LPARAM, bool& handled) {
     }
     if (msg == WM_SYSKEYDOWN && open_ >= 0) {
         handled = true;
-        if (wp == VK_MENU || wp == kVkF10) closeMenu();
+        if (wp == VK_MENU || wp == kVkF10) {
+            altClosed_ = wp == VK_MENU;
+            closeMenu();
+        }
         return 0;
     }
     return 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The menu bar of a top-level frame: its pop-up titles in a band along the
 // frame's top, pop-ups that open by click, by Alt and the mnemonic or by
-// F10, keyboard movement while a menu is open, accelerators, and the command
+// F10, Alt alone selecting the first title, keyboard movement while a menu
+// is open, accelerators, and the command
 // (WM_COMMAND, id in the low word; 1 in the high word for an accelerator)
 // posted to the frame once the menu has closed.
 //
@@ -52,6 +53,8 @@ public:
     Rect itemRect(int index) const;
     // Opens the pop-up of a bar item; by keyboard its first item is hot.
     void openPopup(int index, bool byKeyboard);
+    // Selects a bar item without opening its pop-up, as Alt alone does.
+    void selectItem(int index);
     void closeMenu();
 
 protected:
@@ -72,6 +75,8 @@ private:
     void outsidePress(Point screen);
     void outsideMove(Point screen);
     void choose(int item);
+    // Opens the bar item's pop-up, or chooses it when it has none.
+    void chooseBarItem(int index, bool byKeyboard);
     int barItemAt(Point client) const;
     int barMnemonic(unsigned char c) const;
 
@@ -80,6 +85,7 @@ private:
     std::unique_ptr<MenuPopup> popup_;
     int open_ = -1;
     HWND restoreFocus_ = 0;
+    bool altClosed_ = false;  // Alt closed the menu; its release is taken
 };
 
 }  // namespace plat
