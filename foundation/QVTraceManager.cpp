@@ -37,7 +37,7 @@ QVTraceManager& QVTraceManager::instance() {
 
 QVTraceManager::~QVTraceManager() { close(); }
 
-bool QVTraceManager::open(const char* path, const char* title, int level) {
+bool QVTraceManager::open(const char* path, const char* title, int level, uint64_t maxBytes) {
     if (!path || !*path) return false;
     std::FILE* f = plat::fs::openFile(path, "ab");
     if (!f) return false;
@@ -45,23 +45,37 @@ bool QVTraceManager::open(const char* path, const char* title, int level) {
     closeLocked();
     file_ = f;
     path_ = path;
+    hasTitle_ = title != nullptr;
+    title_ = title ? title : "";
     level_ = level;
+    maxBytes_ = maxBytes;
+    const int64_t size = plat::fs::fileSize(path);
+    size_ = size > 0 ? static_cast<uint64_t>(size) : 0;
     startTick_ = plat::Clock::now();
     startTime_ = plat::wallSeconds();
     open_ = true;
+    const std::string banner = bannerLocked();
+    // A full file is moved aside, and the new one begins with the banner.
+    if (size_ > 0 && size_ + banner.size() > maxBytes_)
+        rotateLocked();
+    else
+        writeLocked(banner);
+    if (file_) std::fflush(file_);
+    return true;
+}
+
+std::string QVTraceManager::bannerLocked() const {
     std::string banner = "\n";
     banner += kRule;
     banner += "\n  QVTraceManager Ver.1.02  \n";
-    if (title) {
-        banner += title;
+    if (hasTitle_) {
+        banner += title_;
         banner += '\n';
     }
     banner += " Start Time : " + plat::ctimeText(startTime_) + "\n";
     banner += kRule;
     banner += '\n';
-    writeText(file_, banner);
-    std::fflush(file_);
-    return true;
+    return banner;
 }
 
 void QVTraceManager::close() {
@@ -76,6 +90,39 @@ void QVTraceManager::closeLocked() {
         file_ = nullptr;
     }
     open_ = false;
+}
+
+void QVTraceManager::makeRoomLocked(size_t bytes) {
+    if (file_ && size_ > 0 && size_ + bytes > maxBytes_) rotateLocked();
+}
+
+void QVTraceManager::writeLocked(const std::string& bytes) {
+    makeRoomLocked(bytes.size());
+    if (!file_) return;
+    writeText(file_, bytes);
+    size_ += bytes.size();
+}
+
+void QVTraceManager::rotateLocked() {
+    const std::string old = path_ + kOldSuffix;
+    std::fclose(file_);
+    file_ = nullptr;
+    // When the file cannot be moved aside it is begun anew all the same:
+    // the bound holds either way.
+    const bool moved = plat::fs::renameFile(path_, old);
+    file_ = plat::fs::openFile(path_, moved ? "ab" : "wb");
+    size_ = 0;
+    if (!file_) {
+        open_ = false;
+        return;
+    }
+    const std::string banner = bannerLocked();
+    writeText(file_, banner);
+    size_ = banner.size();
+    const std::string line =
+        prefixLocked() + plat::format("trace file full. earlier lines in %s", old.c_str()) + "\n";
+    writeText(file_, line);
+    size_ += line.size();
 }
 
 bool QVTraceManager::isOpen() const {
@@ -109,9 +156,11 @@ std::string QVTraceManager::prefixLocked() const {
 void QVTraceManager::writeLine(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!open_ || !file_) return;
-    writeText(file_, prefixLocked() + text + "\n");
+    // Room first, so that a line's time stamp is never older than the file's.
+    makeRoomLocked(kPrefixLength + text.size() + 1);
+    writeLocked(prefixLocked() + text + "\n");
     // Kept on disk line by line, so a crash leaves the lines that led to it.
-    std::fflush(file_);
+    if (file_) std::fflush(file_);
 }
 
 void traceOut(const char* format, ...) {

@@ -154,3 +154,60 @@ TEST_F(TraceManagerTest, LinesFromManyThreadsStayWhole) {
         }
     EXPECT_EQ(traced, 800);
 }
+
+// A game that runs away traces without end: the file is moved aside to
+// ".old" whenever it would pass its bound and begun anew, so the two files
+// never hold more than twice the bound, the newest lines are kept, and the
+// two files together end with every line since the last move, none lost.
+TEST_F(TraceManagerTest, AFullFileIsMovedAsideAndBegunAnewSoTheLogStaysBounded) {
+    constexpr uint64_t kBound = 4096;
+    const std::string old = log() + QVTraceManager::kOldSuffix;
+    QVTraceManager manager;
+    ASSERT_TRUE(manager.open(log().c_str(), "spinning game", 10, kBound));
+    constexpr int kLines = 1000;
+    for (int i = 0; i < kLines; ++i) {
+        manager.writeLine("[@JUMP][4] round " + std::to_string(i));
+        ASSERT_LE(plat::fs::fileSize(log()), static_cast<int64_t>(kBound)) << i;
+        ASSERT_LE(plat::fs::fileSize(old), static_cast<int64_t>(kBound)) << i;
+    }
+    manager.close();
+
+    const std::vector<std::string> now = lines(readAll(log()));
+    ASSERT_GE(now.size(), 10u);
+    EXPECT_EQ(now[1], "******************************");
+    EXPECT_EQ(now[2], "  QVTraceManager Ver.1.02  ");
+    EXPECT_EQ(now[3], "spinning game");
+    EXPECT_EQ(now[7].substr(30), "trace file full. earlier lines in " + old);
+    EXPECT_EQ(now.back(), "******************************");
+    EXPECT_EQ(now[now.size() - 2].substr(30), "[@JUMP][4] round " + std::to_string(kLines - 1));
+
+    // The moved file ends where the new one begins.
+    const std::vector<std::string> before = lines(readAll(old));
+    ASSERT_FALSE(before.empty());
+    const std::string lastMoved = before.back().substr(30);
+    const std::string firstNew = now[8].substr(30);
+    const std::string prefix = "[@JUMP][4] round ";
+    ASSERT_EQ(lastMoved.rfind(prefix, 0), 0u) << lastMoved;
+    ASSERT_EQ(firstNew.rfind(prefix, 0), 0u) << firstNew;
+    EXPECT_EQ(std::stoi(lastMoved.substr(prefix.size())) + 1,
+              std::stoi(firstNew.substr(prefix.size())));
+    // Only one older file is kept.
+    EXPECT_FALSE(plat::fs::exists(old + QVTraceManager::kOldSuffix));
+}
+
+// A log left past its bound by an earlier run is moved aside when it is
+// opened, and the run's banner begins the new file.
+TEST_F(TraceManagerTest, OpeningAFullFileMovesItAsideFirst) {
+    const std::string earlier(5000, 'e');
+    ASSERT_TRUE(plat::fs::writeFileAtomic(log(), earlier));
+    QVTraceManager manager;
+    ASSERT_TRUE(manager.open(log().c_str(), "next run", 10, 4096));
+    manager.writeLine("first of this run");
+    manager.close();
+    EXPECT_EQ(readAll(log() + QVTraceManager::kOldSuffix), earlier);
+    const std::vector<std::string> now = lines(readAll(log()));
+    ASSERT_EQ(now.size(), 10u);
+    EXPECT_EQ(now[3], "next run");
+    EXPECT_EQ(now[7].substr(30).rfind("trace file full. earlier lines in ", 0), 0u);
+    EXPECT_EQ(now[8].substr(30), "first of this run");
+}
