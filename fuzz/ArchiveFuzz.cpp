@@ -7,13 +7,14 @@
 
 #include "foundation/QVArcEntry.h"
 #include "foundation/QVArchive.h"
-#include "support/ScratchFile.h"
+#include "support/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t{1} << 20)) return 0;
-    if (writeFuzzScratch("game.arc", data, size).empty()) return 0;
+    startFuzzFiles();
+    putFuzzFile("game.arc", data, size);
     QVArchive archive;
-    if (!archive.open(fuzzScratchDir().c_str(), "game.arc")) return 0;
+    if (!archive.open(fuzzFolder().c_str(), "game.arc")) return 0;
     std::vector<std::pair<std::string, std::string>> lookups;
     for (QVObject* item : archive.items()) {
         auto* section = dynamic_cast<QVArcNamedSection*>(item);

@@ -11,7 +11,7 @@
 #include "script/QVCompiledFile.h"
 #include "script/QVGameScript.h"
 #include "script/StatementFactory.h"
-#include "support/ScratchFile.h"
+#include "support/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t{1} << 20)) return 0;
@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int keyLength = static_cast<int>(key.size());
     std::vector<uint8_t> bytes(data, data + size);
     xorBuffer(bytes.data(), static_cast<int>(bytes.size()), keyBytes, keyLength);
-    const std::string path = writeFuzzScratch("qvs_msg.dat", bytes.data(), bytes.size());
-    if (path.empty()) return 0;
+    startFuzzFiles();
+    const std::string path = putFuzzFile("qvs_msg.dat", bytes.data(), bytes.size());
 
     QVGameScript script("MSG");
     QVStatement* root = nullptr;

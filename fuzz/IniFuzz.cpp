@@ -4,12 +4,12 @@
 #include <string>
 
 #include "foundation/QVIniFile.h"
-#include "support/ScratchFile.h"
+#include "support/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t{1} << 20)) return 0;
-    const std::string path = writeFuzzScratch("quavel.ini", data, size);
-    if (path.empty()) return 0;
+    startFuzzFiles();
+    const std::string path = putFuzzFile("quavel.ini", data, size);
     QVIniFile ini;
     std::string value;
     int number = 0;

@@ -8,12 +8,14 @@
 #include "foundation/QVIniFile.h"
 #include "foundation/QVObjectList.h"
 #include "foundation/QVTextLines.h"
+#include "platform/sys/File.h"
 #include "support/FuzzBag.h"
+#include "support/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzFile file(data, size);
-    if (file.path().empty()) return 0;
-    const char* path = file.path().c_str();
+    startFuzzFiles();
+    const std::string file = putFuzzFile("input", data, size);
+    const char* path = file.c_str();
     {
         QVObjectList list;
         QVFileHeader header;
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QVFileHeader header;
         list.serializePath(false, path, makeFuzzBag, &header, key, sizeof key);
     }
-    if (std::FILE* f = std::fopen(path, "rb")) {
+    if (std::FILE* f = plat::fs::openFile(path, "rb")) {
         QVObjectList list;
         list.serializeStream(false, f, makeFuzzBag);
         std::fclose(f);
@@ -44,10 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         list.serializeTaggedText(false, path, &header, makeFuzzBag, &error);
     }
     {
-        std::string folder = file.path().substr(0, file.path().rfind('/'));
-        std::string name = file.path().substr(file.path().rfind('/') + 1);
         QVArchive archive;
-        if (archive.open(folder.c_str(), name.c_str())) {
+        if (archive.open(fuzzFolder().c_str(), "input")) {
             QVArcEntry entry;
             archive.read(nullptr, "a.bmp", entry);
         }

@@ -6,7 +6,7 @@
 
 #include "platform/audio/MidiSource.h"
 #include "support/PcmFuzz.h"
-#include "support/ScratchFile.h"
+#include "support/FuzzFiles.h"
 #include "support/TinySoundFont.h"
 
 namespace {
@@ -18,8 +18,8 @@ const bool soundFontSet = (plat::MidiSource::setSoundFont(writeTinySoundFont()),
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t{1} << 18)) return 0;
-    const std::string path = writeFuzzScratch("in.mid", data, size);
-    if (path.empty()) return 0;
+    startFuzzFiles();
+    const std::string path = putFuzzFile("in.mid", data, size);
     plat::MidiSource source;
     std::string error;
     // Rendering is costly: a block reaches the parser and the first events.

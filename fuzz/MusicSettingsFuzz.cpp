@@ -13,28 +13,32 @@
 #include "platform/ui/Ui.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowApi.h"
-#include "support/ScratchFile.h"
+#include "support/FuzzFiles.h"
 #include "support/TinySoundFont.h"
 
 namespace {
 
 struct Setup {
     plat::Window parent;
-    std::string folder;
+    const std::string folder = fuzzFolder() + "/";
+    const std::string wav = audiotest::wavImage(8000, 1, 16, audiotest::constant16(64, 1, 99));
+    const std::string mid = audiotest::midiNote(48);
     Setup() {
         plat::Ui::init(plat::BackendKind::Headless);
         plat::WindowParams params;
         params.style = plat::WS_POPUP;
         params.rect = {0, 0, 64, 48};
         parent.create(params);
-        folder = fuzzScratchDir() + "/";
-        plat::fs::makeDirectory(folder + "Music");
-        plat::fs::writeFileAtomic(
-            folder + "Music/a.wav",
-            audiotest::wavImage(8000, 1, 16, audiotest::constant16(64, 1, 99)));
-        plat::fs::writeFileAtomic(folder + "Music/b.mid", audiotest::midiNote(48));
-        plat::fs::writeFileAtomic(folder + "Music/c.mp3", std::string(64, '\xFF'));
         plat::MediaPlayer::setSoundFont(writeTinySoundFont());
+    }
+    // The game folder of an input: its settings and the music folder.
+    void start(const uint8_t* data, size_t size) const {
+        startFuzzFiles();
+        putFuzzFile("qvs_music.ini", data, size);
+        plat::fs::makeDirectory(folder + "Music");
+        putFuzzFile("Music/a.wav", wav);
+        putFuzzFile("Music/b.mid", mid);
+        putFuzzFile("Music/c.mp3", std::string(64, '\xFF'));
     }
 };
 
@@ -43,7 +47,7 @@ struct Setup {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t{1} << 16)) return 0;
     static Setup setup;
-    if (writeFuzzScratch("qvs_music.ini", data, size).empty()) return 0;
+    setup.start(data, size);
     QVGameMusic music(setup.folder);
     std::string error;
     if (music.init(setup.parent.handle(), error)) {

@@ -5,7 +5,7 @@
 
 #include "platform/audio/WavReader.h"
 #include "support/PcmFuzz.h"
-#include "support/ScratchFile.h"
+#include "support/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t{1} << 20)) return 0;
@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (reader.openMemory(std::string(reinterpret_cast<const char*>(data), size), error))
             drainPcmSource(reader, size_t{1} << 22);
     }
-    const std::string path = writeFuzzScratch("in.wav", data, size);
-    if (path.empty()) return 0;
+    startFuzzFiles();
+    const std::string path = putFuzzFile("in.wav", data, size);
     plat::WavReader reader;
     if (reader.openFile(path, error)) drainPcmSource(reader, size_t{1} << 22);
     return 0;

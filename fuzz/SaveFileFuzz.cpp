@@ -13,7 +13,7 @@
 #include "engine/vars/QVVarTable.h"
 #include "foundation/TextUtil.h"
 #include "script/QVGameParamVar.h"
-#include "support/ScratchFile.h"
+#include "support/FuzzFiles.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
     xorBuffer(bytes.data(), static_cast<int>(bytes.size()),
               reinterpret_cast<const uint8_t*>(key.data()), static_cast<int>(key.size()));
-    const std::string path = writeFuzzScratch("qvs_usr.dat", bytes.data(), bytes.size());
-    if (path.empty()) return 0;
+    startFuzzFiles();
+    const std::string path = putFuzzFile("qvs_usr.dat", bytes.data(), bytes.size());
 
     QVSaveFile file(path, key);
     std::array<QVSlotTime, 3> times;

@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t{1} << 20)) return 0;
-    const std::string path = writeFuzzScratch("in.wav", data, size);
-    if (path.empty()) return 0;
+    startFuzzFiles();
+    const std::string path = putFuzzFile("in.wav", data, size);
     QVWaveDecoder decoder;
     exerciseAudioDecoder(decoder, path);
 

@@ -9,20 +9,11 @@
 #include "datanode/xml/QVXmlRoot.h"
 #include "datanode/xml/XmlTreeLoad.h"
 #include "datanode/xml/XmlTreeSave.h"
-#include "platform/sys/File.h"
-
-namespace {
-
-struct Scratch {
-    std::string dir = plat::fs::makeTempDirectory("qvxmlfuzz");
-    ~Scratch() { plat::fs::removeTree(dir); }
-};
-
-}  // namespace
+#include "support/FuzzFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Scratch scratch;
     if (size == 0 || size > (1u << 20) || data[0] != '<') return 0;  // never a file path
+    startFuzzFiles();
     std::string text(reinterpret_cast<const char*>(data), size);
     std::unique_ptr<QVXmlRoot> root(loadXmlTree(text.c_str()));
     if (!root) return 0;
@@ -44,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         view->linkTo(root.get(), path.c_str());
     }
     const std::string name = top->getName();
-    const std::string file = scratch.dir + "/out.xml";
+    const std::string file = fuzzFolder() + "/out.xml";
     if (saveXmlTree(root.get(), file.c_str()) == kXmlSaved) {
         std::unique_ptr<QVXmlRoot> again(loadXmlTree(file.c_str()));
         if (!again || name != again->getFirstChild()->getName()) __builtin_trap();

@@ -1,14 +1,14 @@
 #pragma once
-// The audio decoders open files by name, so each input is written to a
-// scratch file first (support/ScratchFile.h); then the decoder is opened, read
-// to its end, rewound and read a little again.
+// The audio decoders open files by name, so each input is put into the memory
+// folder first (support/FuzzFiles.h); then the decoder is opened, read to its
+// end, rewound and read a little again.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "plugins/audio/decoder/QVAudioDecoder.h"
-#include "support/ScratchFile.h"
+#include "support/FuzzFiles.h"
 
 inline void exerciseAudioDecoder(QVAudioDecoder& decoder, const std::string& path) {
     if (!decoder.open(path.c_str())) return;

@@ -2,11 +2,9 @@
 // A small property bag for the fuzz targets: a few registered ids, so readers
 // have something to store and something to refuse.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "foundation/QVObject.h"
-#include "support/ScratchFile.h"
 
 class FuzzBag : public QVObject {
 public:
@@ -41,18 +39,3 @@ public:
 inline QVObject* makeFuzzBag(int typeId, const char*, const char*) {
     return typeId == 7 || typeId == 0 ? new FuzzBag : nullptr;
 }
-
-// Writes the input into the scratch folder and removes it again.
-class FuzzFile {
-public:
-    FuzzFile(const uint8_t* data, size_t size) : path_(writeFuzzScratch("input", data, size)) {}
-    ~FuzzFile() {
-        if (!path_.empty()) std::remove(path_.c_str());
-    }
-    FuzzFile(const FuzzFile&) = delete;
-    FuzzFile& operator=(const FuzzFile&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/tests/support/AudioFiles.h"
-#include "support/ScratchFile.h"
+#include "support/FuzzFiles.h"
 
 namespace tinysf {
 
@@ -79,8 +79,8 @@ inline std::string tinySoundFont() {
 
 }  // namespace tinysf
 
-// Writes the soundfont to the scratch folder; its path, or empty.
+// Writes the soundfont to disk, where the synthesiser reads it; its path, or
+// empty.
 inline std::string writeTinySoundFont() {
-    const std::string font = tinysf::tinySoundFont();
-    return writeFuzzScratch("tiny.sf2", font.data(), font.size());
+    return writeFuzzDiskFile("tiny.sf2", tinysf::tinySoundFont());
 }

@@ -2,11 +2,32 @@
 
 #include <mpg123.h>
 
+#include <cstdio>
 #include <mutex>
 
 #include "platform/sys/File.h"
 
 namespace plat {
+namespace {
+
+// The decoder reads through the platform's files, as every reader does, so it
+// sees the file that fs::openFile finds by the same name.
+ssize_t readFile(void* file, void* buffer, size_t bytes) {
+    const size_t n = std::fread(buffer, 1, bytes, static_cast<std::FILE*>(file));
+    return n == 0 && std::ferror(static_cast<std::FILE*>(file)) ? -1 : static_cast<ssize_t>(n);
+}
+
+off_t seekFile(void* file, off_t offset, int whence) {
+    auto* f = static_cast<std::FILE*>(file);
+    if (fseeko(f, offset, whence) != 0) return -1;
+    return ftello(f);
+}
+
+void closeFile(void* file) {
+    std::fclose(static_cast<std::FILE*>(file));
+}
+
+}  // namespace
 
 Mp3Source::~Mp3Source() {
     if (handle_) {
@@ -32,7 +53,14 @@ bool Mp3Source::open(const std::string& path, std::string& error) {
     mpg123_rates(&rates, &count);
     for (size_t i = 0; i < count; ++i)
         mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (!fs::isFile(path) || mpg123_open(handle_, fs::toNative(path).c_str()) != MPG123_OK) {
+    std::FILE* file = fs::isFile(path) ? fs::openFile(path, "rb") : nullptr;
+    if (!file || mpg123_replace_reader_handle(handle_, readFile, seekFile, closeFile) != MPG123_OK) {
+        if (file) std::fclose(file);
+        error = "the file cannot be opened";
+        return false;
+    }
+    // From here the decoder owns the file and closes it.
+    if (mpg123_open_handle(handle_, file) != MPG123_OK) {
         error = "the file cannot be opened";
         return false;
     }

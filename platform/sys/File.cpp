@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/sys/MemoryFolder.h"
 #include "platform/text/Cp932.h"
 
 namespace plat::fs {
@@ -19,8 +20,9 @@ bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-// The components of a cp932 path, split at single-byte separators only.
-std::vector<std::string> components(std::string_view path) {
+}  // namespace
+
+std::vector<std::string> pathComponents(std::string_view path) {
     std::vector<std::string> parts;
     std::string cur;
     for (size_t i = 0; i < path.size();) {
@@ -36,6 +38,8 @@ std::vector<std::string> components(std::string_view path) {
     if (!cur.empty()) parts.push_back(cur);
     return parts;
 }
+
+namespace {
 
 bool nativeExists(const std::string& native) {
     struct stat st {};
@@ -66,10 +70,11 @@ bool statPath(std::string_view path, struct stat& st) {
 }  // namespace
 
 std::string toNative(std::string_view path) {
+    if (std::string key; memory::keyOf(path, key)) return memory::nativeOf(path);
     const bool absolute = !path.empty() && isSeparator(path[0]);
     std::string out = absolute ? "/" : "";
     bool resolving = true;
-    for (const std::string& part : components(path)) {
+    for (const std::string& part : pathComponents(path)) {
         std::string name = text::toUtf8(part);
         if (resolving && part != "." && part != "..") {
             const std::string exact = out + name;
@@ -94,27 +99,35 @@ std::string fromNative(std::string_view native) {
 }
 
 bool exists(std::string_view path) {
+    if (std::string key; memory::keyOf(path, key))
+        return memory::isFile(key) || memory::isDirectory(key);
     struct stat st {};
     return statPath(path, st);
 }
 
 bool isFile(std::string_view path) {
+    if (std::string key; memory::keyOf(path, key)) return memory::isFile(key);
     struct stat st {};
     return statPath(path, st) && S_ISREG(st.st_mode);
 }
 
 bool isDirectory(std::string_view path) {
+    if (std::string key; memory::keyOf(path, key)) return memory::isDirectory(key);
     struct stat st {};
     return statPath(path, st) && S_ISDIR(st.st_mode);
 }
 
 int64_t fileSize(std::string_view path) {
+    if (std::string key; memory::keyOf(path, key)) return memory::fileSize(key);
     struct stat st {};
     if (!statPath(path, st)) return -1;
     return static_cast<int64_t>(st.st_size);
 }
 
 bool fileIdentity(std::string_view path, uint64_t& device, uint64_t& inode) {
+    if (std::string key; memory::keyOf(path, key))
+        return (memory::isFile(key) || memory::isDirectory(key)) &&
+               memory::identity(key, device, inode);
     struct stat st {};
     if (!statPath(path, st)) return false;
     device = static_cast<uint64_t>(st.st_dev);
@@ -123,6 +136,7 @@ bool fileIdentity(std::string_view path, uint64_t& device, uint64_t& inode) {
 }
 
 bool readFile(std::string_view path, std::string& bytes) {
+    if (std::string key; memory::keyOf(path, key)) return memory::readFile(key, bytes);
     std::FILE* f = openFile(path, "rb");
     if (!f) return false;
     std::string out;
@@ -136,6 +150,7 @@ bool readFile(std::string_view path, std::string& bytes) {
 }
 
 bool writeFileAtomic(std::string_view path, std::string_view bytes) {
+    if (std::string key; memory::keyOf(path, key)) return memory::writeFile(key, bytes);
     const std::string target = toNative(path);
     if (target.empty()) return false;
     std::string tmp = target + ".tmpXXXXXX";
@@ -159,20 +174,26 @@ bool writeFileAtomic(std::string_view path, std::string_view bytes) {
 
 std::FILE* openFile(std::string_view path, const char* mode) {
     if (path.empty() || !mode) return nullptr;
+    if (std::string key; memory::keyOf(path, key)) return memory::openFile(key, mode);
     return std::fopen(toNative(path).c_str(), mode);
 }
 
 bool removeFile(std::string_view path) {
+    if (std::string key; memory::keyOf(path, key)) return memory::removeFile(key);
     return !path.empty() && unlink(toNative(path).c_str()) == 0;
 }
 
 bool renameFile(std::string_view from, std::string_view to) {
     if (from.empty() || to.empty()) return false;
+    std::string fromKey, toKey;
+    const bool fromMemory = memory::keyOf(from, fromKey), toMemory = memory::keyOf(to, toKey);
+    if (fromMemory || toMemory) return fromMemory && toMemory && memory::renameFile(fromKey, toKey);
     return rename(toNative(from).c_str(), toNative(to).c_str()) == 0;
 }
 
 bool makeDirectory(std::string_view path) {
     if (path.empty()) return false;
+    if (std::string key; memory::keyOf(path, key)) return memory::makeDirectory(key);
     const std::string native = toNative(path);
     if (mkdir(native.c_str(), 0755) == 0) return true;
     struct stat st {};
@@ -180,6 +201,7 @@ bool makeDirectory(std::string_view path) {
 }
 
 bool listDirectory(std::string_view path, std::vector<DirEntry>& entries) {
+    if (std::string key; memory::keyOf(path, key)) return memory::listDirectory(key, entries);
     const std::string native = path.empty() ? std::string(".") : toNative(path);
     DIR* d = opendir(native.c_str());
     if (!d) return false;
@@ -265,11 +287,13 @@ bool removeNative(const std::string& native, int depth) {
 }  // namespace
 
 bool makeLink(std::string_view target, std::string_view link) {
+    if (std::string key; memory::keyOf(link, key)) return false;  // no links in memory
     if (target.empty() || link.empty()) return false;
     return symlink(toNative(target).c_str(), toNative(link).c_str()) == 0;
 }
 
 bool removeTree(std::string_view path) {
+    if (std::string key; memory::keyOf(path, key)) return memory::removeTree(key);
     return !path.empty() && removeNative(toNative(path), 0);
 }
 
