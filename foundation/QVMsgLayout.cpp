@@ -182,8 +182,8 @@ bool QVMsgLayout::setText(const char* text, std::string* error, int mode) {
             return false;
         }
         if (line.size() >= kLineBufferChars) {
-            setError(error, plat::format("msg length over for 1 line. length=%d",
-                                         static_cast<int>(line.size())));
+            setError(error, plat::format("msg length over for 1 line. length=%d, max=%d",
+                                         static_cast<int>(line.size()), kMaxLineChars));
             fullRedraw_ = true;
             return false;
         }

@@ -80,6 +80,13 @@ bool QVApp::runGenerate(const QVOptionTable& table) {
                                         error, table[kOptDebug].present != 0, &written)) {
         traceOut("failed. err=%s", error.c_str());
         showMessage(error);
+        // The compiled file is replaced only whole, after success: the author
+        // learns which game playing would run now.
+        const std::string shown = platformSeparators(written.path);
+        printError(plat::fs::isFile(written.path)
+                       ? plat::format("%s is left as it was: the game plays as compiled before",
+                                      shown.c_str())
+                       : plat::format("%s was not written", shown.c_str()));
         return false;
     }
     traceOut("success end. path=%s, name=%s", moduleFolder_.c_str(), scriptFile.c_str());

@@ -133,9 +133,27 @@ TEST(Generate, ScriptFaultFailsWithItsTextAndWritesNothing) {
         const RunResult r = game.run("-gen");
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.errors.find(c.error), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find(game.file("qvs_msg.dat") + " was not written\n"), std::string::npos)
+            << r.errors;
         EXPECT_FALSE(game.exists("qvs_msg.dat"));
         EXPECT_NE(game.read("trace.txt").find("failed. err="), std::string::npos);
     }
+}
+
+TEST(Generate, AFailedGenerationLeavesTheGameCompiledBeforeAndSaysSo) {
+    GameFolder game;
+    game.write("qvs_msg.txt", kScript);
+    ASSERT_EQ(game.run("-gen").status, 0);
+    const std::string before = game.read("qvs_msg.dat");
+    game.write("qvs_msg.txt", "text\n@JUMP JumpID=nowhere\n");
+    const RunResult r = game.run("-gen");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.errors.find("label=nowhere"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find(game.file("qvs_msg.dat") +
+                            " is left as it was: the game plays as compiled before\n"),
+              std::string::npos)
+        << r.errors;
+    EXPECT_EQ(game.read("qvs_msg.dat"), before);
 }
 
 TEST(Generate, RefusedCommandLineSaysInvalidOption) {

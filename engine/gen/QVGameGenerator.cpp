@@ -29,6 +29,10 @@ bool QVGameGenerator::generate(const std::string& folder, const std::string& scr
                                const QVGenSettings& settings, const QVIniFile* definitionFile,
                                std::string& error, bool debug, QVGenResult* result) {
     QVGameDefinition definition(definitionFile);
+    std::string outName = scriptFile;
+    cutAtLast(outName, L'.');
+    const std::string outPath = folder + outName + ".dat";
+    if (result) *result = {outPath, 0};
     const std::string path = folder + scriptFile;
     QVGameScript source("MSG");
     source.setMessageLineLimit(settings.maxLine);
@@ -59,9 +63,6 @@ bool QVGameGenerator::generate(const std::string& folder, const std::string& scr
     if (!checkScript(root.get(), &error, definitionFile)) return false;
     if (!embedDataNodes(root.get(), folder.c_str(), &error)) return false;
 
-    std::string outName = scriptFile;
-    cutAtLast(outName, L'.');
-    const std::string outPath = folder + outName + ".dat";
     std::string material = definition.getString(kGameDataKeySection, kGameDataKeySetting, "");
     std::string key;
     int keyLength = 0;
@@ -69,12 +70,12 @@ bool QVGameGenerator::generate(const std::string& folder, const std::string& scr
     uint8_t header[kCompiledHeaderSize];
     buildCompiledFileHeader(header);
     QVStatement* tree = root.get();
-    if (result) *result = {outPath, countStatements(tree)};
     if (!source.compiledFile(true, &tree, outPath.c_str(),
                              reinterpret_cast<const uint8_t*>(key.data()), keyLength, header,
                              createStatementByType)) {
         error = "gamefile generate error.";
         return false;
     }
+    if (result) result->statements = countStatements(tree);
     return true;
 }

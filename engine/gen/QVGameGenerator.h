@@ -8,7 +8,8 @@
 
 class QVIniFile;
 
-// What a successful generation wrote, for the one line the program says.
+// What generation wrote, for the one line the program says: the compiled
+// file's path whether or not it was written, and its statements once it was.
 struct QVGenResult {
     std::string path;
     int statements = 0;

@@ -80,7 +80,7 @@ TEST_F(MsgLayoutTest, LineAndPageLimits) {
     } cases[] = {
         // The box is sized for 36 characters, which fill the text area exactly.
         {repeat("あ", 36), true, ""},
-        {repeat("あ", 37), false, "msg length over for 1 line. length=37"},
+        {repeat("あ", 37), false, "msg length over for 1 line. length=37, max=36"},
         {"1\n2\n3\n4", true, ""},
         {"1\n2\n3\n4\n5", false, "line over. line=4"},
         {"1\n2\n3\n4\n", true, ""},

@@ -50,7 +50,7 @@ TEST(ScriptCheckTest, MessagesFitTheBox) {
          "msg invalid. err=line over. line=4, scr line=1\n msg=a\nb\nc\nd\ne\n, "},
         {"five lines in five", "a<BR>b<BR>c<BR>d<BR>e\n", "", 5},
         {"a line too long", "0123456789012345678901234567890123456789\n",
-         "msg invalid. err=msg length over for 1 line. length=40, scr line=1\n"
+         "msg invalid. err=msg length over for 1 line. length=40, max=36, scr line=1\n"
          " msg=0123456789012345678901234567890123456789\n, "},
         {"thirty-six wide characters",
          "あいうえおかきくけこあいうえおかきくけこあいうえおかきくけこあいうえおか\n", ""},
