@@ -11,6 +11,8 @@
 #include "foundation/SysUtil.h"
 #include "platform/gfx/PicturePlugin.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/File.h"
+#include "platform/sys/InstanceLock.h"
 #include "platform/text/Format.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/Ui.h"
@@ -92,10 +94,18 @@ bool QVApp::initInstance(const std::string& commandLine) {
     }
     const bool playable = plat::Ui::backendKind() == plat::BackendKind::Headless ||
                           plat::Ui::backend()->showsWindows();
-    if (g_instanceGuard.acquire() != 1) {
-        // A game ends quietly; an action says why it did nothing.
-        if (fileAction) printError("another quavel is running");
-        return false;
+    switch (g_instanceGuard.acquire()) {
+        case 1:
+            break;
+        case 0:
+            // Games and actions alike say why they did nothing.
+            printError("another quavel is running");
+            return false;
+        default:
+            printError(plat::format(
+                "cannot take the lock that lets one quavel run at a time (%s)",
+                plat::fs::fromNative(plat::InstanceLock::lockPath(QVApp::kMutexName)).c_str()));
+            return false;
     }
     initLocaleAndRandom();
     moduleFolder_ = getModuleDirectory();

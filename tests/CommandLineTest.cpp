@@ -92,21 +92,32 @@ TEST(CommandLine, PlayingWithoutAScreenEndsAtOnceWithAClearMessage) {
     }
 }
 
-TEST(CommandLine, ASecondInstanceIsToldForActionsAndEndsAGameQuietly) {
+TEST(CommandLine, ASecondInstanceSaysAnotherIsRunning) {
     GameFolder game;
     game.write("qvs_msg.txt", "Wait here.\n");
     ASSERT_EQ(game.run("-gen").status, 0);
-    const struct {
-        const char* arguments;
-        bool says;
-    } cases[] = {{"-gen", true}, {"-ar", true}, {"", false}};
     // flock holds the instance lock while the second program runs.
     const std::string holder = "flock '" + game.lockFile() + "'";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        const RunResult r = game.run(c.arguments, holder);
+    for (const char* arguments : {"-gen", "-ar", ""}) {
+        SCOPED_TRACE(arguments);
+        const RunResult r = game.run(arguments, holder);
         EXPECT_NE(r.status, 0);
-        EXPECT_EQ(r.errors, c.says ? "another quavel is running\n" : "");
+        EXPECT_EQ(r.errors, "another quavel is running\n");
+    }
+}
+
+TEST(CommandLine, ALockThatCannotBeTakenIsTold) {
+    GameFolder game;
+    game.write("qvs_msg.txt", "Wait here.\n");
+    ASSERT_EQ(game.run("-gen").status, 0);
+    // The runtime folder holds the lock; this one does not exist.
+    const std::string missing = game.file("missing");
+    for (const char* arguments : {"-gen", ""}) {
+        SCOPED_TRACE(arguments);
+        const RunResult r = game.run(arguments, "XDG_RUNTIME_DIR='" + missing + "'");
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.errors, "cannot take the lock that lets one quavel run at a time (" + missing +
+                                "/qv-quavel.lock)\n");
     }
 }
 
