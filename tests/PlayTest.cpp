@@ -1,9 +1,11 @@
 // quavel without an action: the game of its folder is loaded and played.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "support/GameFolder.h"
+#include "support/NetNamespaces.h"
 
 namespace {
 
@@ -55,6 +57,33 @@ TEST(Play, ReloadPlaysTheNamedGameToItsEnd) {
     EXPECT_NE(trace.find("[@LABEL][1]", reload), std::string::npos) << trace;
     EXPECT_EQ(trace.find("[@LABEL][2]"), std::string::npos) << trace;
     EXPECT_NE(trace.find("script nothing. finalize.", reload), std::string::npos) << trace;
+}
+
+// A save slot that names no game (a save file written elsewhere, or edited)
+// loads into the game that runs, once, instead of restarting it for ever.
+TEST(Play, ASlotWithoutAGameNameLoadsIntoThisGame) {
+    GameFolder game;
+    game.write("quavel.ini", "[Definition]\nTrace=trace.txt\nAPName=slots\n");
+    game.write("qvs_msg.txt",
+               "@VAR VarMode=DefStrage,$x=none\n"
+               "@VAR VarMode=DefStrage,$y=none\n"
+               "@SYS SystemID=LOAD,SystemData1=1\n"
+               "@LABEL LabelID=never\n"
+               "@SYS SystemID=FIN\n"
+               "@LABEL LabelID=start\n"
+               "@VAR VarMode=Set,$y=loaded\n"
+               "@SYS SystemID=SAVE,SystemData1=1\n"
+               "@SYS SystemID=FIN\n");
+    ASSERT_EQ(game.run("-gen").status, 0);
+    ASSERT_TRUE(seedSlot1(game.path(), {{"$x", "41"}}));
+    const RunResult r = game.run("", "timeout -s KILL 30");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    const std::string trace = game.read("trace.txt");
+    EXPECT_EQ(trace.find("reload file="), std::string::npos) << trace.substr(0, 4000);
+    EXPECT_NE(trace.find("load success. label set=start"), std::string::npos);
+    std::map<std::string, std::string> saved = savedSlot1(game.path(), {"$x", "$y"});
+    EXPECT_EQ(saved["$x"], "41");
+    EXPECT_EQ(saved["$y"], "loaded");
 }
 
 }  // namespace

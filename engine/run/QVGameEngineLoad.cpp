@@ -137,7 +137,17 @@ bool QVGameEngine::start(plat::HWND mainFrame, plat::HWND gameWnd, plat::HWND ne
     if (restart.pendingSlot > 0) {
         bool loaded = false;
         bool again = false;
+        const std::string running = restart.gameFile;
         loadSlot(restart.pendingSlot, restart.fixed != 0, loaded, again);
+        if (again) {
+            // This engine was made for the game the slot names, and the slot
+            // asks for another: a restart now would repeat this one. The game
+            // that was loaded plays on from its start.
+            traceOut("reload loop stopped. file=%s[%d]", restart.gameFile.c_str(),
+                     restart.pendingSlot);
+            restart.gameFile = running;
+            restart.fixed = 0;
+        }
         if (loaded && current_) {
             traceOut("[%s][%d]", current_->getTag(), QVStatement::getLine(current_));
             std::string label = currentLabel_;

@@ -120,7 +120,12 @@ void QVGameEngine::loadSlot(int32_t slot, bool fixed, bool& loaded, bool& restar
         return;
     }
     QVRestartInfo& restartInfo = QVRestartInfo::instance();
-    if (!plat::text::equalsNoCase(info.gameName, restartInfo.gameFile)) {
+    // A slot that names no game (a save file written elsewhere, or edited) is
+    // this game's: a restart for it would load this game again and meet the
+    // same slot, for ever.
+    if (info.gameName.empty()) {
+        traceOut("slot names no game. loaded into this one. no=%d", slot);
+    } else if (!plat::text::equalsNoCase(info.gameName, restartInfo.gameFile)) {
         restartInfo.gameFile = info.gameName;
         restartInfo.pendingSlot = slot;
         restartInfo.fixed = fixed ? 1 : 0;

@@ -357,6 +357,34 @@ TEST_F(LoadGameTest, APendingSlotResumesAtItsLabelWithItsVariables) {
     EXPECT_EQ(QVRestartInfo::instance().pendingSlot, 0);
 }
 
+// The engine of a restart loads the slot it was made for; a slot that asks
+// for yet another game (its name never matches the game that was loaded)
+// would restart it for ever: the game plays on from its start instead.
+TEST_F(LoadGameTest, APendingSlotThatAsksForAnotherRestartIsNotFollowed) {
+    writeGame("qvs_msg", "はじめ\n@LABEL LabelID=second\nつづき\n", "", {});
+    writeDefinition("[Definition]\n");
+    QVVarTable scope(nullptr, nullptr);
+    QVSaveFile::VarMap vars;
+    QVSlotTime time{1, 0};
+    QVSlotInfo info;
+    info.gameName = "elsewhere";
+    info.label = "second";
+    QVSaveFile file(files.file("qvs_usr.dat"), QVSaveFile::buildKey(QVGameDefinition(&ini)));
+    ASSERT_TRUE(file.saveLoadSlot(true, 1, time, info, vars));
+
+    QVRestartInfo::instance().pendingSlot = 1;
+    createScreen();
+    ASSERT_TRUE(engine().loadGame(&ini, files.path()));
+    ASSERT_TRUE(engine().start(frame->handle(), game->handle(), 0));
+    pump();
+    pump();
+    EXPECT_TRUE(trace.contains("reload loop stopped. file=elsewhere[1]"));
+    EXPECT_FALSE(frameGot(WM_QV_COMMAND, 99, QVGameEngine::kRestart));
+    EXPECT_EQ(QVRestartInfo::instance().gameFile, "qvs_msg");
+    EXPECT_EQ(QVRestartInfo::instance().pendingSlot, 0);
+    EXPECT_EQ(shownText(), "はじめ");
+}
+
 TEST_F(LoadGameTest, ALineCountOfFourOrOutOfRangeKeepsFourLines) {
     for (int lines : {4, 0, -3, 1000}) {
         QVGameWnd::messageLimits().lines = 4;

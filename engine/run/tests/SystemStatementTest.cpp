@@ -168,6 +168,33 @@ TEST_F(SystemStatementTest, ASlotOfAnotherGameRestartsWithThatGame) {
     EXPECT_EQ(QVRestartInfo::instance().pendingSlot, 3);
 }
 
+// A slot that names no game loads into the game that runs, at its label,
+// instead of restarting (into this same game, for ever).
+TEST_F(SystemStatementTest, ASlotThatNamesNoGameLoadsIntoThisOne) {
+    QVRestartInfo::instance().gameFile = "";
+    ASSERT_TRUE(
+        run("@VAR VarMode=DefStrage,$s=5\n"
+            "@LABEL LabelID=saved\n"
+            "@SYS SystemID=SAVE,SystemData1=1\n"
+            "あと\n"));
+    QVRestartInfo::instance().gameFile = "qvs_msg";
+    ASSERT_TRUE(
+        run("@VAR VarMode=Set,$s=0\n"
+            "@SYS SystemID=LOAD,SystemData1=1\n"
+            "とばされる\n"
+            "@LABEL LabelID=saved\n"
+            "ここ\n"));
+    pump();
+    EXPECT_FALSE(frameGot(WM_QV_COMMAND, 99, QVGameEngine::kRestart));
+    EXPECT_FALSE(trace.contains("reload file=[1]"));
+    EXPECT_TRUE(trace.contains("slot names no game. loaded into this one. no=1"));
+    EXPECT_EQ(shownText(), "ここ");
+    EXPECT_EQ(value("$s"), "5");
+    EXPECT_EQ(value("$LastErrNo"), "0");
+    EXPECT_EQ(QVRestartInfo::instance().gameFile, "qvs_msg");
+    EXPECT_EQ(QVRestartInfo::instance().pendingSlot, -1);
+}
+
 TEST_F(SystemStatementTest, ReloadNamesTheNextGameFileAndMessageFlagsFollow) {
     ASSERT_TRUE(
         run("@SYS SystemID=MSGSHOW\n@SYS SystemID=MSGHIDE\n@SYS "
