@@ -7,19 +7,12 @@
 #include "foundation/QVDib.h"
 #include "foundation/QVDibDC.h"
 #include "foundation/QVMessages.h"
+#include "platform/sys/GamePath.h"
 #include "platform/text/Cp932.h"
 #include "platform/ui/WindowApi.h"
 #include "pluginbase/QVCustomCtrlInfo.h"
 
 namespace {
-
-// A drive ("C:") or a rooted path is read as given.
-bool hasDrive(const std::string& name) {
-    if (name.size() >= 2 && name[1] == ':' &&
-        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-        return true;
-    return !name.empty() && (name[0] == '/' || name[0] == '\\');
-}
 
 // The extension of the last path element, with its dot; empty when none.
 std::string extensionOf(const std::string& name) {
@@ -46,20 +39,22 @@ bool loadPicture(QVDib* picture, const char* name, const char* imageResourceType
                           reinterpret_cast<plat::LPARAM>(text.c_str()));
         if (picture->isValid()) return true;
     }
-    const std::string path = resourceModule ? text : programFolderPath(text);
+    // Resources are looked up by the name; a file only inside the game folder.
+    std::string path;
+    const bool file = programFolderPath(text, path);
     if (imagePlugin && !plat::text::equalsNoCase(extensionOf(text), ".BMP")) {
         if (resourceModule &&
             picture->loadResourceViaPlugin(text.c_str(), imageResourceType ? imageResourceType : "",
                                            imagePlugin, resourceModule))
             return true;
-        return picture->loadFileViaPlugin(path.c_str(), imagePlugin);
+        return file && picture->loadFileViaPlugin(path.c_str(), imagePlugin);
     }
     if (resourceModule && picture->loadResource(text.c_str(), resourceModule)) return true;
-    return picture->loadFile(path.c_str());
+    return file && picture->loadFile(path.c_str());
 }
 
-std::string programFolderPath(const std::string& name) {
-    return hasDrive(name) ? name : getModuleDirectory() + name;
+bool programFolderPath(const std::string& name, std::string& path) {
+    return plat::fs::gamePath(getModuleDirectory(), name, path);
 }
 
 bool drawBackground(const QVCustomCtrlInfo& info, QVDib* backBuffer, QVDibDC& backBufferDC,

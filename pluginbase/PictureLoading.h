@@ -16,15 +16,16 @@ struct QVCustomCtrlInfo;
 // (WM_QV_LOADPICTURE); only the game screen answers. Then: a name that is not
 // ".bmp" goes through the image plug-in when one is given (from the resource
 // library, then from the file); otherwise the bitmap resource, then the file.
-// A relative name without resource library is read from the program's folder.
+// Files are read from the program's folder (programFolderPath).
 // False, with an empty picture, when every loader failed.
 bool loadPicture(QVDib* picture, const char* name, const char* imageResourceType,
                  const plat::PicturePlugin* imagePlugin, const plat::ResourceSource* resourceModule,
                  plat::HWND host);
 
-// A name with a drive ("C:") or a rooted path as given; any other name in the
-// main program's folder, where plug-ins resolve relative file names.
-std::string programFolderPath(const std::string& name);
+// path := name in the main program's folder, the game folder, where plug-ins
+// resolve the file names of their data. False (path empty) for a name that
+// would leave the folder, which is traced (plat::fs::gamePath), or an empty one.
+bool programFolderPath(const std::string& name, std::string& path);
 
 // Copies the control's part of info.background into the back buffer at (0, 0),
 // or with clip (control coordinates) only that part, read from the same place

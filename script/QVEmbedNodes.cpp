@@ -4,6 +4,7 @@
 
 #include "datanode/QVDataRoot.h"
 #include "foundation/QVTraceManager.h"
+#include "platform/sys/GamePath.h"
 #include "platform/sys/Library.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
@@ -13,15 +14,6 @@
 namespace {
 
 using GetDataNode = QVDataRoot* (*)(const char* source);
-
-// The library must lie in the game folder itself: no separators, no drive.
-bool isPlainFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (char c : {'\\', '/', ':'}) {
-        if (plat::text::findChar(name, c) != std::string::npos) return false;
-    }
-    return true;
-}
 
 bool isStoredCreate(QVStatement* statement) {
     return statement->getTypeId() == QVGameParamData::kType &&
@@ -41,12 +33,15 @@ bool loadNodeTreeText(const std::string& dllName, const std::string& srcName,
                       const char* folder, std::string& text, std::string* error) {
     text.clear();
     const std::string base = folder ? folder : "";
-    const std::string libraryPath = base + dllName;
-    if (!isPlainFileName(dllName))
-        return fail(error, plat::format("invalid dll. name=%s", libraryPath.c_str()));
-    plat::LibraryHandle library = plat::openLibrary(libraryPath);
+    // Names that leave the game folder fail as missing files do.
+    std::string libraryPath;
+    plat::LibraryHandle library = nullptr;
+    if (plat::fs::gamePath(base, dllName, libraryPath)) {
+        library = plat::openLibrary(libraryPath);
+        if (!library) traceOut("failed open library. reason=%s", plat::libraryError().c_str());
+    }
     if (!library) {
-        traceOut("failed open library. reason=%s", plat::libraryError().c_str());
+        if (libraryPath.empty()) libraryPath = plat::fs::joinFolder(base, dllName);
         return fail(error, plat::format("not found dll. name=%s", libraryPath.c_str()));
     }
     auto load = reinterpret_cast<GetDataNode>(plat::findSymbol(library, "qvget_datanode"));
@@ -54,8 +49,13 @@ bool loadNodeTreeText(const std::string& dllName, const std::string& srcName,
         plat::closeLibrary(library);
         return fail(error, plat::format("invalid dll. name=%s", libraryPath.c_str()));
     }
-    const std::string source = !srcName.empty() && srcName[0] == '<' ? srcName : base + srcName;
-    QVDataRoot* tree = load(source.c_str());
+    std::string source = srcName;
+    bool readable = !srcName.empty() && srcName[0] == '<';  // XML text for the library
+    if (!readable) {
+        readable = plat::fs::gamePath(base, srcName, source);
+        if (!readable) source = plat::fs::joinFolder(base, srcName);
+    }
+    QVDataRoot* tree = readable ? load(source.c_str()) : nullptr;
     // A tree the text form cannot hold (too many children, too deep) is refused
     // like an unreadable one rather than stored cut short.
     bool written = tree && writeNodeTextBytes(tree, text);

@@ -12,6 +12,7 @@
 #include "platform/gfx/PicturePlugin.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/File.h"
+#include "platform/sys/GamePath.h"
 #include "platform/sys/InstanceLock.h"
 #include "platform/text/Format.h"
 #include "platform/ui/ModalLoop.h"
@@ -119,7 +120,12 @@ bool QVApp::initInstance(const std::string& commandLine) {
 
     const std::string trace = profile_.getString("Definition", "Trace", "");
     if (!trace.empty()) {
-        QVTraceManager::instance().open((moduleFolder_ + trace).c_str(), kTraceTitle, kTraceLevel);
+        std::string path;
+        if (plat::fs::gamePath(moduleFolder_, trace, path))
+            QVTraceManager::instance().open(path.c_str(), kTraceTitle, kTraceLevel);
+        else  // there is no log to say it in
+            printError(plat::format("trace log not opened: Trace=%s leaves the game folder",
+                                    trace.c_str()));
     }
     fontName_ = profile_.getString("Definition", "FontName", "ＭＳ ゴシック");
     if (profile_.getInt("Definition", "SaveFileScrEach", 0) != 0) flags_ |= kSavePerGame;
@@ -159,9 +165,13 @@ int QVApp::run() {
 bool QVApp::loadPicturePlugin() {
     const std::string name = profile_.getString("Definition", "SusiePlugin", "");
     if (name.empty()) return true;
-    const std::string path = moduleFolder_ + name;
+    std::string path;
     // A plug-in built for another platform cannot load here: ours stands in.
-    picturePlugin_ = QVDib::openPicturePlugin(path.c_str());
+    // One outside the game folder is missing.
+    if (plat::fs::gamePath(moduleFolder_, name, path))
+        picturePlugin_ = QVDib::openPicturePlugin(path.c_str());
+    else
+        path = plat::fs::joinFolder(moduleFolder_, name);
     if (!picturePlugin_) {
         const std::string text = plat::format("susie plugin not found. path=%s", path.c_str());
         traceOut("%s", text.c_str());

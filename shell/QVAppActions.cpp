@@ -7,6 +7,7 @@
 #include "foundation/QVArchiveBuilder.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/sys/File.h"
+#include "platform/sys/GamePath.h"
 #include "platform/sys/LocalTime.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
@@ -73,8 +74,18 @@ bool QVApp::runGenerate(const QVOptionTable& table) {
     if (settings.maxLine < kMinLines || settings.maxLine > kMaxLines) settings.maxLine = kMinLines;
     settings.msgAutoClosed = profile_.getInt("Message", "MsgAutoClosed", 0) != 0 ? 1 : 0;
 
-    warnIfUtf8(scriptFile);
     std::string error;
+    // The definition's script name is the game's: it stays in the folder (a
+    // "-f" name is the user's own).
+    std::string inside;
+    if (!file.present && !plat::fs::gamePath(moduleFolder_, scriptFile, inside)) {
+        error = plat::format("not found file. path=%s",
+                             plat::fs::joinFolder(moduleFolder_, scriptFile).c_str());
+        traceOut("failed. err=%s", error.c_str());
+        showMessage(error);
+        return false;
+    }
+    warnIfUtf8(scriptFile);
     QVGenResult written;
     if (!QVGameEngine::generateGameFile(moduleFolder_, scriptFile, settings, &profile_.file(),
                                         error, table[kOptDebug].present != 0, &written)) {

@@ -2,6 +2,7 @@
 
 #include "engine/controls/QVCtrlHostSite.h"
 #include "foundation/QVTraceManager.h"
+#include "platform/sys/GamePath.h"
 #include "platform/text/Format.h"
 #include "pluginbase/QVCustomCtrlInfo.h"
 
@@ -13,9 +14,12 @@ plat::LibraryHandle QVCtrlLibraries::get(const std::string& folder, const std::s
                                          QVCtrlHostSite& site) {
     auto it = libraries_.find(name);
     if (it != libraries_.end()) return it->second;
-    const std::string path = folder + name;
-    plat::LibraryHandle library = plat::openLibrary(path);
+    std::string path;
+    plat::LibraryHandle library = nullptr;
+    // A name that leaves the game folder fails as a missing library does.
+    if (plat::fs::gamePath(folder, name, path)) library = plat::openLibrary(path);
     if (!library) {
+        if (path.empty()) path = plat::fs::joinFolder(folder, name);
         traceOut("failed load library. path=%s", path.c_str());
         site.debugWarning(
             256, plat::format("カスタムコントロールライブラリのロードに失敗しました。 path=%s",

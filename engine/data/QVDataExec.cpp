@@ -9,6 +9,7 @@
 #include "engine/run/QVDebugText.h"
 #include "engine/vars/QVVarTable.h"
 #include "foundation/QVTraceManager.h"
+#include "platform/sys/GamePath.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 #include "script/QVGameParamData.h"
@@ -22,20 +23,13 @@ constexpr int kDebugTextLength = 256;
 
 using namespace dataexec;
 
-std::string QVDataExec::inFolder(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    if (plat::text::endsWithChar(folder, '\\') || plat::text::endsWithChar(folder, '/'))
-        return folder + name;
-    return folder + "\\" + name;
-}
-
-void QVDataExec::nodeLibraryArgs(const Context& c, std::string& text) {
+bool QVDataExec::nodeLibraryArgs(const Context& c, std::string& text) {
     c.scope.replaceByValue(text);
-    if (!text.empty() && text[0] == '<') return;  // XML text for the library
-    const bool drive = text.size() >= 2 && text[1] == ':' &&
-                       ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
-    const bool rooted = !text.empty() && (text[0] == '/' || text[0] == '\\');
-    if (!drive && !rooted) text = inFolder(c.folder, text);
+    if (!text.empty() && text[0] == '<') return true;  // XML text for the library
+    std::string path;
+    const bool inside = plat::fs::gamePath(c.folder, text, path);
+    text = inside ? path : plat::fs::joinFolder(c.folder, text);
+    return inside;
 }
 
 void QVDataExec::execData(const Context& c, QVStatement& s, int line) {
@@ -105,9 +99,9 @@ void QVDataExec::create(const Context& c, QVStatement& s, const std::string& han
 }
 
 QVDataRoot* QVDataExec::loadThroughLibrary(const Context& c, QVStatement& s) {
-    const std::string path = inFolder(c.folder, text(s, Data::kDllName));
+    std::string path;
     bool loadedNow = false;
-    plat::LibraryHandle module = libraries_.open(path, loadedNow);
+    plat::LibraryHandle module = libraries_.open(c.folder, text(s, Data::kDllName), path, loadedNow);
     if (!module) {
         debugPrintKind(QVDebugText::kWarning, kDebugTextLength,
                        "ノード作成ライブラリのロードに失敗しました。 path=%s", path.c_str());
@@ -124,9 +118,9 @@ QVDataRoot* QVDataExec::loadThroughLibrary(const Context& c, QVStatement& s) {
         return nullptr;
     }
     std::string source = text(s, Data::kSrcName);
-    nodeLibraryArgs(c, source);
     if (loadedNow) libraries_.keep(path, module);
-    QVDataRoot* root = get(source.c_str());
+    // A source that leaves the folder is read as a missing file is: no tree.
+    QVDataRoot* root = nodeLibraryArgs(c, source) ? get(source.c_str()) : nullptr;
     if (!root) traceOut("failed. load node. src=%s", source.c_str());
     return root;
 }

@@ -32,11 +32,10 @@ public:
 
     void execData(const Context& context, QVStatement& statement, int line);
     // A file name from a statement as the library gets it: a variable name
-    // gives its value; XML text (first character "<") and absolute names stay
-    // as they are; any other name is taken in the game folder.
-    static void nodeLibraryArgs(const Context& context, std::string& text);
-    // folder + name, with one separator between them.
-    static std::string inFolder(const std::string& folder, const std::string& name);
+    // gives its value; XML text (first character "<") stays as it is; a file
+    // name is taken in the game folder. False (traced) when the name would
+    // leave the folder: the library is then not asked.
+    static bool nodeLibraryArgs(const Context& context, std::string& text);
 
     QVDataExecLibraries& libraries() { return libraries_; }
 

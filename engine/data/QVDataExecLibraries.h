@@ -14,9 +14,12 @@ public:
     QVDataExecLibraries& operator=(const QVDataExecLibraries&) = delete;
     ~QVDataExecLibraries();
 
-    // The cached module of path, else path opened now (loadedNow true) and not
-    // yet cached; null when it cannot be opened.
-    plat::LibraryHandle open(const std::string& path, bool& loadedNow);
+    // The library name of a statement, in folder: path := its path (the key
+    // of the cache); the cached module of path, else path opened now
+    // (loadedNow true) and not yet cached. Null when it cannot be opened, and
+    // for a name that leaves the folder, which is not opened (traced).
+    plat::LibraryHandle open(const std::string& folder, const std::string& name, std::string& path,
+                             bool& loadedNow);
     void keep(const std::string& path, plat::LibraryHandle module);
     // A module opened now that turned out unusable.
     static void drop(plat::LibraryHandle module) { plat::closeLibrary(module); }

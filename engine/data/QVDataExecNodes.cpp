@@ -169,9 +169,9 @@ void QVDataExec::save(const Context& c, QVStatement& s, const std::string& handl
 
 int QVDataExec::saveThroughLibrary(const Context& c, QVStatement& s, const std::string& handle) {
     const std::string dllName = text(s, Data::kDllName);
-    const std::string path = inFolder(c.folder, dllName);
+    std::string path;
     bool loadedNow = false;
-    plat::LibraryHandle module = libraries_.open(path, loadedNow);
+    plat::LibraryHandle module = libraries_.open(c.folder, dllName, path, loadedNow);
     if (!module) {
         traceOut("dll file not found. path=%s", dllName.c_str());
         return kSaveRefused;
@@ -185,7 +185,8 @@ int QVDataExec::saveThroughLibrary(const Context& c, QVStatement& s, const std::
     }
     if (loadedNow) libraries_.keep(path, module);
     std::string file = text(s, Data::kSaveName);
-    nodeLibraryArgs(c, file);
+    // Nothing is written outside the game folder.
+    if (!nodeLibraryArgs(c, file)) return kSaveRefused;
     QVDataRoot* root = nullptr;
     QVDataNode* top = nullptr;
     if (!c.scope.findNode(handle, "", root, top)) return kSaveRefused;

@@ -5,6 +5,7 @@
 #include "foundation/QVIniFile.h"
 #include "foundation/QVTraceManager.h"
 #include "platform/audio/OneShotSound.h"
+#include "platform/sys/GamePath.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 
@@ -48,9 +49,15 @@ int QVGameMusic::kindFromName(const char* name) {
     return 0;
 }
 
+std::string QVGameMusic::musicPath(const std::string& name) const {
+    std::string path;
+    plat::fs::gamePath(gameFolder_, "Music\\" + name, path);
+    return path;
+}
+
 bool QVGameMusic::init(plat::HWND parent, std::string& error) {
     const std::string folder = programFolder_.empty() ? getModuleDirectory() : programFolder_;
-    musicFolder_ = folder + "Music\\";
+    gameFolder_ = folder;
     QVIniFile ini;
     if (!ini.load((folder + "qvs_music.ini").c_str(), ';')) {
         error = "game_music.ini file nothing.";
@@ -112,7 +119,7 @@ bool QVGameMusic::initSysSe(const std::vector<QVStrPair>& entries, std::string& 
             traceOut("unmatch SysSE file=%s", e.second.c_str());
             continue;
         }
-        paths.push_back(musicFolder_ + e.second);
+        paths.push_back(musicPath(e.second));
         keywords.push_back(e.first);
     }
     uint32_t total = 0;
@@ -140,7 +147,7 @@ void QVGameMusic::keywordMusic(const char* keyword, int op, int kind) {
         }
         for (const QVStrPair& e : bgmList_) {
             if (!plat::text::equalsNoCase(e.first, word)) continue;
-            if (playFile((musicFolder_ + e.second).c_str())) {
+            if (playFile(musicPath(e.second).c_str())) {
                 currentBgm_ = e.first;
             } else {
                 // The old music was stopped before the open: nothing plays now.
@@ -159,7 +166,7 @@ void QVGameMusic::keywordMusic(const char* keyword, int op, int kind) {
         }
         for (const QVStrPair& e : seList_) {
             if (!plat::text::equalsNoCase(e.first, word)) continue;
-            if (!plat::OneShotSound::playFile(musicFolder_ + e.second))
+            if (!plat::OneShotSound::playFile(musicPath(e.second)))
                 traceOut("keywordMusic error. se=%s", e.second.c_str());
             return;
         }

@@ -32,11 +32,14 @@ public:
 
 private:
     bool initSysSe(const std::vector<QVStrPair>& entries, std::string& error);
+    // A file of the folder "Music" of the game folder; empty (the file is
+    // missing) for a name that would leave the game folder.
+    std::string musicPath(const std::string& name) const;
 
     std::string programFolder_;
     bool ready_ = false;
     int bgmKind_ = 0;
-    std::string musicFolder_;
+    std::string gameFolder_;
     std::string currentBgm_;
     std::vector<QVStrPair> bgmList_;
     std::vector<QVStrPair> seList_;

@@ -9,6 +9,7 @@
 #include "engine/screen/QVGameWnd.h"
 #include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"
+#include "platform/sys/GamePath.h"
 #include "platform/sys/ResourceLibrary.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
@@ -30,8 +31,9 @@ void QVGameEngine::loadSources(const std::string& folder) {
     std::string library = definition_.getString("Definition", "ResourceDLL", "");
     if (!library.empty()) {
         std::unique_ptr<plat::ResourceLibrary> lib;
-        if (QVGameSources::staysInsideFolder(library))
-            lib = plat::ResourceLibrary::open(sources_.folder() + library);
+        std::string path;
+        if (plat::fs::gamePath(sources_.folder(), library, path))
+            lib = plat::ResourceLibrary::open(path);
         if (lib)
             sources_.setResourceLibrary(std::move(lib));
         else
@@ -44,9 +46,9 @@ void QVGameEngine::loadSources(const std::string& folder) {
             definition_.getString("Archive", plat::format("SusieType%02d", i).c_str(), "");
         std::string file =
             definition_.getString("Archive", plat::format("SusieFile%02d", i).c_str(), "");
-        if (type.empty() || file.empty() || !QVGameSources::staysInsideFolder(file)) break;
-        std::unique_ptr<plat::PicturePlugin> plugin =
-            plat::PicturePlugin::open(sources_.folder() + file);
+        std::string path;
+        if (type.empty() || !plat::fs::gamePath(sources_.folder(), file, path)) break;
+        std::unique_ptr<plat::PicturePlugin> plugin = plat::PicturePlugin::open(path);
         if (!plugin) {
             traceOut("picture plug-in not loaded. file=%s", file.c_str());
             break;
@@ -61,11 +63,11 @@ bool QVGameEngine::readGameFile(const std::string& folder) {
     if (restart.gameFile.empty())
         restart.gameFile = definition_.getString("Definition", "GSName", "qvs_msg");
     // The name may come from a save slot's game name: it stays in the folder.
-    if (!QVGameSources::staysInsideFolder(restart.gameFile)) {
+    std::string path;
+    if (!plat::fs::gamePath(sources_.folder(), restart.gameFile + ".dat", path)) {
         traceOut("failed game filed read.\n");
         return false;
     }
-    std::string path = sources_.folder() + restart.gameFile + ".dat";
     std::string material = definition_.getString(kGameDataKeySection, kGameDataKeySetting, "");
     std::string key;
     int keyLength = 0;

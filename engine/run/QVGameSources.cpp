@@ -6,6 +6,7 @@
 #include "engine/run/QVDebugText.h"
 #include "foundation/QVDib.h"
 #include "foundation/QVTraceManager.h"
+#include "platform/sys/GamePath.h"
 #include "platform/text/Cp932.h"
 
 namespace {
@@ -44,7 +45,8 @@ void QVGameSources::setFolder(const std::string& folder) {
 
 bool QVGameSources::openArchive(const std::string& name) {
     archive_.reset();
-    if (name.empty() || !staysInsideFolder(name)) return false;
+    std::string path;
+    if (!plat::fs::gamePath(folder_, name, path)) return false;
     auto archive = std::make_unique<QVArchive>();
     if (!archive->open(folder_.c_str(), name.c_str())) return false;
     archive_ = std::move(archive);
@@ -65,28 +67,6 @@ void QVGameSources::setPicturePlugin(const plat::PicturePlugin* plugin,
                                      const std::string& resourceType) {
     plugin_ = plugin;
     pluginType_ = resourceType;
-}
-
-bool QVGameSources::staysInsideFolder(const std::string& name) {
-    if (name.empty() || isSeparator(name[0])) return false;
-    // "C:..." names a drive of its own.
-    if (name.size() >= 2 && name[1] == ':') return false;
-    size_t partStart = 0;
-    for (size_t i = 0; i <= name.size();) {
-        bool end = i == name.size();
-        if (!end && plat::text::isLeadByte(static_cast<unsigned char>(name[i])) &&
-            i + 1 < name.size()) {
-            i += 2;
-            continue;
-        }
-        if (end || isSeparator(name[i])) {
-            if (name.compare(partStart, i - partStart, "..") == 0 && i - partStart == 2)
-                return false;
-            partStart = i + 1;
-        }
-        ++i;
-    }
-    return true;
 }
 
 bool QVGameSources::loadFromArchive(QVDib& target, const std::string& name, bool& found) const {
@@ -112,8 +92,8 @@ bool QVGameSources::loadFromArchive(QVDib& target, const std::string& name, bool
     return target.convertTo24();
 }
 
-bool QVGameSources::loadOutsideArchive(QVDib& target, const std::string& name) const {
-    std::string path = folder_ + name;
+bool QVGameSources::loadOutsideArchive(QVDib& target, const std::string& name,
+                                       const std::string& path) const {
     if (!plugin_ || plat::text::equalsNoCase(extensionOf(name), "bmp")) {
         if (library_ && target.loadResource(name.c_str(), library_.get())) return true;
         return target.loadFile(path.c_str());
@@ -129,8 +109,8 @@ bool QVGameSources::loadPicture(QVDib& target, const std::string& name) const {
         debugPrint(128, "画像データに指定したresId が空です。");
         return false;
     }
-    if (!staysInsideFolder(name)) {
-        traceOut("picture name outside the game folder refused. name=%s", name.c_str());
+    std::string path;
+    if (!plat::fs::gamePath(folder_, name, path)) {
         debugPrint(256, "画像データのロードに失敗しました。 resId=%s", name.c_str());
         target.destroy();
         return false;
@@ -138,7 +118,7 @@ bool QVGameSources::loadPicture(QVDib& target, const std::string& name) const {
     bool inArchive = false;
     bool ok = loadFromArchive(target, name, inArchive);
     if (inArchive) return ok;
-    if (!loadOutsideArchive(target, name)) {
+    if (!loadOutsideArchive(target, name, path)) {
         debugPrint(256, "画像データのロードに失敗しました。 resId=%s", name.c_str());
         return false;
     }

@@ -2,7 +2,8 @@
 // Where the game's pictures and data blocks come from, looked up by name: the
 // archive first, then the resource library, then the game folder, pictures of
 // other types through a picture plug-in. Names may come from variables that a
-// network peer sets, so a name that would leave the game folder is refused.
+// network peer sets; like every name a game gives, one that would leave the
+// game folder is refused (plat::fs::gamePath).
 #include <map>
 #include <memory>
 #include <string>
@@ -39,12 +40,10 @@ public:
     // out's block is the caller's to free (std::free).
     bool loadBinary(QVBinaryData& out, const std::string& id) const;
 
-    // A relative name without drive, root or ".." part: it stays inside the folder.
-    static bool staysInsideFolder(const std::string& name);
-
 private:
     bool loadFromArchive(QVDib& target, const std::string& name, bool& found) const;
-    bool loadOutsideArchive(QVDib& target, const std::string& name) const;
+    bool loadOutsideArchive(QVDib& target, const std::string& name,
+                            const std::string& path) const;
 
     std::string folder_;
     std::unique_ptr<QVArchive> archive_;

@@ -13,6 +13,7 @@
 #include "foundation/QVObjectList.h"
 #include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"
+#include "platform/sys/GamePath.h"
 #include "platform/sys/LocalTime.h"
 #include "platform/text/Format.h"
 #include "script/QVCompiledFile.h"
@@ -57,8 +58,12 @@ QVSaveData* recordAt(QVObjectList& list, int index) {
 
 std::string QVSaveFile::fileName(const std::string& folder, bool perGame,
                                  const std::string& scriptName) {
-    if (!perGame) return folder + "qvs_usr.dat";
-    return folder + plat::format("%s_usr.dat", scriptName.c_str());
+    if (!perGame) return plat::fs::joinFolder(folder, "qvs_usr.dat");
+    // The script name is the game's: a name that leaves the folder gives no
+    // file, so saves fail and loads find nothing.
+    std::string path;
+    plat::fs::gamePath(folder, plat::format("%s_usr.dat", scriptName.c_str()), path);
+    return path;
 }
 
 std::string QVSaveFile::buildKey(const QVGameDefinition& definition) {

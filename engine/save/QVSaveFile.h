@@ -43,7 +43,8 @@ public:
 
     QVSaveFile(std::string path, std::string key) : path_(std::move(path)), key_(std::move(key)) {}
 
-    // folder ends with a separator; perGame names the file after the script.
+    // perGame names the file after the script; empty when that name would
+    // leave the folder.
     static std::string fileName(const std::string& folder, bool perGame,
                                 const std::string& scriptName);
     // Never empty, and never all zero bytes (which would not scramble).

@@ -259,8 +259,9 @@ std::string tempFolder() {
     return fromNative(dir);
 }
 
-std::string makeTempDirectory(std::string_view prefix) {
-    std::string native = toNative(tempFolder()) + "/" + text::toUtf8(prefix) + "XXXXXX";
+std::string makeTempDirectory(std::string_view prefix, std::string_view parent) {
+    std::string native = toNative(parent.empty() ? tempFolder() : std::string(parent)) + "/" +
+                         text::toUtf8(prefix) + "XXXXXX";
     if (!mkdtemp(native.data())) return {};
     return fromNative(native);
 }

@@ -58,8 +58,9 @@ PLAT_API std::string modulePath();
 
 // The folder for temporary files ($TMPDIR, else /tmp), cp932.
 PLAT_API std::string tempFolder();
-// A new, empty folder of our own under tempFolder(); empty when it cannot be made.
-PLAT_API std::string makeTempDirectory(std::string_view prefix);
+// A new, empty folder of our own under parent (tempFolder() when empty);
+// empty when it cannot be made.
+PLAT_API std::string makeTempDirectory(std::string_view prefix, std::string_view parent = {});
 // Makes link a symbolic link to target.
 PLAT_API bool makeLink(std::string_view target, std::string_view link);
 // Removes a file or a folder with everything in it, without following links.

@@ -1,15 +1,14 @@
 #pragma once
-// One trace line for a failure inside the window layer. The program may route
-// the lines into its trace log; by default they go to standard error.
+// One trace line for a failure inside the window layer, through the platform's
+// one trace sink (platform/sys/Trace.h).
 #include <string>
 
 #include "platform/Api.h"
+#include "platform/sys/Trace.h"
 
 namespace plat {
 
-using TraceSink = void (*)(const std::string& line);
-
-PLAT_API void setUiTraceSink(TraceSink sink);
+inline void setUiTraceSink(TraceSink sink) { setTraceSink(sink); }
 PLAT_API void uiTrace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace plat

@@ -70,13 +70,13 @@ protected:
         ASSERT_TRUE(host.create(p));
     }
     void TearDown() override { plat::Ui::shutdown(); }
+    // Writes the picture into the program's folder; its name there.
     std::string write(const char* name, plat::ColorRef c) {
-        const std::string path = dir.file(name);
-        EXPECT_TRUE(plat::fs::writeFileAtomic(path, pbtest::bmpFile(2, 2, c)));
-        return path;
+        EXPECT_TRUE(plat::fs::writeFileAtomic(dir.file(name), pbtest::bmpFile(2, 2, c)));
+        return dir.name(name);
     }
 
-    ScratchDir dir;
+    ScratchDir dir{getModuleDirectory()};
     std::unique_ptr<plat::PicturePlugin> plugin;
     Host host;
 };
@@ -98,7 +98,7 @@ TEST_F(PictureLoading, AHostThatDoesNotAnswerLeavesTheControlToItsOwnLoaders) {
     EXPECT_EQ(host.asked.size(), 1u);
     EXPECT_EQ(pic.getPixelColor(0, 0), kGreen);
     QVDib missing;
-    EXPECT_FALSE(loadPicture(&missing, dir.file("none.bmp").c_str(), "", nullptr, nullptr, 0));
+    EXPECT_FALSE(loadPicture(&missing, dir.name("none.bmp").c_str(), "", nullptr, nullptr, 0));
     EXPECT_FALSE(missing.isValid());
 }
 
@@ -143,21 +143,28 @@ TEST_F(PictureLoading, ARelativeNameIsReadFromTheProgramFolder) {
     EXPECT_EQ(pic.getPixelColor(0, 0), kGreen);
 }
 
-TEST(ProgramFolderPath, RelativeNamesGoIntoTheProgramFolderOthersStayAsGiven) {
+TEST(ProgramFolderPath, NamesAreTakenInTheProgramFolderAndMayNotLeaveIt) {
     const std::string folder = getModuleDirectory();
     ASSERT_FALSE(folder.empty());
     struct Case {
         std::string name;
+        bool inside;
         std::string path;
     } cases[] = {
-        {"map.bin", folder + "map.bin"},
-        {"data\\map.bin", folder + "data\\map.bin"},
-        {"C:\\maps\\map.bin", "C:\\maps\\map.bin"},
-        {"d:map.bin", "d:map.bin"},
-        {"/tmp/map.bin", "/tmp/map.bin"},
-        {"\\maps\\map.bin", "\\maps\\map.bin"},
+        {"map.bin", true, folder + "map.bin"},
+        {"data\\map.bin", true, folder + "data\\map.bin"},
+        {"C:\\maps\\map.bin", false, ""},
+        {"d:map.bin", false, ""},
+        {"/tmp/map.bin", false, ""},
+        {"\\maps\\map.bin", false, ""},
+        {"..\\map.bin", false, ""},
+        {"", false, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(programFolderPath(c.name), c.path) << c.name;
+    for (const Case& c : cases) {
+        std::string path = "old";
+        EXPECT_EQ(programFolderPath(c.name, path), c.inside) << c.name;
+        EXPECT_EQ(path, c.path) << c.name;
+    }
 }
 
 TEST(IsQVDib, RecognisesPicturesByClassNameAcrossModules) {

@@ -117,7 +117,8 @@ void QVActionMapCtrl::commandSaveBin(QVParamSet& set) {
     const std::string file = name && !name->value.empty() ? name->value : binaryName_;
     if (file.empty()) return;
     recomputeWalls();
-    cells_.write(programFolderPath(file));
+    std::string path;
+    if (programFolderPath(file, path)) cells_.write(path);
 }
 
 void QVActionMapCtrl::onDestroy() {

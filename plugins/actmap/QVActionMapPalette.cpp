@@ -33,8 +33,9 @@ void QVActionMapPalette::place(QVActionMapCtrl& owner) {
     const int down = sheet.getHeight() / std::max(1, info->cy);
     // Attributes toggled since the map was read are kept, not read again.
     if (owner.attributes().empty()) {
-        if (!info->mapInfo.empty())
-            owner.attributes().load(programFolderPath(info->mapInfo), across * down);
+        std::string path;
+        if (programFolderPath(info->mapInfo, path))
+            owner.attributes().load(path, across * down);
         else
             owner.attributes().adopt(std::string(), across * down);
     }

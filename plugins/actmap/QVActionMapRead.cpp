@@ -46,8 +46,10 @@ struct HostBlock {
 void QVActionMapCtrl::clearMap() {
     nodeRows_.clear();
     cells_.clear();
-    if (!attrs_.empty() && (options_ & kPaletteSave) && info_ && !info_->mapInfo.empty())
-        attrs_.write(programFolderPath(info_->mapInfo));
+    std::string attrPath;
+    if (!attrs_.empty() && (options_ & kPaletteSave) && info_ &&
+        programFolderPath(info_->mapInfo, attrPath))
+        attrs_.write(attrPath);
     attrs_.clear();
     actives_.clear();
     player_ = nullptr;
@@ -155,7 +157,8 @@ std::string QVActionMapCtrl::loadBinary(const std::string& id, const std::string
         return data;
     }
     std::string data;
-    if (!file.empty() && !plat::fs::readFile(programFolderPath(file), data)) {
+    std::string path;
+    if (!file.empty() && (!programFolderPath(file, path) || !plat::fs::readFile(path, data))) {
         traceOut("failed read map. file=%s", file.c_str());
         data.clear();
     }

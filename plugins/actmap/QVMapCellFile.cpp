@@ -2,6 +2,8 @@
 
 #include "foundation/QVTraceManager.h"
 #include "platform/sys/File.h"
+#include "platform/sys/Trace.h"
+#include "platform/text/Format.h"
 
 bool QVMapCellFile::adopt(std::string data, int cx, int cy) {
     clear();
@@ -56,6 +58,8 @@ void QVMapCellFile::setSecondWord(int x, int y, uint16_t v) {
 
 bool QVMapCellFile::write(const std::string& path) const {
     if (plat::fs::writeFileAtomic(path, bytes_)) return true;
-    traceOut("failed write map. file=%s", path.c_str());
+    // Said through the platform's trace, which reaches the program's log:
+    // this library's own log is never opened.
+    plat::traceLine(plat::format("failed write map. file=%s", path.c_str()));
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include "foundation/QVTraceManager.h"
 #include "platform/sys/File.h"
+#include "platform/sys/Trace.h"
+#include "platform/text/Format.h"
 
 void QVTileAttrFile::adopt(std::string data, int count) {
     bytes_ = std::move(data);
@@ -32,6 +34,8 @@ bool QVTileAttrFile::toggleWall(int tile) {
 
 bool QVTileAttrFile::write(const std::string& path) const {
     if (plat::fs::writeFileAtomic(path, bytes_)) return true;
-    traceOut("failed write palette attributes. file=%s", path.c_str());
+    // Said through the platform's trace, which reaches the program's log:
+    // this library's own log is never opened.
+    plat::traceLine(plat::format("failed write palette attributes. file=%s", path.c_str()));
     return false;
 }

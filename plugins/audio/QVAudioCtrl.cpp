@@ -9,13 +9,16 @@
 #include "platform/text/Cp932.h"
 #include "platform/ui/Styles.h"
 #include "pluginbase/NodeHelpers.h"
+#include "pluginbase/PictureLoading.h"
 #include "pluginbase/ParamString.h"
 
 namespace {
 
-// File names are relative to the program's folder, as written.
+// File names are relative to the program's folder, as written, and stay in it.
 std::string inProgramFolder(const std::string& name) {
-    return getModuleDirectory() + name;
+    std::string path;
+    programFolderPath(name, path);
+    return path;
 }
 
 bool named(QVDataNode* node, const char* name) {

@@ -186,6 +186,13 @@ TEST_F(EmbedNodes, FailuresNameTheirCause) {
     putFile("t.txt", "Top=v\n");
     fs::create_directories(dir / "sub");
     fs::copy_file(kTestLibrary, dir / "sub" / "qvp_testnode.so");
+    // A link out of the game folder, to a folder with a library and a source.
+    const fs::path beside = dir.parent_path() / (dir.filename().string() + "-beside");
+    fs::create_directories(beside);
+    fs::copy_file(kTestLibrary, beside / "qvp_testnode.so");
+    fs::copy_file(dir / "t.txt", beside / "t.txt");
+    fs::create_directory_symlink(beside, dir / "out");
+    const std::string kOutside = (beside / "qvp_testnode.so").string();
     fs::copy_file(dir / "t.txt", dir / "notlib.so");  // not a library at all
     fs::copy_file(kTestLibrary.parent_path() / "qvp_testnoexport.so", dir / "noexport.so");
     std::string wide = "Wide\n";
@@ -202,16 +209,26 @@ TEST_F(EmbedNodes, FailuresNameTheirCause) {
         {"noexport.so", "t.txt", "invalid dll. name=" + folder + "noexport.so"},
         {"qvp_testnode.so", "missing.txt", "invalid tree data. file=" + folder + "missing.txt"},
         {"qvp_testnode.so", "wide.txt", "invalid tree data. file=" + folder + "wide.txt"},
-        {"sub/qvp_testnode.so", "t.txt", "invalid dll. name=" + folder + "sub/qvp_testnode.so"},
-        {"sub\\qvp_testnode.so", "t.txt", "invalid dll. name=" + folder + "sub\\qvp_testnode.so"},
-        {"..", "t.txt", "invalid dll. name=" + folder + ".."},
-        {"", "t.txt", "invalid dll. name=" + folder},
+        // Names that leave the game folder fail as missing files do.
+        {"../qvp_testnode.so", "t.txt", "not found dll. name=" + folder + "../qvp_testnode.so"},
+        {"sub\\..\\..\\qvp_testnode.so", "t.txt",
+         "not found dll. name=" + folder + "sub\\..\\..\\qvp_testnode.so"},
+        {"..", "t.txt", "not found dll. name=" + folder + ".."},
+        {"", "t.txt", "not found dll. name=" + folder},
+        {"out/qvp_testnode.so", "t.txt", "not found dll. name=" + folder + "out/qvp_testnode.so"},
+        {kOutside.c_str(), "t.txt", "not found dll. name=" + folder + kOutside},
+        {"qvp_testnode.so", "../t.txt", "invalid tree data. file=" + folder + "../t.txt"},
+        {"qvp_testnode.so", "out/t.txt", "invalid tree data. file=" + folder + "out/t.txt"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(load(c.dll, c.src)) << c.dll << " " << c.src;
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(text, "");
     }
+    // A library in a subfolder of the game folder is the game's own.
+    EXPECT_TRUE(load("sub/qvp_testnode.so", "t.txt")) << error;
+    EXPECT_TRUE(load("sub\\qvp_testnode.so", "t.txt")) << error;
+    fs::remove_all(beside);
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(DataExec, CreateRefusals) {
          {"Handle", "$a"},
          {"DllName", "missing.dll"},
          {"SrcName", "party.xml"}});
-    EXPECT_TRUE(trace.contains("dll file not found. path=" + game.path() + "\\missing.dll"));
+    EXPECT_TRUE(trace.contains("dll file not found. path=" + game.path() + "/missing.dll"));
     // A library without the export is let go again.
     std::string bytes;
     ASSERT_TRUE(
@@ -387,7 +387,7 @@ TEST_F(DataExec, SaveResultReachesTheScript) {
          {"DllName", "qvp_xmlnode.dll"},
          {"SaveName", "$file"}});
     EXPECT_EQ(lastErr(), 0);
-    EXPECT_TRUE(trace.contains("success save. file=" + game.path() + "\\party.xml"));
+    EXPECT_TRUE(trace.contains("success save. file=" + game.path() + "/party.xml"));
     load("$b");
     EXPECT_EQ(valueAt("$b", "party/gold"), "7");
 
@@ -439,7 +439,7 @@ TEST_F(DataExec, SaveThroughALibraryWithoutTheSaveExport) {
     run({{"Mode", "Create"},
          {"Handle", "$b"},
          {"DllName", "qvp_testnode.dll"},
-         {"SrcName", game.file("party.txt")}});  // the library takes no backslashes
+         {"SrcName", "party.txt"}});
     ASSERT_EQ(valueAt("$b", "party/gold"), "100");
     ASSERT_EQ(exec->libraries().size(), 2u);
     save("$b");
@@ -490,16 +490,85 @@ TEST_F(DataExec, RefTracesTheHandleAndItsSource) {
 TEST_F(DataExec, NodeLibraryArgs) {
     struct Case {
         const char* given;
+        bool inside;
         std::string expected;
     };
-    for (const Case& c :
-         {Case{"d.xml", "G\\d.xml"}, Case{"$file", "G\\party.xml"}, Case{"C:\\x.xml", "C:\\x.xml"},
-          Case{"/abs/x.xml", "/abs/x.xml"}, Case{"<r/>", "<r/>"}}) {
+    for (const Case& c : {Case{"d.xml", true, "G/d.xml"}, Case{"$file", true, "G/party.xml"},
+                          Case{"<r/>", true, "<r/>"}, Case{"C:\\x.xml", false, "G/C:\\x.xml"},
+                          Case{"/abs/x.xml", false, "G//abs/x.xml"},
+                          Case{"../x.xml", false, "G/../x.xml"}}) {
         std::string text = c.given;
-        QVDataExec::nodeLibraryArgs({*scope, "G", 0}, text);
+        EXPECT_EQ(QVDataExec::nodeLibraryArgs({*scope, "G", 0}, text), c.inside) << c.given;
         EXPECT_EQ(text, c.expected) << c.given;
     }
-    EXPECT_EQ(QVDataExec::inFolder("G\\", "a"), "G\\a");
+}
+
+// Libraries, sources and saved files of data statements stay in the game
+// folder: a name that leaves it is traced and fails as a missing file does,
+// and nothing is read or written outside.
+TEST_F(DataExec, NamesThatLeaveTheGameFolderAreRefused) {
+    ScratchDir outside;
+    std::string library;
+    ASSERT_TRUE(plat::fs::readFile(game.file("qvp_xmlnode.so"), library));
+    ASSERT_TRUE(plat::fs::writeFileAtomic(outside.file("outside.so"), library));
+    ASSERT_TRUE(plat::fs::writeFileAtomic(outside.file("party.xml"), kParty));
+    ASSERT_TRUE(plat::fs::makeDirectory(game.file("sub")));
+    ASSERT_TRUE(plat::fs::makeLink(outside.path(), game.file("sub/out")));
+    ASSERT_TRUE(plat::fs::makeLink(outside.file("party.xml"), game.file("linked.xml")));
+    ASSERT_TRUE(plat::fs::makeLink(outside.file("none.xml"), game.file("dangling.xml")));
+    const std::string up = "../" + plat::fs::fromNative(
+                                       outside.path().substr(outside.path().rfind('/') + 1)) +
+                           "/";
+    const std::string refused = "name outside the game folder refused. name=";
+
+    // Libraries: "dll file not found", as for a missing one.
+    for (const std::string& dll : {up + "outside.dll", outside.file("outside.dll"),
+                                   std::string("sub/out/outside.dll")}) {
+        run({{"Mode", "Create"}, {"Handle", "$a"}, {"DllName", dll}, {"SrcName", "x.xml"}});
+        EXPECT_TRUE(trace.contains(refused + dll + " (" +
+                                   (dll[0] == '/' ? "rooted or with a drive"
+                                    : dll[0] == '.' ? "a \"..\" part"
+                                                    : "a link leading out of the folder") +
+                                   ")"))
+            << dll;
+        EXPECT_EQ(tree("$a"), nullptr) << dll;
+    }
+    EXPECT_EQ(exec->libraries().size(), 0u);
+
+    // Sources: no tree.
+    for (const std::string& src : {up + "party.xml", outside.file("party.xml"),
+                                   std::string("linked.xml"), std::string("sub/out/party.xml")}) {
+        load("$a", src);
+        EXPECT_TRUE(trace.contains(refused + src + " (" +
+                                   (src[0] == '/' ? "rooted or with a drive"
+                                    : src[0] == '.' ? "a \"..\" part"
+                                                    : "a link leading out of the folder") +
+                                   ")"))
+            << src;
+        EXPECT_EQ(tree("$a"), nullptr) << src;
+    }
+
+    // Saves: "$LastErrNo" 1 and nothing written, through a link either.
+    load("$a");
+    ASSERT_NE(tree("$a"), nullptr);
+    for (const std::string& file : {up + "saved.xml", outside.file("saved.xml"),
+                                    std::string("sub/out/saved.xml"), std::string("dangling.xml"),
+                                    std::string("linked.xml")}) {
+        ASSERT_TRUE(runVar(*scope, "", "$LastErrNo", "0"));
+        run({{"Mode", "Save"}, {"Handle", "$a"}, {"DllName", "qvp_xmlnode.dll"}, {"SaveName", file}});
+        EXPECT_EQ(lastErr(), QVDataExec::kSaveRefused) << file;
+        EXPECT_EQ(trace.count("success save. file=" + game.file(file)), 0u) << file;
+    }
+    EXPECT_FALSE(plat::fs::exists(outside.file("saved.xml")));
+    EXPECT_FALSE(plat::fs::exists(outside.file("none.xml")));
+    std::string kept;
+    ASSERT_TRUE(plat::fs::readFile(outside.file("party.xml"), kept));
+    EXPECT_EQ(kept, kParty);
+
+    // Inside the folder a link stays usable.
+    ASSERT_TRUE(plat::fs::makeLink(game.file("party.xml"), game.file("inner.xml")));
+    load("$b", "inner.xml");
+    EXPECT_NE(tree("$b"), nullptr);
 }
 
 }  // namespace

@@ -82,34 +82,6 @@ protected:
     }
 };
 
-TEST_F(PictureStepTest, NamesThatLeaveTheGameFolderAreRefused) {
-    struct Case {
-        const char* name;
-        bool inside;
-    } cases[] = {
-        {"bg.bmp", true},
-        {"sub/bg.bmp", true},
-        {"sub\\bg.bmp", true},
-        {"..bg.bmp", true},
-        {"a..\\b.bmp", true},
-        {"..", false},
-        {"../bg.bmp", false},
-        {"..\\bg.bmp", false},
-        {"sub/../../x", false},
-        {"sub\\..", false},
-        {"/etc/passwd", false},
-        {"\\x.bmp", false},
-        {"C:\\x.bmp", false},
-        {"c:x.bmp", false},
-        {"", false},
-        // The second byte of a double-byte character is no separator.
-        {"\x83\x5c\\..\\x", false},
-        {"\x83\x5c..", true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(QVGameSources::staysInsideFolder(c.name), c.inside) << c.name;
-}
-
 TEST_F(PictureStepTest, APictureNamedByAVariableIsShown) {
     createScreen();
     gamePicture("bg.bmp", kGreen);
@@ -132,7 +104,8 @@ TEST_F(PictureStepTest, AVariableSetByAPeerCannotReachOutsideTheFolder) {
             "BitmapBackShow=SHOW,BitmapBackPath=$pic\nあと\n"));
     EXPECT_EQ(pixelOf(game->screenPicture(), 5, 5), kGreen);
     EXPECT_TRUE(trace.contains("failed. bitmap file=../secret.bmp"));
-    EXPECT_TRUE(trace.contains("picture name outside the game folder refused. name=../secret.bmp"));
+    EXPECT_TRUE(trace.contains(
+        "name outside the game folder refused. name=../secret.bmp (a \"..\" part)"));
 }
 
 TEST_F(PictureStepTest, HidingRedrawsAtOnceAndAFadeStopsTheRunUntilItEnds) {

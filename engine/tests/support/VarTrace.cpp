@@ -2,12 +2,16 @@
 
 #include "foundation/QVTraceManager.h"
 #include "platform/sys/File.h"
+#include "platform/sys/Trace.h"
 
 TraceCapture::TraceCapture() {
     QVTraceManager::instance().open(dir_.file("trace.log").c_str(), "test", 0);
+    // As the program does: the platform's lines go into the log.
+    plat::setTraceSink([](const std::string& line) { traceOut("%s", line.c_str()); });
 }
 
 TraceCapture::~TraceCapture() {
+    plat::setTraceSink(nullptr);
     QVTraceManager::instance().close();
 }
 

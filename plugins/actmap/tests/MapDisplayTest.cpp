@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys/File.h"
+#include "foundation/FileUtil.h"
 #include "platform/tests/support/ScratchDir.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
@@ -29,7 +30,8 @@ protected:
     // Centre pixel of a cell in the map picture.
     plat::ColorRef cellColour(int x, int y) { return mapPixel(x * 16 + 8, y * 16 + 8); }
 
-    ScratchDir files;
+    // In the program's folder, where the control finds the files the map names.
+    ScratchDir files{getModuleDirectory()};
 };
 
 TEST_F(MapDisplayTest, ANodeMapShowsEachCellsTileAndKeepsOnlyRowsOfTheFirstRowsWidth) {
@@ -61,7 +63,7 @@ TEST_F(MapDisplayTest, ABinaryMapFromAGoldenCellFileShowsBaseAndOverlayTiles) {
     ASSERT_TRUE(plat::fs::writeFileAtomic(files.file("map.bin"), golden()));
     create();
     resources();
-    binaryMap(files.file("map.bin"), 16, 16);
+    binaryMap(files.name("map.bin"), 16, 16);
     mainCommand(&mapRoot, &resRoot);
     ASSERT_TRUE(ctrl->cells().keptData());
     EXPECT_EQ(ctrl->cells().bytes(), golden());
@@ -83,7 +85,7 @@ TEST_F(MapDisplayTest, ABinaryMapComesFromTheHostWhenItHasAnId) {
     create();
     resources();
     // The id wins: the file is not read even when the host has no such block.
-    binaryMap(files.file("missing.bin"), 16, 16, "level1");
+    binaryMap(files.name("missing.bin"), 16, 16, "level1");
     mainCommand(&mapRoot, &resRoot);
     EXPECT_EQ(ctrl->cells().bytes(), golden());
     EXPECT_EQ(cellColour(0, 0), tileColor(5));
@@ -108,7 +110,7 @@ TEST_F(MapDisplayTest, CellDataOfAnotherSizeOrForASmallMapIsAnAllZeroMap) {
         top = mapRoot.getFirstChild();
         add(top, "ResId", "field");
         resources();
-        binaryMap(files.file("map.bin"), c.cx, c.cy);
+        binaryMap(files.name("map.bin"), c.cx, c.cy);
         mainCommand(&mapRoot, &resRoot);
         const auto s = ctrl->snapshot();
         EXPECT_EQ(s.cx, c.cx) << c.bytes;

@@ -2,8 +2,10 @@
 // editing writes.
 #include <gtest/gtest.h>
 
+#include "foundation/FileUtil.h"
 #include "platform/backend/headless/Headless.h"
 #include "platform/sys/File.h"
+#include "platform/sys/Trace.h"
 #include "platform/tests/support/ScratchDir.h"
 #include "platform/ui/InputEvent.h"
 #include "platform/ui/VirtualKeys.h"
@@ -31,7 +33,7 @@ protected:
         data[1] = static_cast<char>(flagsOfFirst);
         ASSERT_TRUE(plat::fs::writeFileAtomic(files.file("map.bin"), data));
         QVDataNode* bin = add(mapTop(), "BinSet");
-        add(bin, "BinaryFile", files.file("map.bin").c_str());
+        add(bin, "BinaryFile", files.name("map.bin").c_str());
         add(bin, "CX", "16");
         add(bin, "CY", "16");
     }
@@ -64,7 +66,8 @@ protected:
         return out;
     }
 
-    ScratchDir files;
+    // In the program's folder, where the control finds the files the map names.
+    ScratchDir files{getModuleDirectory()};
 };
 
 TEST_F(MapEditTest, ATallSheetGivesACappedPaletteWithAScrollBar) {
@@ -119,7 +122,7 @@ TEST_F(MapEditTest, RightClicksMarkWallsAndTheMarksHideAndShow) {
     create();
     resources();
     nodeMap({"00", "00"});
-    open(files.file("attrs.dat").c_str());
+    open(files.name("attrs.dat").c_str());
     auto marked = [&](int tile) {
         // The cross is drawn in the mark colour inside the tile.
         int n = 0;
@@ -337,14 +340,14 @@ TEST_F(MapEditTest, SaveBinWritesTheCellsWithTheirWallsAndIsReadBackByteForByte)
     create();
     resources();
     binaryMap({"1111"});
-    open(files.file("attrs.dat").c_str());
-    command({"SaveBin", files.file("unchanged.bin")});
+    open(files.name("attrs.dat").c_str());
+    command({"SaveBin", files.name("unchanged.bin")});
     pick(3, 1);  // tile 7
     plat::headless::click(ctrl->handle(), cell(1, 0));
     pick(1, 2, 16, plat::MOD_SHIFT);  // overlay 9
     plat::headless::click(ctrl->handle(), cell(2, 0), MouseButton::Left, plat::MOD_SHIFT);
     pump();
-    command({"SaveBin", files.file("saved.bin")});
+    command({"SaveBin", files.name("saved.bin")});
 
     std::string want(16 * 16 * 4, '\0');
     const unsigned char cells[4][4] = {{1, 0, 0, 0}, {7, 0, 1, 0}, {1, 0, (9 << 4) | 3, 0}, {1, 0, 0, 0}};
@@ -368,7 +371,7 @@ TEST_F(MapEditTest, SaveBinWritesNothingWithoutThePaletteOrForANodeMap) {
     binaryMap({"1111"});
     option("SelCell");
     mainCommand(&mapRoot, &resRoot);
-    command({"SaveBin", files.file("saved.bin")});
+    command({"SaveBin", files.name("saved.bin")});
     EXPECT_EQ(plat::fs::fileSize(files.file("saved.bin")), -1);
 
     destroy();
@@ -376,7 +379,7 @@ TEST_F(MapEditTest, SaveBinWritesNothingWithoutThePaletteOrForANodeMap) {
     create();
     nodeMap({"00"});
     open();
-    command({"SaveBin", files.file("saved.bin")});
+    command({"SaveBin", files.name("saved.bin")});
     EXPECT_EQ(plat::fs::fileSize(files.file("saved.bin")), -1);
 }
 
@@ -386,7 +389,7 @@ TEST_F(MapEditTest, PaletteSaveWritesThePaddedAttributesBackWhenTheMapIsCleared)
     resources();
     nodeMap({"00"});
     option("PaletteSave");
-    open(files.file("attrs.dat").c_str());
+    open(files.name("attrs.dat").c_str());
     plat::headless::click(palette().handle(), {16 + 5, 5}, MouseButton::Right);
     pump();
     // Showing the palette again keeps what was marked.
@@ -399,6 +402,65 @@ TEST_F(MapEditTest, PaletteSaveWritesThePaddedAttributesBackWhenTheMapIsCleared)
     std::string back;
     ASSERT_TRUE(plat::fs::readFile(files.file("attrs.dat"), back));
     EXPECT_EQ(back, std::string("\x01\x81\x02", 3) + std::string(13, '\0'));
+}
+
+std::vector<std::string> g_traced;
+
+// The cell file and the palette attributes a map names stay in the game
+// folder: a name that leaves it is traced through the platform, which reaches
+// the program's log, and nothing is written.
+TEST_F(MapEditTest, CellAndPaletteFilesOutsideTheGameFolderAreNeitherReadNorWritten) {
+    g_traced.clear();
+    plat::setTraceSink([](const std::string& line) { g_traced.push_back(line); });
+    ScratchDir outside;
+    ASSERT_TRUE(plat::fs::writeFileAtomic(outside.file("pal.dat"), std::string(16, '\x01')));
+    // From the game folder (the program's) up to the root and down to outside.
+    std::string up;
+    for (char c : getModuleDirectory())
+        if (c == '/') up += "../";
+    up = up.substr(3) + outside.path().substr(1) + "/";
+    create();
+    resources();
+    binaryMap({"1111"});
+    option("PaletteSave");
+    open((up + "pal.dat").c_str());
+    EXPECT_FALSE(ctrl->tileAttributes().isWall(0));  // not read
+    plat::headless::click(palette().handle(), {5, 5}, MouseButton::Right);
+    pump();
+    EXPECT_TRUE(ctrl->tileAttributes().isWall(0));
+    command({"SaveBin", up + "saved.bin"});
+    command({"SaveBin", outside.file("saved.bin")});
+    mainCommand(&mapRoot, nullptr);  // clears the map: PaletteSave writes
+    EXPECT_FALSE(plat::fs::exists(outside.file("saved.bin")));
+    std::string kept;
+    ASSERT_TRUE(plat::fs::readFile(outside.file("pal.dat"), kept));
+    EXPECT_EQ(kept, std::string(16, '\x01'));
+    const std::string refused = "name outside the game folder refused. name=";
+    for (const std::string& line :
+         {refused + up + "pal.dat (a \"..\" part)", refused + up + "saved.bin (a \"..\" part)",
+          refused + outside.file("saved.bin") + " (rooted or with a drive)"})
+        EXPECT_NE(std::find(g_traced.begin(), g_traced.end(), line), g_traced.end()) << line;
+    plat::setTraceSink(nullptr);
+}
+
+// A write that fails is said in the program's log, and the old file stays.
+TEST_F(MapEditTest, AFailedSaveBinIsTracedAndKeepsTheOldFile) {
+    g_traced.clear();
+    plat::setTraceSink([](const std::string& line) { g_traced.push_back(line); });
+    ASSERT_TRUE(plat::fs::makeDirectory(files.file("taken")));
+    create();
+    resources();
+    binaryMap({"1111"});
+    open();
+    command({"SaveBin", files.name("taken")});
+    EXPECT_TRUE(plat::fs::isDirectory(files.file("taken")));
+    ASSERT_FALSE(g_traced.empty());
+    EXPECT_EQ(g_traced.back().rfind("failed write map. file=" + getModuleDirectory() +
+                                        files.name("taken"),
+                                    0),
+              0u)
+        << g_traced.back();
+    plat::setTraceSink(nullptr);
 }
 
 }  // namespace
