@@ -6,6 +6,7 @@
 
 #include "foundation/QVTraceManager.h"
 #include "platform/sys/File.h"
+#include "platform/sys/GamePath.h"
 #include "platform/sys/SpecialFolder.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/WideChar.h"
@@ -39,22 +40,36 @@ bool matchWide(const wchar_t* p, const wchar_t* n) {
     return *p == 0;
 }
 
-void searchFolder(const std::string& dir, const std::string& pattern, std::vector<QVStrPair>& found,
-                  bool includeFolders, std::set<FolderId>& visited, int depth, bool& readable) {
+struct Search {
+    std::string top;  // the folder searched, where every relative name starts
+    std::string pattern;
+    std::set<FolderId> visited;
+    std::vector<std::string>* linksOut = nullptr;
+};
+
+void searchFolder(Search& search, const std::string& dir, const std::string& relative,
+                  std::vector<QVStrPair>& found, bool includeFolders, int depth, bool& readable) {
     std::vector<plat::fs::DirEntry> entries;
     readable = plat::fs::listDirectory(dir, entries);
     if (!readable) return;
     for (const plat::fs::DirEntry& e : entries) {
-        if (!matchesPattern(pattern.c_str(), e.name.c_str())) continue;
-        if (!e.isDirectory) {
-            found.emplace_back(e.name, dir + e.name);
+        if (!matchesPattern(search.pattern.c_str(), e.name.c_str())) continue;
+        const std::string path = dir + e.name;
+        if (search.linksOut && e.isLink &&
+            plat::fs::checkGameName(search.top, relative + e.name) != plat::fs::GameName::Inside) {
+            search.linksOut->push_back(path);  // neither listed nor entered
             continue;
         }
-        const std::string sub = dir + e.name + "\\";
+        if (!e.isDirectory) {
+            found.emplace_back(e.name, path);
+            continue;
+        }
+        const std::string sub = path + "\\";
         // A folder seen before (a link back up the tree) is listed but not entered.
-        if (depth < kMaxSearchDepth && visited.insert({e.device, e.inode}).second) {
+        if (depth < kMaxSearchDepth && search.visited.insert({e.device, e.inode}).second) {
             bool subReadable = false;
-            searchFolder(sub, pattern, found, false, visited, depth + 1, subReadable);
+            searchFolder(search, sub, relative + e.name + "\\", found, false, depth + 1,
+                         subReadable);
         }
         if (includeFolders) found.emplace_back(e.name, sub);
     }
@@ -97,17 +112,18 @@ bool matchesPattern(const char* pattern, const char* name) {
            matchWide(p.substr(0, p.size() - 2).c_str(), n.c_str());
 }
 
-bool findFiles(const char* folder, const char* pattern, std::vector<QVStrPair>& found, bool includeFolders) {
+bool findFiles(const char* folder, const char* pattern, std::vector<QVStrPair>& found, bool includeFolders,
+               std::vector<std::string>* linksOut) {
     std::string dir = folder ? folder : "";
     while (!dir.empty() && (plat::text::endsWithChar(dir, '\\') || plat::text::endsWithChar(dir, '/')))
         dir.pop_back();
     dir += "\\";
-    std::set<FolderId> visited;
+    Search search{dir, pattern ? pattern : "", {}, linksOut};
     uint64_t device = 0, inode = 0;
-    if (plat::fs::fileIdentity(dir, device, inode)) visited.insert({device, inode});
+    if (plat::fs::fileIdentity(dir, device, inode)) search.visited.insert({device, inode});
     std::vector<QVStrPair> out = found;
     bool readable = false;
-    searchFolder(dir, pattern ? pattern : "", out, includeFolders, visited, 0, readable);
+    searchFolder(search, dir, "", out, includeFolders, 0, readable);
     if (!readable) return false;
     found.swap(out);
     return !found.empty();

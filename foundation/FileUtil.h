@@ -17,9 +17,12 @@ bool fileExists(const std::vector<std::string>& paths, uint32_t& totalSize);
 // '?', without regard to case; "*.*" matches every name), descending into the
 // matching folders. includeFolders appends the first level's folders too, as
 // (name, folder\name\). A folder reached again through a link is not entered.
+// With linksOut, the symbolic links that lead out of folder (or nowhere) go
+// there as paths instead, neither listed nor entered.
 // True when found is not empty afterwards; false, found unchanged, when folder
 // cannot be read.
-bool findFiles(const char* folder, const char* pattern, std::vector<QVStrPair>& found, bool includeFolders);
+bool findFiles(const char* folder, const char* pattern, std::vector<QVStrPair>& found, bool includeFolders,
+               std::vector<std::string>* linksOut = nullptr);
 // The wildcard match findFiles uses.
 bool matchesPattern(const char* pattern, const char* name);
 // folder and name with one separator between them ("/" unless folder already

@@ -25,6 +25,8 @@ public:
     std::string sourcePath;
     std::string name;       // upper case
     std::string extension;  // lower case
-    uint32_t offset = 0;
+    // Where the bytes lie in the archive file; not stored in it, so it is as
+    // wide as the file may grow.
+    uint64_t offset = 0;
     bool loaded = false;
 };

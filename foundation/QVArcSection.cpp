@@ -66,17 +66,26 @@ std::string QVArcSection::extensionOf(const std::string& path) {
     return plat::text::toLowerAscii(extension);
 }
 
-bool QVArcSection::addFile(std::string& name, const std::string& path) {
+bool QVArcSection::addFile(std::string& name, const std::string& path, std::string* why) {
     name = plat::text::toUpperAscii(name);
-    if (!plat::fs::isFile(path)) return false;
+    const int64_t size = plat::fs::isFile(path) ? plat::fs::fileSize(path) : -1;
     std::string extension = extensionOf(path);
-    if (extension.empty()) return false;
+    const char* refused = size < 0           ? "is missing"
+                          : extension.empty() ? "has no extension of 1 to 5 characters"
+                          : static_cast<uint64_t>(size) > kMaxEntrySize
+                              ? "is larger than an archive entry holds (4 GiB - 1 bytes)"
+                              : nullptr;
+    if (refused) {
+        if (why) *why = refused;
+        return false;
+    }
     std::unique_ptr<QVArcEntry>& entry = entries_[name];
     if (!entry) entry = std::make_unique<QVArcEntry>();
     entry->name = name;
     entry->extension = extension;
     entry->sourcePath = path;
     entry->freeData();
+    entry->size = static_cast<uint32_t>(size);
     entry->loaded = false;
     return true;
 }
@@ -109,26 +118,33 @@ bool QVArcSection::serializeFile(bool write, std::FILE* file) {
 }
 
 bool QVArcSection::writeEntries(std::FILE* file) {
-    if (!writeU32(file, static_cast<uint32_t>(entries_.size()))) return false;
+    writeError_.clear();
+    auto fail = [&](const std::string& why) {
+        writeError_ = why;
+        return false;
+    };
+    auto streamFailed = [&]() {
+        plat::fs::noteStreamError("write");
+        return fail(plat::fs::lastError());
+    };
+    if (!writeU32(file, static_cast<uint32_t>(entries_.size()))) return streamFailed();
     for (auto& [name, entry] : entries_) {
-        std::string loaded;
-        const uint8_t* bytes = entry->data.get();
-        uint64_t size = entry->size;
-        if (!bytes) {
-            if (entry->sourcePath.empty() || !plat::fs::readFile(entry->sourcePath, loaded))
-                return false;
-            bytes = reinterpret_cast<const uint8_t*>(loaded.data());
-            size = loaded.size();
-        }
-        if (size > UINT32_MAX) return false;
+        // A file is copied in bounded pieces, so that memory stays small
+        // whatever the folder holds; its size is the one it had when added.
+        const bool fromFile = !entry->data;
+        if (fromFile && entry->sourcePath.empty()) return fail("an entry without a file");
         if (!writeText(file, entry->name) || !writeText(file, entry->extension) ||
-            !writeU32(file, static_cast<uint32_t>(size)))
-            return false;
-        long offset = std::ftell(file);
-        if (offset < 0 || static_cast<unsigned long>(offset) > UINT32_MAX) return false;
-        if (!writeBytes(file, bytes, static_cast<size_t>(size))) return false;
-        entry->size = static_cast<uint32_t>(size);
-        entry->offset = static_cast<uint32_t>(offset);
+            !writeU32(file, entry->size))
+            return streamFailed();
+        const long offset = std::ftell(file);
+        if (offset < 0) return streamFailed();
+        if (fromFile) {
+            if (!plat::fs::copyFileInto(file, entry->sourcePath, entry->size))
+                return fail(entry->sourcePath + ": " + plat::fs::lastError());
+        } else if (!writeBytes(file, entry->data.get(), entry->size)) {
+            return streamFailed();
+        }
+        entry->offset = static_cast<uint64_t>(offset);
         entry->loaded = true;
     }
     return true;
@@ -149,12 +165,11 @@ bool QVArcSection::readEntries(std::FILE* file) {
             return false;
         long offset = std::ftell(file);
         // The data must lie inside the file: a seek past the end would succeed.
-        if (offset < 0 || static_cast<unsigned long>(offset) > UINT32_MAX ||
-            size > static_cast<unsigned long>(end - offset))
+        if (offset < 0 || offset > end || size > static_cast<unsigned long>(end - offset))
             return false;
         if (std::fseek(file, static_cast<long>(size), SEEK_CUR) != 0) return false;
         entry->size = size;
-        entry->offset = static_cast<uint32_t>(offset);
+        entry->offset = static_cast<uint64_t>(offset);
         entry->loaded = true;
         std::string key = entry->name;
         entries_.emplace(std::move(key), std::move(entry));  // a repeated name keeps the first

@@ -33,15 +33,21 @@ public:
     // Stores both paths of the archive file the entries were just read from;
     // their offsets stay valid.
     void setOpenedPaths(const char* archivePath, const char* baseFolder);
+    // The largest file an entry holds: its size is a 32-bit field.
+    static constexpr uint64_t kMaxEntrySize = UINT32_MAX;
+
     // Adds or updates the entry name (upper-cased in place) from the file at
-    // path. False when the file is missing or its extension (after the last "."
-    // of the file name) is not 1 to 5 characters long.
-    bool addFile(std::string& name, const std::string& path);
+    // path. False, and why says why, when the file is missing, its extension
+    // (after the last "." of the file name) is not 1 to 5 characters long, or
+    // it is larger than an entry holds.
+    bool addFile(std::string& name, const std::string& path, std::string* why = nullptr);
     // out describes the entry and owns a copy of its bytes read from the
     // archive file; false when absent, not in the archive file, or unreadable.
     bool find(const char* name, QVArcEntry& out) const;
 
     const Entries& entries() const { return entries_; }
+    // Why the last write of the section failed.
+    const std::string& writeError() const { return writeError_; }
     const std::string& archivePath() const { return archivePath_; }
     const std::string& baseFolder() const { return baseFolder_; }
 
@@ -54,6 +60,7 @@ private:
     bool readEntries(std::FILE* file);
 
     Entries entries_;
+    std::string writeError_;
     std::string archivePath_;
     std::string baseFolder_;
 };

@@ -31,7 +31,7 @@ QVArcNamedSection* QVArchive::findSection(const char* name) const {
 }
 
 bool QVArchive::addFiles(const char* sectionName, const std::vector<NamePath>& files,
-                         std::vector<Collision>* collisions, std::vector<std::string>* refused) {
+                         std::vector<Collision>* collisions, std::vector<Refusal>* refused) {
     const char* wanted = sectionName ? sectionName : kDefaultSection;
     QVArcNamedSection* section = findSection(wanted);
     if (!section) {
@@ -52,9 +52,10 @@ bool QVArchive::addFiles(const char* sectionName, const std::vector<NamePath>& f
             if (collisions) collisions->push_back({name, it->second, filePath});
             continue;
         }
-        if (!section->addFile(name, filePath)) {
+        std::string why;
+        if (!section->addFile(name, filePath, &why)) {
             traceOut("not packed. path=%s", filePath.c_str());
-            if (refused) refused->push_back(filePath);
+            if (refused) refused->push_back({filePath, why});
             ok = false;
             continue;
         }
@@ -64,22 +65,56 @@ bool QVArchive::addFiles(const char* sectionName, const std::vector<NamePath>& f
 }
 
 bool QVArchive::save() {
-    if (path_.empty()) return false;
+    saveError_.clear();
+    if (path_.empty()) {
+        saveError_ = "no archive name";
+        return false;
+    }
     // Written beside the archive and renamed over it only when complete.
     const std::string temporary = path_ + ".part";
     std::FILE* file = plat::fs::openFile(temporary, "wb");
-    if (!file) return false;
+    if (!file) {
+        saveError_ = plat::fs::lastError();
+        traceOut("failed archive write. path=%s, reason=%s", path_.c_str(), saveError_.c_str());
+        return false;
+    }
     QVFileHeader header = QVFileHeader::build(kVersion, "");
     uint8_t bytes[QVFileHeader::kSize];
     header.toBytes(bytes);
     bool ok = QVObject::writeBytes(file, bytes, sizeof bytes) &&
               serializeStream(true, file, createArcSection);
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = plat::fs::renameFile(temporary, path_);
+    if (!ok) {
+        // The sections before the one that failed were written; those after
+        // it were not reached.
+        for (QVObject* item : items()) {
+            auto* section = dynamic_cast<QVArcSection*>(item);
+            if (section && !section->writeError().empty()) {
+                saveError_ = section->writeError();
+                break;
+            }
+        }
+        if (saveError_.empty()) {
+            plat::fs::noteStreamError("write");
+            saveError_ = plat::fs::lastError();
+        }
+    }
+    if (ok && std::fflush(file) != 0) {
+        plat::fs::noteStreamError("write");
+        saveError_ = plat::fs::lastError();
+        ok = false;
+    }
+    if (std::fclose(file) != 0 && ok) {
+        plat::fs::noteStreamError("write");
+        saveError_ = plat::fs::lastError();
+        ok = false;
+    }
+    if (ok && !plat::fs::renameFile(temporary, path_)) {
+        saveError_ = plat::fs::lastError();
+        ok = false;
+    }
     if (!ok) {
         plat::fs::removeFile(temporary);
-        traceOut("failed archive write. path=%s", path_.c_str());
+        traceOut("failed archive write. path=%s, reason=%s", path_.c_str(), saveError_.c_str());
     }
     return ok;
 }

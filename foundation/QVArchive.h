@@ -20,6 +20,11 @@ public:
         std::string keptPath;
         std::string skippedPath;
     };
+    // A file addFiles could not add, and why.
+    struct Refusal {
+        std::string path;
+        std::string why;
+    };
 
     static constexpr const char* kVersion = "01.00";
     static constexpr const char* kDefaultSection = "Default";
@@ -30,14 +35,16 @@ public:
     // when missing. Pairs with an empty name or the archive's own path are
     // passed by. When two pairs give the same entry name the first is kept and
     // the other is reported (trace line, and in collisions when given). False
-    // when a file could not be added (missing, or no usable extension); the
-    // others are added all the same.
+    // when a file could not be added (missing, no usable extension, too large
+    // for an entry); the others are added all the same.
     bool addFiles(const char* sectionName, const std::vector<NamePath>& files,
                   std::vector<Collision>* collisions = nullptr,
-                  std::vector<std::string>* refused = nullptr);
-    // Writes the archive through a temporary file; false when any part failed,
-    // and the old archive is then left as it was.
+                  std::vector<Refusal>* refused = nullptr);
+    // Writes the archive through a temporary file, each file's bytes copied
+    // in bounded pieces; false when any part failed (saveError says why), and
+    // the old archive is then left as it was.
     bool save();
+    const std::string& saveError() const { return saveError_; }
     // Opens folder\name and reads its sections (not their bytes).
     bool open(const char* folder, const char* name);
     // Reads one entry's bytes: with one section and no section name from that
@@ -49,4 +56,5 @@ public:
 
 private:
     std::string path_;
+    std::string saveError_;
 };

@@ -30,9 +30,19 @@ bool buildArchive(const char* folder, const char* name, std::string* message,
     const std::string logPath = platformSeparators(joinPath(base, kArchiveLogName));
 
     std::vector<QVStrPair> found;
-    if (!findFiles(base.c_str(), "*.*", found, false) || found.empty()) {
+    std::vector<std::string> linksOut;
+    if (!findFiles(base.c_str(), "*.*", found, false, &linksOut) || found.empty()) {
         if (message) *message = "ファイルが１つもありません。";
         traceOut("not found source file.");
+        // The box does not say which folder: this line does.
+        const std::string shown = platformSeparators(base);
+        std::fputs(plat::text::toUtf8(plat::fs::isDirectory(base)
+                                          ? plat::format("no file to pack in the folder %s",
+                                                         shown.c_str())
+                                          : plat::format("no folder %s to pack", shown.c_str()))
+                       .c_str(),
+                   stderr);
+        std::fputs("\n", stderr);
         return false;
     }
 
@@ -53,11 +63,12 @@ bool buildArchive(const char* folder, const char* name, std::string* message,
     QVArchive archive;
     archive.setPath(archivePath.c_str());
     std::vector<QVArchive::Collision> collisions;
-    std::vector<std::string> refused;
+    std::vector<QVArchive::Refusal> refused;
     archive.addFiles(nullptr, files, &collisions, &refused);
 
     std::string log = plat::format("archive=%s\n\n", archivePath.c_str());
-    std::set<std::string> skipped(refused.begin(), refused.end());
+    std::set<std::string> skipped;
+    for (const QVArchive::Refusal& r : refused) skipped.insert(r.path);
     for (const QVArchive::Collision& c : collisions) skipped.insert(c.skippedPath);
     int packed = 0;
     for (const auto& [entry, path] : files) {
@@ -66,23 +77,25 @@ bool buildArchive(const char* folder, const char* name, std::string* message,
             ++packed;
         }
     }
-    for (const QVArchive::Collision& c : collisions) {
-        std::string text = plat::format("not packed: %s has the same name %s as %s, which is kept",
-                                        c.skippedPath.c_str(), c.name.c_str(), c.keptPath.c_str());
+    auto notPacked = [&](const std::string& text) {
         log += text + "\n";
         warn(text);
-    }
-    for (const std::string& path : refused) {
-        std::string text = plat::format(
-            "not packed: %s has no extension of 1 to 5 characters", path.c_str());
-        log += text + "\n";
-        warn(text);
-    }
+    };
+    for (const QVArchive::Collision& c : collisions)
+        notPacked(plat::format("not packed: %s has the same name %s as %s, which is kept",
+                               c.skippedPath.c_str(), c.name.c_str(), c.keptPath.c_str()));
+    for (const QVArchive::Refusal& r : refused)
+        notPacked(plat::format("not packed: %s %s", r.path.c_str(), r.why.c_str()));
+    for (const std::string& link : linksOut)
+        notPacked(plat::format("not packed: %s is a link leading out of the folder",
+                               platformSeparators(link).c_str()));
     if (!plat::fs::writeFileAtomic(logPath, log))
-        warn(plat::format("failed log write. path=%s", logPath.c_str()));
+        warn(plat::format("failed log write. path=%s (%s)", logPath.c_str(),
+                          plat::fs::lastError().c_str()));
 
     if (!archive.save()) {
-        warn(plat::format("failed archive write. path=%s", archivePath.c_str()));
+        warn(plat::format("failed archive write. path=%s (%s)", archivePath.c_str(),
+                          archive.saveError().c_str()));
         return false;
     }
     if (summary) *summary = {archivePath, packed};

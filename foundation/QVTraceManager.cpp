@@ -158,9 +158,15 @@ void QVTraceManager::writeLine(const std::string& text) {
     if (!open_ || !file_) return;
     // Room first, so that a line's time stamp is never older than the file's.
     makeRoomLocked(kPrefixLength + text.size() + 1);
-    writeLocked(prefixLocked() + text + "\n");
+    const std::string line = prefixLocked() + text + "\n";
+    writeLocked(line);
     // Kept on disk line by line, so a crash leaves the lines that led to it.
-    if (file_) std::fflush(file_);
+    if (file_ && (std::ferror(file_) || std::fflush(file_) != 0)) {
+        // The log cannot take it (a full disk): the line is not lost but said
+        // on standard error, where whoever runs the program sees it.
+        std::clearerr(file_);
+        std::fputs(plat::text::toUtf8(line).c_str(), stderr);
+    }
 }
 
 void traceOut(const char* format, ...) {

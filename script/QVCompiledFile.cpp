@@ -56,7 +56,7 @@ bool writeCompiled(QVStatement* root, const char* path, const uint8_t* key, int 
     // A temporary file renamed over the target: a failure leaves the old file.
     if (!plat::fs::writeFileAtomic(
             path, std::string_view(reinterpret_cast<const char*>(bytes.data()), fileSize))) {
-        traceOut("failed write game file. file=%s", path);
+        traceOut("failed write game file. file=%s (%s)", path, plat::fs::lastError().c_str());
         return false;
     }
     return true;

@@ -121,11 +121,13 @@ bool QVApp::initInstance(const std::string& commandLine) {
     const std::string trace = profile_.getString("Definition", "Trace", "");
     if (!trace.empty()) {
         std::string path;
-        if (plat::fs::gamePath(moduleFolder_, trace, path))
-            QVTraceManager::instance().open(path.c_str(), kTraceTitle, kTraceLevel);
-        else  // there is no log to say it in
+        // There is no log to say it in when it does not open.
+        if (!plat::fs::gamePath(moduleFolder_, trace, path))
             printError(plat::format("trace log not opened: Trace=%s leaves the game folder",
                                     trace.c_str()));
+        else if (!QVTraceManager::instance().open(path.c_str(), kTraceTitle, kTraceLevel))
+            printError(plat::format("trace log not opened: %s (%s)", path.c_str(),
+                                    plat::fs::lastError().c_str()));
     }
     fontName_ = profile_.getString("Definition", "FontName", "ＭＳ ゴシック");
     if (profile_.getInt("Definition", "SaveFileScrEach", 0) != 0) flags_ |= kSavePerGame;

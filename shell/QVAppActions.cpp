@@ -92,8 +92,11 @@ bool QVApp::runGenerate(const QVOptionTable& table) {
         traceOut("failed. err=%s", error.c_str());
         showMessage(error);
         // The compiled file is replaced only whole, after success: the author
-        // learns which game playing would run now.
+        // learns which game playing would run now, and why it was not written.
         const std::string shown = platformSeparators(written.path);
+        if (!written.writeError.empty())
+            printError(plat::format("cannot write %s: %s", shown.c_str(),
+                                    written.writeError.c_str()));
         printError(plat::fs::isFile(written.path)
                        ? plat::format("%s is left as it was: the game plays as compiled before",
                                       shown.c_str())

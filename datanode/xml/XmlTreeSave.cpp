@@ -8,6 +8,7 @@
 #include "datanode/xml/QVXmlRoot.h"
 #include "datanode/xml/XmlTreeLoad.h"
 #include "platform/sys/File.h"
+#include "platform/sys/Trace.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 
@@ -85,7 +86,14 @@ int writeDocument(xmlDocPtr doc, const char* path, bool declaration) {
                              doc->standalone == 1 ? " standalone=\"yes\"" : "") +
                 plat::text::fromUtf8(bytes);
     }
-    if (!written || !plat::fs::writeFileAtomic(path, bytes)) return kXmlSaveFailed;
+    if (!written) return kXmlSaveFailed;
+    if (!plat::fs::writeFileAtomic(path, bytes)) {
+        // This library's own log is never opened: the platform's trace
+        // reaches the program's.
+        plat::traceLine(plat::format("failed xml write. path=%s (%s)", path,
+                                     plat::fs::lastError().c_str()));
+        return kXmlSaveFailed;
+    }
     return kXmlSaved;
 }
 

@@ -32,7 +32,7 @@ bool QVGameGenerator::generate(const std::string& folder, const std::string& scr
     std::string outName = scriptFile;
     cutAtLast(outName, L'.');
     const std::string outPath = folder + outName + ".dat";
-    if (result) *result = {outPath, 0};
+    if (result) *result = {outPath, 0, {}};
     const std::string path = folder + scriptFile;
     QVGameScript source("MSG");
     source.setMessageLineLimit(settings.maxLine);
@@ -74,6 +74,7 @@ bool QVGameGenerator::generate(const std::string& folder, const std::string& scr
                              reinterpret_cast<const uint8_t*>(key.data()), keyLength, header,
                              createStatementByType)) {
         error = "gamefile generate error.";
+        if (result) result->writeError = plat::fs::lastError();
         return false;
     }
     if (result) result->statements = countStatements(tree);

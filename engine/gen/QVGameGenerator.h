@@ -13,6 +13,7 @@ class QVIniFile;
 struct QVGenResult {
     std::string path;
     int statements = 0;
+    std::string writeError;  // why the game file could not be written, when it could not
 };
 
 class QVGameGenerator {

@@ -13,6 +13,7 @@
 #include "foundation/QVObjectList.h"
 #include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"
+#include "platform/sys/File.h"
 #include "platform/sys/GamePath.h"
 #include "platform/sys/LocalTime.h"
 #include "platform/text/Format.h"
@@ -100,7 +101,8 @@ bool QVSaveFile::write(QVObjectList& list) const {
     if (!list.serializePath(true, path_.c_str(), QVSaveData::create, &header,
                             reinterpret_cast<const uint8_t*>(key_.data()),
                             static_cast<int>(key_.size()))) {
-        traceOut("failed save file write. path=%s", path_.c_str());
+        traceOut("failed save file write. path=%s (%s)", path_.c_str(),
+                 plat::fs::lastError().c_str());
         return false;
     }
     return true;

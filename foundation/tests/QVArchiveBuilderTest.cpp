@@ -25,7 +25,7 @@ protected:
         std::vector<plat::fs::DirEntry> entries;
         plat::fs::listDirectory(dir, entries);
         for (const auto& e : entries) {
-            if (e.isDirectory) clean(dir + "/" + e.name);
+            if (e.isDirectory && !e.isLink) clean(dir + "/" + e.name);
             else plat::fs::removeFile(dir + "/" + e.name);
         }
     }
@@ -127,7 +127,10 @@ TEST_F(QVArchiveBuilderTest, ALogThatCannotBeWrittenStillGivesTheArchive) {
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(buildArchive(base_.c_str(), "", nullptr));
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("failed log write."), std::string::npos) << err;
+    EXPECT_NE(err.find("failed log write. path=" + found("game_arlog.txt") +
+                       " (replace: Is a directory)"),
+              std::string::npos)
+        << err;
     QVArchive archive;
     ASSERT_TRUE(archive.open(base_.c_str(), kArchiveDefaultName));
     QVArcEntry got;
@@ -140,6 +143,77 @@ TEST_F(QVArchiveBuilderTest, AnArchiveThatCannotBeWrittenIsAFailure) {
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(buildArchive(base_.c_str(), "", nullptr));
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("failed archive write."), std::string::npos) << err;
+    EXPECT_NE(err.find("failed archive write. path=" + found("qvs_arc.dat") +
+                       " (replace: Is a directory)"),
+              std::string::npos)
+        << err;
     EXPECT_TRUE(plat::fs::isDirectory(base_ + "/qvs_arc.dat"));
+    EXPECT_FALSE(plat::fs::exists(base_ + "/qvs_arc.dat.part"));
+}
+
+// Links that lead out of the folder (or nowhere) and files larger than an
+// entry's 32-bit size are left out with a line saying why; the rest is packed.
+// The large file is sparse and never read.
+TEST_F(QVArchiveBuilderTest, LinksOutAndFilesTooLargeForAnEntryAreNotPacked) {
+    const std::string outside = root_ + "/outside-" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    plat::fs::makeDirectory(outside);
+    ASSERT_TRUE(plat::fs::writeFileAtomic(outside + "/secret.txt", "secret"));
+    plat::fs::makeDirectory(base_ + "/sub");
+    put("pic.bmp", "P");
+    put("sub/deep.txt", "deep");
+    ASSERT_TRUE(plat::fs::makeLink(outside + "/secret.txt", base_ + "/secret.txt"));
+    ASSERT_TRUE(plat::fs::makeLink(outside, base_ + "/sub/away"));
+    ASSERT_TRUE(plat::fs::makeLink(outside + "/none.txt", base_ + "/gone.txt"));
+    ASSERT_TRUE(plat::fs::makeLink("../pic.bmp", base_ + "/sub/near.bmp"));  // inside: packed
+    std::FILE* big = plat::fs::openFile(base_ + "/big.dat", "wb");
+    ASSERT_NE(big, nullptr);
+    ASSERT_EQ(std::fseek(big, static_cast<long>(QVArcSection::kMaxEntrySize), SEEK_SET), 0);
+    ASSERT_EQ(std::fputc('x', big), 'x');  // one byte more than an entry holds
+    std::fclose(big);
+
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(buildArchive(base_.c_str(), "", nullptr));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string lines[] = {
+        "not packed: " + found("big.dat") +
+            " is larger than an archive entry holds (4 GiB - 1 bytes)",
+        "not packed: " + found("gone.txt") + " is a link leading out of the folder",
+        "not packed: " + found("secret.txt") + " is a link leading out of the folder",
+        "not packed: " + found("sub/away") + " is a link leading out of the folder",
+    };
+    const std::string log = read(found("game_arlog.txt"));
+    for (const std::string& line : lines) {
+        EXPECT_NE(log.find(line + "\n"), std::string::npos) << line << "\n" << log;
+        EXPECT_NE(err.find(plat::text::toUtf8(line) + "\n"), std::string::npos) << line;
+    }
+    QVArchive archive;
+    ASSERT_TRUE(archive.open(base_.c_str(), "qvs_arc.dat"));
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : archive.findSection("Default")->entries()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"DEEP", "NEAR", "PIC"}));
+    QVArcEntry got;
+    ASSERT_TRUE(archive.read(nullptr, "NEAR", got));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(got.data.get()), got.size), "P");
+    plat::fs::removeTree(outside);
+}
+
+// A folder that is not there, or holds nothing: the box's text, and a line
+// on standard error that names the folder.
+TEST_F(QVArchiveBuilderTest, NoFileToPackNamesTheFolder) {
+    plat::fs::makeDirectory(base_ + "/empty");
+    const struct {
+        std::string folder;
+        std::string line;
+    } cases[] = {
+        {base_ + "/empty", "no file to pack in the folder " + base_ + "/empty\n"},
+        {base_ + "/none", "no folder " + base_ + "/none to pack\n"},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(buildArchive(c.folder.c_str(), "", &message));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(message, "ファイルが１つもありません。");
+    }
 }

@@ -9,12 +9,56 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "platform/sys/MemoryFolder.h"
 #include "platform/text/Cp932.h"
 
 namespace plat::fs {
 namespace {
+
+thread_local std::string t_error;
+
+// Keeps why the call failed: what was being done, and the system's reason.
+void failed(const char* what, int err) {
+    t_error = std::string(what) + ": " + text::fromUtf8(std::strerror(err));
+}
+
+// Atomic writes take turns, so that the leftovers one of them clears are
+// never another's file in the making.
+std::mutex g_writeMutex;
+
+constexpr const char kTempInfix[] = ".tmp";
+constexpr size_t kTempSuffix = 6;  // mkstemp's "XXXXXX"
+
+// Temporary files that an earlier write of target left when the program
+// was killed in the middle: target + ".tmp" + six letters or digits.
+void removeStaleTemporaries(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const std::string stem = (slash == std::string::npos ? target : target.substr(slash + 1)) + kTempInfix;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != stem.size() + kTempSuffix || name.compare(0, stem.size(), stem) != 0)
+            continue;
+        const bool ours = std::all_of(name.begin() + static_cast<long>(stem.size()), name.end(),
+                                      [](char c) {
+                                          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                                 (c >= '0' && c <= '9');
+                                      });
+        if (ours) stale.push_back(dir + "/" + name);
+    }
+    closedir(d);
+    for (const std::string& path : stale) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    }
+}
 
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
@@ -72,6 +116,14 @@ bool statPath(std::string_view path, struct stat& st) {
 std::string toNative(std::string_view path) {
     if (std::string key; memory::keyOf(path, key)) return memory::nativeOf(path);
     const bool absolute = !path.empty() && isSeparator(path[0]);
+    // The path as spelled, when it is there: one look-up instead of one per part.
+    std::string exact = absolute ? "/" : "";
+    for (const std::string& part : pathComponents(path)) {
+        exact += text::toUtf8(part);
+        exact += '/';
+    }
+    if (exact.size() > 1 && exact.back() == '/') exact.pop_back();
+    if (!exact.empty() && nativeExists(exact)) return exact;
     std::string out = absolute ? "/" : "";
     bool resolving = true;
     for (const std::string& part : pathComponents(path)) {
@@ -140,10 +192,16 @@ bool readFile(std::string_view path, std::string& bytes) {
     std::FILE* f = openFile(path, "rb");
     if (!f) return false;
     std::string out;
+    // Sized once from the file's length, so a large file is not copied again
+    // and again as it grows; a file still growing is read to its end.
+    struct stat st {};
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     size_t n = 0;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
     const bool ok = !std::ferror(f);
+    if (!ok) failed("read", errno);
     std::fclose(f);
     if (ok) bytes.swap(out);
     return ok;
@@ -152,35 +210,99 @@ bool readFile(std::string_view path, std::string& bytes) {
 bool writeFileAtomic(std::string_view path, std::string_view bytes) {
     if (std::string key; memory::keyOf(path, key)) return memory::writeFile(key, bytes);
     const std::string target = toNative(path);
-    if (target.empty()) return false;
-    std::string tmp = target + ".tmpXXXXXX";
+    if (target.empty()) {
+        t_error = "no file name";
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(g_writeMutex);
+    removeStaleTemporaries(target);
+    std::string tmp = target + kTempInfix + std::string(kTempSuffix, 'X');
     const int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        failed("cannot make a file beside it", errno);
+        return false;
+    }
     struct stat st {};
     fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
     bool ok = true;
+    int err = 0;
+    const char* step = "write";
     for (size_t done = 0; ok && done < bytes.size();) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         ok = n > 0;
         if (ok) done += static_cast<size_t>(n);
+        else err = n < 0 ? errno : ENOSPC;
     }
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    ok = ok && rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok) unlink(tmp.c_str());
+    if (ok && fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && rename(tmp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        err = errno;
+        step = "replace";
+    }
+    if (!ok) {
+        unlink(tmp.c_str());
+        failed(step, err);
+    }
     return ok;
 }
 
 std::FILE* openFile(std::string_view path, const char* mode) {
-    if (path.empty() || !mode) return nullptr;
+    if (path.empty() || !mode) {
+        t_error = "no file name";
+        return nullptr;
+    }
     if (std::string key; memory::keyOf(path, key)) return memory::openFile(key, mode);
-    return std::fopen(toNative(path).c_str(), mode);
+    std::FILE* f = std::fopen(toNative(path).c_str(), mode);
+    if (!f) failed("open", errno);
+    return f;
 }
 
+bool copyFileInto(std::FILE* to, std::string_view path, uint64_t size) {
+    std::FILE* from = openFile(path, "rb");
+    if (!from) return false;
+    constexpr size_t kChunk = size_t{1} << 20;
+    std::unique_ptr<char[]> buffer(new char[kChunk]);
+    bool ok = true;
+    for (uint64_t left = size; ok && left > 0;) {
+        const size_t want = left < kChunk ? static_cast<size_t>(left) : kChunk;
+        const size_t got = std::fread(buffer.get(), 1, want, from);
+        if (got == 0) {
+            if (std::ferror(from))
+                failed("read", errno);
+            else
+                t_error = "the file became shorter while it was read";
+            ok = false;
+        } else if (std::fwrite(buffer.get(), 1, got, to) != got) {
+            failed("write", errno);
+            ok = false;
+        } else {
+            left -= got;
+        }
+    }
+    std::fclose(from);
+    return ok;
+}
+
+void noteStreamError(const char* what) {
+    failed(what ? what : "write", errno ? errno : EIO);
+}
+
+std::string lastError() { return t_error; }
+
 bool removeFile(std::string_view path) {
+    if (path.empty()) return false;
     if (std::string key; memory::keyOf(path, key)) return memory::removeFile(key);
-    return !path.empty() && unlink(toNative(path).c_str()) == 0;
+    if (unlink(toNative(path).c_str()) == 0) return true;
+    failed("remove", errno);
+    return false;
 }
 
 bool renameFile(std::string_view from, std::string_view to) {
@@ -188,7 +310,9 @@ bool renameFile(std::string_view from, std::string_view to) {
     std::string fromKey, toKey;
     const bool fromMemory = memory::keyOf(from, fromKey), toMemory = memory::keyOf(to, toKey);
     if (fromMemory || toMemory) return fromMemory && toMemory && memory::renameFile(fromKey, toKey);
-    return rename(toNative(from).c_str(), toNative(to).c_str()) == 0;
+    if (rename(toNative(from).c_str(), toNative(to).c_str()) == 0) return true;
+    failed("replace", errno);
+    return false;
 }
 
 bool makeDirectory(std::string_view path) {
@@ -212,9 +336,11 @@ bool listDirectory(std::string_view path, std::vector<DirEntry>& entries) {
         DirEntry entry;
         entry.name = fromNative(name);
         struct stat st {};
+        const std::string full = native + "/" + name;
+        entry.isLink = e->d_type == DT_LNK || (e->d_type == DT_UNKNOWN && lstat(full.c_str(), &st) == 0 &&
+                                               S_ISLNK(st.st_mode));
         // Links are followed; a dangling one is listed as a plain entry.
-        if (stat((native + "/" + name).c_str(), &st) == 0 ||
-            lstat((native + "/" + name).c_str(), &st) == 0) {
+        if (stat(full.c_str(), &st) == 0 || lstat(full.c_str(), &st) == 0) {
             entry.isDirectory = S_ISDIR(st.st_mode);
             entry.size = entry.isDirectory ? 0 : static_cast<int64_t>(st.st_size);
             entry.device = static_cast<uint64_t>(st.st_dev);

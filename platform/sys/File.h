@@ -32,6 +32,17 @@ PLAT_API bool readFile(std::string_view path, std::string& bytes);
 PLAT_API bool writeFileAtomic(std::string_view path, std::string_view bytes);
 // fopen over the resolved path; the caller closes it.
 PLAT_API std::FILE* openFile(std::string_view path, const char* mode);
+// Copies the first size bytes of the file at path to to, through a buffer of
+// its own bounded size, whatever the size; false (lastError says why) when the
+// file cannot be read or holds fewer bytes, or the write fails.
+PLAT_API bool copyFileInto(std::FILE* to, std::string_view path, uint64_t size);
+// Keeps what was being done and the system's reason for the failure that a
+// stream call (fwrite, fflush, fclose) just reported, for lastError.
+PLAT_API void noteStreamError(const char* what);
+
+// Why the last file operation of this thread that failed did (the system's
+// words, in cp932), for the line that tells the user.
+PLAT_API std::string lastError();
 
 PLAT_API bool removeFile(std::string_view path);
 PLAT_API bool renameFile(std::string_view from, std::string_view to);
@@ -41,6 +52,7 @@ PLAT_API bool makeDirectory(std::string_view path);
 struct DirEntry {
     std::string name;  // cp932
     bool isDirectory = false;
+    bool isLink = false;  // a symbolic link; the other fields describe where it leads
     int64_t size = 0;
     // Identity of the file a link leads to, so walks can tell folders already seen.
     uint64_t device = 0;

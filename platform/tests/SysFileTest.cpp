@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,38 @@ TEST(SysFile, AtomicWriteReplacesOrKeepsTheOldFile) {
     EXPECT_FALSE(fs::writeFileAtomic("", "x"));
 }
 
+// A write killed in the middle leaves its temporary file; the next write of
+// the same file clears such leftovers, and only files named as ours are.
+TEST(SysFile, AtomicWriteClearsTheTemporariesAnEarlierKilledWriteLeft) {
+    ScratchDir dir;
+    const std::string kept[] = {"save.dat.tmpAb12C", "save.dat.tmpAb12Cd7", "save.dat.tmp-b12Cd",
+                                "other.dat.tmpAb12Cd", "save.dat.part"};
+    for (const std::string& name : kept) ASSERT_TRUE(fs::writeFileAtomic(dir.file(name), "k"));
+    ASSERT_TRUE(fs::writeFileAtomic(dir.file("save.dat.tmpAb12Cd"), "stale"));
+    ASSERT_TRUE(fs::writeFileAtomic(dir.file("save.dat.tmp000000"), "stale"));
+    ASSERT_TRUE(fs::makeDirectory(dir.file("save.dat.tmpFOLDER")));  // not a file of ours
+    ASSERT_TRUE(fs::writeFileAtomic(dir.file("save.dat"), "new"));
+    std::vector<std::string> want(std::begin(kept), std::end(kept));
+    want.push_back("save.dat");
+    want.push_back("save.dat.tmpFOLDER");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names(dir.path()), want);
+    EXPECT_EQ(read(dir.file("save.dat")), "new");
+}
+
+TEST(SysFile, AFailedWriteSaysWhy) {
+    ScratchDir dir;
+    EXPECT_FALSE(fs::writeFileAtomic(dir.file("none/save.dat"), "x"));
+    EXPECT_EQ(fs::lastError(), "cannot make a file beside it: No such file or directory");
+    ASSERT_TRUE(fs::makeDirectory(dir.file("taken")));
+    ASSERT_TRUE(fs::writeFileAtomic(dir.file("taken/x"), "x"));
+    EXPECT_FALSE(fs::writeFileAtomic(dir.file("taken"), "x"));
+    EXPECT_EQ(fs::lastError(), "replace: Is a directory");
+    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"taken"});
+    EXPECT_EQ(fs::openFile(dir.file("none/x"), "rb"), nullptr);
+    EXPECT_EQ(fs::lastError(), "open: No such file or directory");
+}
+
 TEST(SysFile, ListingIsSortedWithSizes) {
     ScratchDir dir;
     ASSERT_TRUE(fs::writeFileAtomic(dir.file("b.txt"), "12345"));
@@ -97,8 +131,14 @@ TEST(SysFile, ListingIsSortedWithSizes) {
     EXPECT_FALSE(entries[1].isDirectory);
     EXPECT_EQ(entries[2].name, "c");
     EXPECT_TRUE(entries[2].isDirectory);
+    for (const fs::DirEntry& e : entries) EXPECT_FALSE(e.isLink) << e.name;
+    ASSERT_TRUE(fs::makeLink(dir.file("c"), dir.file("d")));
+    ASSERT_TRUE(fs::listDirectory(dir.path(), entries));
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_TRUE(entries[3].isLink);
+    EXPECT_TRUE(entries[3].isDirectory);  // where it leads
     EXPECT_FALSE(fs::listDirectory(dir.file("missing"), entries));
-    EXPECT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries.size(), 4u);
 }
 
 TEST(SysFile, RenameRemoveAndIdentity) {
