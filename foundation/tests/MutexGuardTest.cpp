@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/QVMutexGuard.h"
+#include "platform/tests/support/LockName.h"
 #include "platform/sys/File.h"
 #include "platform/sys/Thread.h"
 #include "platform/text/Format.h"
@@ -39,7 +40,7 @@ std::string uniqueName(const char* test) {
 
 TEST(MutexGuard, SecondProcessIsToldAnotherInstanceRuns) {
     ASSERT_FALSE(kChild);
-    const std::string name = uniqueName("two");
+    const LockName name(uniqueName("two"));
     {
         QVMutexGuard first(name.c_str());
         EXPECT_EQ(first.acquire(), 1);
@@ -52,8 +53,9 @@ TEST(MutexGuard, SecondProcessIsToldAnotherInstanceRuns) {
 }
 
 TEST(MutexGuard, SameNameInOneProcess) {
-    const std::string name = uniqueName("one");
-    QVMutexGuard a(name.c_str()), b(name.c_str()), other((name + "x").c_str());
+    const LockName name(uniqueName("one"));
+    const LockName otherName(name.str() + "x");
+    QVMutexGuard a(name.c_str()), b(name.c_str()), other(otherName.c_str());
     EXPECT_EQ(a.acquire(), 1);
     EXPECT_EQ(b.acquire(), 0);
     EXPECT_EQ(other.acquire(), 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sys/InstanceLock.h"
+#include "platform/tests/support/LockName.h"
 #include "platform/text/Format.h"
 
 using plat::InstanceLock;
@@ -45,7 +46,7 @@ int waitExit(pid_t pid) {
 }  // namespace
 
 TEST(SysInstanceLock, SecondHolderInTheSameProcessIsBusy) {
-    const std::string name = uniqueName("same");
+    const LockName name(uniqueName("same"));
     InstanceLock first, second;
     EXPECT_EQ(first.tryAcquire(name), InstanceLock::Acquired);
     EXPECT_EQ(first.tryAcquire(name), InstanceLock::Busy);  // already held by this lock
@@ -55,7 +56,7 @@ TEST(SysInstanceLock, SecondHolderInTheSameProcessIsBusy) {
 }
 
 TEST(SysInstanceLock, ExactlyOneOfRacingProcessesWins) {
-    const std::string name = uniqueName("race");
+    const LockName name(uniqueName("race"));
     int report[2], release[2];
     ASSERT_EQ(pipe(report), 0);
     ASSERT_EQ(pipe(release), 0);

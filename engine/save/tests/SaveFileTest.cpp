@@ -420,6 +420,27 @@ TEST_F(SaveFileTest, ASaveIsStampedWithThePlatformsWallClock) {
 TEST_F(SaveFileTest, TheFileIsNamedPerGameWhenAsked) {
     EXPECT_EQ(QVSaveFile::fileName("/g/", false, "story"), "/g/qvs_usr.dat");
     EXPECT_EQ(QVSaveFile::fileName("/g/", true, "story"), "/g/story_usr.dat");
+    // The script name is the game's: one that leaves the folder names no file,
+    // so nothing is written there.
+    EXPECT_EQ(QVSaveFile::fileName("/g/", true, "../story"), "");
+    EXPECT_EQ(QVSaveFile::fileName("/g/", true, "/tmp/story"), "");
+    ASSERT_TRUE(runVar(global, "DefStrage", "$num", "1"));
+    QVSlotTime time{1, 0};
+    QVSlotInfo info;
+    EXPECT_FALSE(QVSaveFile(QVSaveFile::fileName(dir.path(), true, "../story"), key)
+                     .saveLoadSlot(true, 1, time, info, stored(QVVarEntry::kStorageSlot)));
+}
+
+// A save killed in the middle leaves its temporary file beside the save
+// file; the next save clears it.
+TEST_F(SaveFileTest, TheNextSaveClearsWhatAKilledSaveLeft) {
+    ASSERT_TRUE(plat::fs::writeFileAtomic(dir.file("qvs_usr.dat.tmpQ3xZ9a"), "half a save"));
+    ASSERT_TRUE(runVar(global, "DefStrage", "$num", "1"));
+    QVSlotTime time{1, 0};
+    QVSlotInfo info;
+    ASSERT_TRUE(file().saveLoadSlot(true, 1, time, info, stored(QVVarEntry::kStorageSlot)));
+    EXPECT_FALSE(plat::fs::exists(dir.file("qvs_usr.dat.tmpQ3xZ9a")));
+    EXPECT_TRUE(plat::fs::exists(dir.file("qvs_usr.dat")));
 }
 
 }  // namespace
