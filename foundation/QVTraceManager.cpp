@@ -161,10 +161,10 @@ void QVTraceManager::writeLine(const std::string& text) {
     const std::string line = prefixLocked() + text + "\n";
     writeLocked(line);
     // Kept on disk line by line, so a crash leaves the lines that led to it.
-    if (file_ && (std::ferror(file_) || std::fflush(file_) != 0)) {
+    if (!file_ || std::ferror(file_) || std::fflush(file_) != 0) {
         // The log cannot take it (a full disk): the line is not lost but said
         // on standard error, where whoever runs the program sees it.
-        std::clearerr(file_);
+        if (file_) std::clearerr(file_);
         std::fputs(plat::text::toUtf8(line).c_str(), stderr);
     }
 }
