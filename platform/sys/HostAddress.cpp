@@ -1,11 +1,13 @@
 #include "platform/sys/HostAddress.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace plat {
@@ -38,6 +40,22 @@ bool resolveIpv4(std::string_view host, uint32_t& address, std::string& dotted) 
     }
     freeaddrinfo(list);
     return found;
+}
+
+std::vector<std::string> interfaceIpv4Addresses() {
+    std::vector<std::string> out;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return out;
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
+        sockaddr_in sin{};
+        std::memcpy(&sin, a->ifa_addr, sizeof sin);
+        char text[INET_ADDRSTRLEN] = {};
+        if (!inet_ntop(AF_INET, &sin.sin_addr, text, sizeof text)) continue;
+        if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(text);
+    }
+    freeifaddrs(list);
+    return out;
 }
 
 bool parseIpv4(std::string_view text, uint32_t& address) {

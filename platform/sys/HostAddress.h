@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Api.h"
 
@@ -13,6 +14,11 @@ PLAT_API std::string localHostName();
 // The first IPv4 address of host: its four bytes as they lie in memory
 // (network order) and its dotted form; false when host is unknown.
 PLAT_API bool resolveIpv4(std::string_view host, uint32_t& address, std::string& dotted);
+
+// The IPv4 addresses of this machine's interfaces (loopback included),
+// dotted, each once; empty when they cannot be had. A machine answers to all
+// of them, whatever its host name resolves to.
+PLAT_API std::vector<std::string> interfaceIpv4Addresses();
 
 // Strict dotted IPv4 text (four decimal parts 0..255, nothing else) into its
 // four bytes as they lie in memory (network order).

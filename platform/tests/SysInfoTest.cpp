@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/sys/HostAddress.h"
 #include "platform/sys/LocalTime.h"
@@ -63,6 +65,16 @@ TEST(SysHost, NumericAndLocalNames) {
     EXPECT_FALSE(resolveIpv4("", address, dotted));
     EXPECT_EQ(address, 7u);
     EXPECT_FALSE(localHostName().empty());
+}
+
+TEST(SysHost, InterfaceAddressesIncludeLoopbackEachOnce) {
+    const std::vector<std::string> all = interfaceIpv4Addresses();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "127.0.0.1"), 1);
+    for (const std::string& a : all) {
+        uint32_t address = 0;
+        EXPECT_TRUE(parseIpv4(a, address)) << a;
+        EXPECT_EQ(std::count(all.begin(), all.end(), a), 1) << a;
+    }
 }
 
 TEST(SysSpecialFolder, XdgFolders) {
