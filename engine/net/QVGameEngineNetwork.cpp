@@ -139,8 +139,9 @@ bool QVGameEngine::onNetworkEvent(const QVEngineEvent& event, std::string& label
             return false;
         }
         case QVNetMessage::kVarSync: {
-            // Only the names this side's own exchange lists are written, and a
-            // value is stored as the text it is: a peer names no local variable.
+            // What a peer may write (netWritable), and of that only the names
+            // this side's own exchange lists; a value is stored as the text it
+            // is: a peer names no local variable.
             if (!atNetwork || s->getIntValue(Net::kAction) != Net::kActionVarSync) return false;
             std::set<std::string> listed;
             const int ours = varlistCount(*s);
@@ -154,6 +155,10 @@ bool QVGameEngine::onNetworkEvent(const QVEngineEvent& event, std::string& label
                 const std::string name = m->textOf(QVNetMessage::kSyncName + 100 * i);
                 if (!listed.count(name)) {
                     traceOut("var not listed. name=%s", name.c_str());
+                    continue;
+                }
+                if (!netWritable(*currentScope(), name)) {
+                    traceOut("net var refused. name=%s", name.c_str());
                     continue;
                 }
                 currentScope()->setString(name, m->textOf(QVNetMessage::kSyncValue + 100 * i));

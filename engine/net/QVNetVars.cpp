@@ -96,13 +96,15 @@ std::string textOf(const uint8_t* data, size_t length) {
     return std::string(reinterpret_cast<const char*>(data), n);
 }
 
-std::vector<std::string> itemsOf(const uint8_t* data, uint32_t length) {
-    std::vector<std::string> items;
+// The zero-terminated texts of data; false, as soon as it shows, when there
+// are more than max of them.
+bool itemsOf(const uint8_t* data, uint32_t length, size_t max, std::vector<std::string>& items) {
     for (size_t at = 0; at < length;) {
+        if (items.size() == max) return false;
         items.push_back(textOf(data + at, length - at));
         at += items.back().size() + 1;
     }
-    return items;
+    return true;
 }
 
 // A received text as a parameter: makeParamValue's number, "NULL" or text.
@@ -119,16 +121,26 @@ std::unique_ptr<QVParamValue> receivedParam(const QVVarTable& scope, const std::
 
 void storeItem(QVVarTable& scope, QVParamSet& set, const std::string& name, uint32_t type,
                const uint8_t* data, uint32_t length) {
-    QVVarEntry* entry = scope.find(name);
-    if (!entry) {
+    if (!scope.find(name)) {
         // Lists and trees have nowhere to go but a variable.
         if (type == kNetItemText) set.append(receivedParam(scope, name, textOf(data, length)));
+        return;
+    }
+    QVVarEntry* entry = netWritable(scope, name);
+    if (!entry) {
+        traceOut("net var refused. name=%s", name.c_str());
         return;
     }
     QVVarValue* value = entry->value;
     const int kind = value ? value->getKind() : 0;
     if (kind == QVVarValue::kKindNode && type == kNetItemTree) {
-        QVDataRoot* tree = static_cast<QVVarNode*>(value)->tree();
+        auto* handle = static_cast<QVVarNode*>(value);
+        // A view would write into the tree of another handle, maybe another scope's.
+        if (handle->isReference()) {
+            traceOut("net var refused. name=%s", name.c_str());
+            return;
+        }
+        QVDataRoot* tree = handle->tree();
         QVDataNode* top = tree ? tree->getFirstChild() : nullptr;
         int offset = 0;
         if (top && length <= static_cast<uint32_t>(INT_MAX))
@@ -137,13 +149,23 @@ void storeItem(QVVarTable& scope, QVParamSet& set, const std::string& name, uint
         return;
     }
     if (kind == QVVarValue::kKindList && type == kNetItemList) {
-        value->setItems(itemsOf(data, length));
+        std::vector<std::string> items;
+        if (!itemsOf(data, length, kMaxNetListItems, items)) {
+            traceOut("net list too long. name=%s", name.c_str());
+            return;
+        }
+        value->setItems(items);
         return;
     }
     entry->setFromText(textOf(data, length));
 }
 
 }  // namespace
+
+QVVarEntry* netWritable(const QVVarTable& scope, const std::string& name) {
+    if (QVVarTable::isBuiltIn(name)) return nullptr;
+    return scope.find(name);
+}
 
 std::unique_ptr<QVDataBlob> packNetVars(const QVVarTable& scope,
                                         const std::vector<QVStrPair>& pairs) {
@@ -198,7 +220,12 @@ bool unpackNetVars(QVVarTable& scope, int status, const QVDataBlob* block, QVPar
         return true;
     }
     // Each item takes at least 9 bytes, so a count larger than the block can
-    // hold ends at the block's end rather than by itself.
+    // hold ends at the block's end rather than by itself; past the bound
+    // nothing more is stored.
+    if (count > kMaxNetItems) {
+        traceOut("net vars too many. count=%u", count);
+        count = kMaxNetItems;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         std::string name;
         uint32_t type = 0;

@@ -106,6 +106,10 @@ bool QVVarTable::isReserved(const std::string& name) {
     return false;
 }
 
+bool QVVarTable::isBuiltIn(const std::string& name) {
+    return isReserved(name) || name == "$LastErrNo";
+}
+
 QVVarEntry* QVVarTable::find(const std::string& name) const {
     if (name.empty() || name[0] != '$') return nullptr;
     for (const QVVarTable* scope = this; scope; scope = scope->nextScope()) {

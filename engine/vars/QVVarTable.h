@@ -44,6 +44,9 @@ public:
     // False for a reserved name or one not defined in this scope.
     bool undefine(const std::string& name);
     static bool isReserved(const std::string& name);
+    // The names of the built-in variables (the reserved ones without regard
+    // to case, and "$LastErrNo").
+    static bool isBuiltIn(const std::string& name);
 
     // Innermost visible variable; null for an empty name, one without the
     // leading "$", or one defined nowhere visible.

@@ -391,6 +391,75 @@ TEST_F(NetVars, ADamagedTreeIsReadWithinItsItem) {
     EXPECT_EQ(params(*set), (std::vector<std::string>{"Status=STARTUP", "$p=P"}));
 }
 
+// What a peer may write: only a variable the game has and can see where it
+// stands, never a built-in one; a tree never through a view into another
+// handle's tree; a list only up to its bound.
+TEST_F(NetVars, APeerWritesOnlyTheGamesOwnVisibleVariables) {
+    // receiver is a global scope, with the built-ins.
+    ASSERT_TRUE(runVar(receiver, "Def", "$t", "keep"));
+    ASSERT_TRUE(runVar(receiver, "List", "$l", "x"));
+    ASSERT_TRUE(runVar(receiver, "List", "$full", "x"));
+    ASSERT_TRUE(runVar(receiver, "DataHandle", "$src", ""));
+    auto* tree = new QVDataRoot;
+    add(add(tree, "bag", "mine"), "coin", "1");
+    ASSERT_TRUE(receiver.setNodeRoot("$src", tree));
+    ASSERT_TRUE(runVar(receiver, "DataHandle", "$view", ""));
+    ASSERT_TRUE(receiver.setNodeReference("$view", "$src", "bag"));
+    // The scope the game stands in, and another function's, which it cannot see.
+    QVVarTable here(&receiver, nullptr);
+    ASSERT_TRUE(runVar(here, "Def", "$here", "keep"));
+    QVVarTable elsewhere(&receiver, nullptr);
+    ASSERT_TRUE(runVar(elsewhere, "Def", "$local", "keep"));
+
+    auto* sent = new QVDataRoot;
+    add(add(sent, "bag", "theirs"), "coin", "9");
+    std::string treeText;
+    ASSERT_TRUE(writeNodeTextBytes(sent, treeText));
+    delete sent;
+    std::string tooLong;
+    for (size_t i = 0; i <= kMaxNetListItems; ++i) tooLong += z("c");
+    std::string longest;
+    for (size_t i = 0; i < kMaxNetListItems; ++i) longest += z("d");
+    const std::string bytes =
+        word(10) + item("$LastErrNo", kNetItemText, z("99")) +
+        item("$LastSelection", kNetItemText, z("7")) +
+        item("$LastSaveTime02", kNetItemText, z("forged")) +
+        item("$view", kNetItemTree, treeText + '\0') + item("$l", kNetItemList, tooLong) +
+        item("$full", kNetItemList, longest) + item("$local", kNetItemText, z("hacked")) +
+        item("$here", kNetItemText, z("new")) + item("$t", kNetItemText, z("new")) +
+        item("$undefined", kNetItemList, z("a"));
+    auto set = unpack(here, 21, bytes);
+
+    EXPECT_EQ(show(receiver.find("$LastErrNo")), "num 0");
+    EXPECT_EQ(show(receiver.find("$LastSelection")), "num 1");
+    EXPECT_EQ(show(receiver.find("$LastSaveTime02")), "text ''");
+    EXPECT_EQ(dump(handle(receiver, "$src")->tree()->getFirstChild()), "bag=mine{coin=1;}");
+    EXPECT_EQ(itemsOf(receiver, "$l"), std::vector<std::string>{"x"});
+    EXPECT_EQ(itemsOf(receiver, "$full").size(), kMaxNetListItems);
+    EXPECT_EQ(show(elsewhere.find("$local")), "text 'keep'");
+    EXPECT_EQ(show(here.find("$here")), "text 'new'");
+    EXPECT_EQ(show(receiver.find("$t")), "text 'new'");
+    EXPECT_EQ(here.find("$undefined"), nullptr);
+    // What the game cannot see reaches the trigger, and nothing else.
+    EXPECT_EQ(params(*set), (std::vector<std::string>{"Status=STARTUP", "$local=hacked"}));
+    EXPECT_EQ(trace.count("net var refused. name=$LastErrNo"), 1u);
+    EXPECT_TRUE(trace.contains("net var refused. name=$view"));
+    EXPECT_TRUE(trace.contains("net list too long. name=$l"));
+}
+
+TEST_F(NetVars, ABlockStoresAtMostItsBoundOfItems) {
+    ASSERT_TRUE(runVar(receiver, "Def", "$n", "none"));
+    ASSERT_TRUE(runVar(receiver, "Def", "$t", "keep"));
+    std::string bytes = word(kMaxNetItems + 1);
+    for (uint32_t i = 0; i < kMaxNetItems; ++i)
+        bytes += item("$n", kNetItemText, z(std::to_string(i).c_str()));
+    bytes += item("$t", kNetItemText, z("late"));
+    auto set = unpack(receiver, 31, bytes);
+    EXPECT_EQ(show(receiver.find("$n")), "text '" + std::to_string(kMaxNetItems - 1) + "'");
+    EXPECT_EQ(show(receiver.find("$t")), "text 'keep'");
+    EXPECT_TRUE(trace.contains("net vars too many. count=" + std::to_string(kMaxNetItems + 1)));
+}
+
 TEST_F(NetVars, AnEmptyOrMissingBlockGivesStatusAlone) {
     QVDataBlob none;
     const QVDataBlob* blobs[] = {nullptr, &none};
