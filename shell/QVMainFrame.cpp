@@ -141,7 +141,7 @@ void QVMainFrame::openNetWindow() {
     QVGameEngine* engine = QVGameEngine::instance();
     if (!engine) return;
     if (!netWnd_.exists()) {
-        if (!netWnd_.createWnd(handle(), childRect())) {
+        if (!netWnd_.createWnd(handle(), childRect(), engine->fontName())) {
             traceOut("failed create net window.");
             return;
         }

@@ -31,7 +31,7 @@ private:
     QVNetHub& hub_;
 };
 
-QVNetHub::QVNetHub() = default;
+QVNetHub::QVNetHub(size_t maxAccepted) : maxAccepted_(maxAccepted) {}
 
 QVNetHub::~QVNetHub() {
     notifyWindow_ = 0;
@@ -105,7 +105,7 @@ void QVNetHub::acceptOne() {
     conns_[id] = std::move(conn);
     report(std::move(e));
     // No free slot: the next peers wait in the backlog.
-    if (acceptedCount() >= kMaxAccepted) listener_->pause(true);
+    if (acceptedCount() >= maxAccepted_) listener_->pause(true);
 }
 
 void QVNetHub::closeAccepted() {
@@ -184,7 +184,7 @@ void QVNetHub::drop(QVNetConn& conn, int error) {
     }
     const bool accepted = !conn.outgoing();
     conns_.erase(it);  // conn is gone from here on
-    if (accepted && listener_ && listener_->isPaused() && acceptedCount() < kMaxAccepted)
+    if (accepted && listener_ && listener_->isPaused() && acceptedCount() < maxAccepted_)
         listener_->pause(false);
 }
 
@@ -195,6 +195,6 @@ void QVNetHub::checkTimes() {
     // Each check may end its own connection, never another one.
     for (QVNetConn* c : all) c->checkTime(now, kPacketTimeLimitMs);
     // A listener paused for want of descriptors tries again.
-    if (listener_ && listener_->isPaused() && acceptedCount() < kMaxAccepted)
+    if (listener_ && listener_->isPaused() && acceptedCount() < maxAccepted_)
         listener_->pause(false);
 }

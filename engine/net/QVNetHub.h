@@ -29,7 +29,8 @@ public:
     // Records waiting for the owner; beyond this the oldest data is dropped.
     static constexpr size_t kMaxEvents = 4096;
 
-    QVNetHub();
+    // maxAccepted: the listener's slots (tests use fewer).
+    explicit QVNetHub(size_t maxAccepted = kMaxAccepted);
     ~QVNetHub() override;
     QVNetHub(const QVNetHub&) = delete;
     QVNetHub& operator=(const QVNetHub&) = delete;
@@ -71,6 +72,7 @@ private:
     std::map<uint32_t, std::unique_ptr<QVNetConn>> conns_;
     std::deque<QVNetEvent> events_;
     uint32_t nextId_ = 1;
+    size_t maxAccepted_;
     plat::HWND notifyWindow_ = 0;
     uint32_t notifyMessage_ = 0;
     bool nudged_ = false;

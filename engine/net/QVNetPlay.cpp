@@ -1,5 +1,6 @@
 #include "engine/net/QVNetPlay.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/data/QVDataBlob.h"
@@ -35,14 +36,19 @@ QVNetPlay::~QVNetPlay() {
 void QVNetPlay::attach(QVNetPlayView* view, plat::HWND window) {
     view_ = view;
     window_ = window;
+    replayPosted_ = false;
     hub_.setNotify(window, kNudgeMessage);
 }
 
-std::string QVNetPlay::localAddress() const {
+std::set<std::string> QVNetPlay::ownAddresses() {
+    std::set<std::string> own;
     uint32_t address = 0;
     std::string dotted;
-    if (!plat::resolveIpv4(plat::localHostName(), address, dotted)) return {};
-    return dotted;
+    if (plat::resolveIpv4(plat::localHostName(), address, dotted)) own.insert(dotted);
+    // The host name may resolve to one address (or to none) of several: an
+    // entry with any of them would be a row for this game itself.
+    for (const std::string& a : plat::interfaceIpv4Addresses()) own.insert(a);
+    return own;
 }
 
 void QVNetPlay::loadPlayersFromIni(std::vector<std::pair<std::string, std::string>>& out) {
@@ -84,7 +90,7 @@ bool QVNetPlay::open() {
         if (url.empty()) {
             std::vector<std::pair<std::string, std::string>> listed;
             loadPlayersFromIni(listed);
-            session_->setPlayers(listed, localAddress());
+            session_->setPlayers(listed, ownAddresses());
         } else {
             requestPlayers(url);
         }
@@ -102,17 +108,31 @@ void QVNetPlay::requestPlayers(const std::string& url) {
     r.agent = "rupo_app";
     r.headers = {"Content-Type: application/x-www-form-urlencoded", "Accept: text/*"};
     r.body = urlEncode(plat::format("Mode=1\nGameName=qvs\ngameid=%s", engine_.appId().c_str()));
+    r.timeoutMs = httpTimeLimitMs_;
+    r.connectTimeoutMs = std::min(r.connectTimeoutMs, httpTimeLimitMs_);
     if (!http_.start(url, r, window_, kHttpDoneMessage, 0)) traceOut("player list request busy.");
 }
 
 void QVNetPlay::httpDone() {
     if (!http_.isDone() || !session_) return;
     plat::HttpReply reply;
-    if (!http_.take(reply)) {
-        traceOut("player list request failed. error=%s", reply.error.c_str());
+    std::string error;
+    if (!http_.take(reply))
+        error = reply.error.empty() ? "request failed" : reply.error;
+    else if (reply.status < 200 || reply.status > 299)
+        // Only a reply the server calls a success is a list: an error page
+        // may well have a body.
+        error = plat::format("HTTP status %ld", reply.status);
+    if (!error.empty()) {
+        traceOut("player list request failed. error=%s", error.c_str());
+        // The request has ended: its box comes now, never while it runs.
+        showMessage(error);
         return;
     }
-    session_->addPlayers(parsePlayerList(reply.body), localAddress());
+    bool readable = false;
+    auto listed = parsePlayerList(reply.body, &readable);
+    if (!readable) traceOut("player list reply not readable.");
+    session_->addPlayers(listed, ownAddresses());
 }
 
 std::string QVNetPlay::urlEncode(const std::string& text) {
@@ -140,8 +160,9 @@ std::string QVNetPlay::urlEncode(const std::string& text) {
 }
 
 std::vector<std::pair<std::string, std::string>> QVNetPlay::parsePlayerList(
-    const std::string& reply) {
+    const std::string& reply, bool* readable) {
     std::vector<std::pair<std::string, std::string>> out;
+    if (readable) *readable = false;
     const size_t open = reply.find("<body>");
     if (open == std::string::npos || reply.find("</body>", open) == std::string::npos) return out;
     std::vector<std::string> lines;
@@ -156,6 +177,7 @@ std::vector<std::pair<std::string, std::string>> QVNetPlay::parsePlayerList(
         from = end + 1;
     }
     if (lines.size() < 3) return out;
+    if (readable) *readable = true;
     for (size_t i = 2; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (line.empty() || line.find("<body>") != std::string::npos ||
@@ -180,9 +202,24 @@ std::vector<std::pair<std::string, std::string>> QVNetPlay::parsePlayerList(
 
 void QVNetPlay::pumpHub() {
     QVNetEvent e;
-    while (hub_.takeEvent(e)) {
-        if (session_) session_->handle(e);
-    }
+    while (hub_.takeEvent(e)) deliver(e);
+}
+
+void QVNetPlay::deliver(QVNetEvent& e) {
+    if (!session_) return;
+    session_->replay();
+    session_->handle(e);
+}
+
+void QVNetPlay::replay() {
+    replayPosted_ = false;
+    if (session_) session_->replay();
+}
+
+void QVNetPlay::replayLater() {
+    // One message stands for every hand-back until it is handled; without a
+    // window the next record delivered replays them.
+    if (!replayPosted_ && window_) replayPosted_ = plat::postMessage(window_, kReplayMessage, 0, 0);
 }
 
 void QVNetPlay::netSend(uintptr_t wp, QVDataBlob* blob) {

@@ -24,10 +24,10 @@ QVNetSession::~QVNetSession() {
 }
 
 void QVNetSession::setPlayers(const std::vector<std::pair<std::string, std::string>>& listed,
-                              const std::string& localAddress) {
+                              const std::set<std::string>& ownAddresses) {
     for (const auto& [name, address] : listed) {
         if (address.empty()) continue;
-        if (address == localAddress) {
+        if (ownAddresses.count(address)) {
             myName_ = name;
             continue;
         }
@@ -40,12 +40,12 @@ void QVNetSession::setPlayers(const std::vector<std::pair<std::string, std::stri
 }
 
 void QVNetSession::addPlayers(const std::vector<std::pair<std::string, std::string>>& listed,
-                              const std::string& localAddress) {
+                              const std::set<std::string>& ownAddresses) {
     const size_t before = players_.size();
     std::vector<std::pair<std::string, std::string>> fresh;
     for (const auto& entry : listed)
         if (!playerByAddress(entry.second)) fresh.push_back(entry);
-    setPlayers(fresh, localAddress);
+    setPlayers(fresh, ownAddresses);
     if (status_ == kDisconnected) return;
     for (size_t i = before; i < players_.size(); ++i) connectPlayer(players_[i]);
     site_.listChanged();
@@ -107,6 +107,7 @@ void QVNetSession::disconnectAll(bool keepPlayers) {
     received_.clear();
     outgoing_.clear();
     held_.clear();
+    replay_.clear();
     target_ = kNoTarget;
     asked_ = kNoTarget;
     status_ = kDisconnected;
@@ -241,15 +242,7 @@ void QVNetSession::flushPending(int player) {
     }
     for (Pending& e : in) {
         if (++e.tries >= kMaxTries) continue;
-        if (player >= static_cast<int>(players_.size())) {
-            traceOut("search error. no=%d", player);
-            continue;
-        }
-        QVNetPlayer& p = players_[static_cast<size_t>(player)];
-        if (p.connected)
-            dispatch(p, std::move(e.message));
-        else
-            queuePending(received_, std::move(e));
+        handBack(std::move(e));
     }
     for (Pending& e : out) {
         if (++e.tries >= kMaxTries) continue;
@@ -260,6 +253,28 @@ void QVNetSession::flushPending(int player) {
             continue;
         }
         send(std::move(e.message), player);
+    }
+}
+
+void QVNetSession::handBack(Pending entry) {
+    replay_.push_back(std::move(entry));
+    site_.replayLater();
+}
+
+void QVNetSession::replay() {
+    // Taken out first: what handling one hands back waits for the next call.
+    std::deque<Pending> due;
+    due.swap(replay_);
+    for (Pending& e : due) {
+        if (e.player < 0 || e.player >= static_cast<int>(players_.size())) {
+            traceOut("search error. no=%d", e.player);
+            continue;
+        }
+        QVNetPlayer& p = players_[static_cast<size_t>(e.player)];
+        if (p.connected)
+            dispatch(p, std::move(e.message));
+        else
+            queuePending(received_, std::move(e));
     }
 }
 
@@ -312,25 +327,20 @@ bool QVNetSession::send(std::unique_ptr<QVNetMessage> m, int index) {
             break;
     }
     // setStatus may have sent reports, never changed the list.
-    QVNetPlayer& p = players_[static_cast<size_t>(index)];
+    bool sent = true;
     if (!held) {
         m->addText(QVNetMessage::kSender, myName_.c_str());
-        sendDirect(p, *m);
+        sent = sendDirect(players_[static_cast<size_t>(index)], *m);
     }
-    if (index != target_) return true;
-    if (code == QVNetMessage::kVarSync) {
-        if (auto early = takeHeld(QVNetMessage::kVarSync)) dispatch(p, std::move(early));
-    } else if (code == QVNetMessage::kPrioritySync) {
-        if (auto early = takeHeld(QVNetMessage::kPrioritySync)) {
-            otherPriority_ = early->getIntValue(QVNetMessage::kPriority);
-            resolvePriority(*early);
-            setStatus(kPrioritySet);
-            site_.engineEvent(0, early.get());
-        }
-    } else if (code == QVNetMessage::kGameStart && held) {
-        if (auto early = takeHeld(QVNetMessage::kGameStart)) dispatch(p, std::move(early));
-    }
-    return true;
+    // The target's message of the step just taken that came early is handled
+    // as if it came now, but after the step under way (the engine's run that
+    // sent) has returned: handled here, its data would reach a running engine.
+    // A step that could not be sent was not taken.
+    const bool step = code == QVNetMessage::kVarSync || code == QVNetMessage::kPrioritySync ||
+                      (code == QVNetMessage::kGameStart && held);
+    if (sent && index == target_ && step)
+        if (auto early = takeHeld(code)) handBack({index, std::move(early), 0});
+    return sent;
 }
 
 std::unique_ptr<QVNetMessage> QVNetSession::takeHeld(int code) {

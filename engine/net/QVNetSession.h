@@ -8,6 +8,11 @@
 // sends goes through its links (QVNetHub). Received records come in through
 // handle (QVNetEvent), button presses through the press functions.
 //
+// The target's variables, priority or start that arrive before this side has
+// taken the same step are kept, and handed back once it has: a message handed
+// back (so too a retried one) is handled only after the handler under way has
+// returned (replay), never inside the engine's run that took the step.
+//
 // Strangers (peers not in the list) are added only from a status report that
 // carries this game's id, and only while the list has room. Answers to a game
 // request are taken only from the player asked, start answers only from the
@@ -15,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +44,10 @@ public:
     virtual bool notifyData(int code, const QVDataBlob* blob) = 0;
     virtual bool notifyStatus(int code, const QVDataBlob* blob) = 0;
     virtual bool hasAssociated() const = 0;
+    // Messages were handed back to the session (kept ones whose step has come,
+    // retried ones): QVNetSession::replay is to run once the handler under way
+    // has returned, as for a posted message.
+    virtual void replayLater() = 0;
     virtual void statusChanged(int /*status*/) {}
     virtual void listChanged() {}
 };
@@ -78,20 +88,25 @@ public:
     QVNetSession(const QVNetSession&) = delete;
     QVNetSession& operator=(const QVNetSession&) = delete;
 
-    // The listed players as (name, address) pairs, the own address; an entry
-    // with the own address gives the own name. At most kMaxPlayers are kept.
+    // The listed players as (name, address) pairs, and this machine's own
+    // addresses: an entry with one of them gives the own name and no player.
+    // At most kMaxPlayers are kept.
     void setPlayers(const std::vector<std::pair<std::string, std::string>>& listed,
-                    const std::string& localAddress);
+                    const std::set<std::string>& ownAddresses);
     // The same for players that arrive later (the server's list): those new
     // to the list are added, and connected to when the session is open.
     void addPlayers(const std::vector<std::pair<std::string, std::string>>& listed,
-                    const std::string& localAddress);
+                    const std::set<std::string>& ownAddresses);
     // Listens, connects to every player, status 1. False when it cannot listen.
     bool connectAll();
     void disconnectAll(bool keepPlayers);
     void setStatus(int status);
 
     void handle(QVNetEvent& event);
+    // Handles the messages handed back since the last call, in the order they
+    // arrived; the owner calls it when the site's replayLater comes due, and
+    // before each new record, so that what arrived first is handled first.
+    void replay();
     // Takes the message; index a player, or kToTarget. False when it was not
     // sent now (it may be queued for later).
     bool send(std::unique_ptr<QVNetMessage> message, int index);
@@ -114,6 +129,7 @@ public:
     size_t pendingReceived() const { return received_.size(); }
     size_t pendingOutgoing() const { return outgoing_.size(); }
     size_t heldCount() const { return held_.size(); }
+    size_t handedBack() const { return replay_.size(); }
     const std::string& gameId() const { return gameId_; }
 
 private:
@@ -131,6 +147,8 @@ private:
     // Sends on the player's own connection, now; false when it is not up.
     bool sendDirect(QVNetPlayer& p, QVNetMessage& message);
     void queuePending(std::deque<Pending>& queue, Pending entry);
+    // Keeps a message to be handled after the step under way has returned.
+    void handBack(Pending entry);
     void flushPending(int player);
     void onData(const std::string& peer, std::unique_ptr<QVNetMessage> message);
     void onConnected(uint32_t conn, int error);
@@ -159,6 +177,7 @@ private:
     std::deque<Pending> received_;
     std::deque<Pending> outgoing_;
     std::deque<std::unique_ptr<QVNetMessage>> held_;
+    std::deque<Pending> replay_;
     uint32_t flags_ = 0;
     std::string myName_;
     int myPriority_ = 0;

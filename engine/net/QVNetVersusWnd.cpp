@@ -24,7 +24,9 @@ QVNetVersusWnd::~QVNetVersusWnd() {
     if (play_) play_->attach(nullptr, 0);
 }
 
-bool QVNetVersusWnd::createWnd(plat::HWND parent, const plat::Rect& rect) {
+bool QVNetVersusWnd::createWnd(plat::HWND parent, const plat::Rect& rect,
+                               const std::string& fontName) {
+    fontName_ = fontName;
     plat::WindowParams p;
     p.style = plat::WS_CHILD | plat::WS_CLIPCHILDREN | plat::WS_BORDER;
     p.parent = parent;
@@ -84,7 +86,7 @@ int QVNetVersusWnd::onCreate(const plat::WindowParams& params) {
     } buttons[3] = {{kRefreshId, 4, "更新"}, {kVersusId, 72, "対戦"}, {kAbortId, 140, "中断"}};
     for (int i = 0; i < 3; ++i) {
         QVSkinStyle style;
-        style.faceName = "ＭＳ ゴシック";
+        style.faceName = fontName_;
         const plat::Rect r{buttons[i].x, client.height() - 40, buttons[i].x + 64,
                            client.height() - 8};
         buttons_[i] =
@@ -149,6 +151,10 @@ plat::LRESULT QVNetVersusWnd::onMessage(plat::UINT msg, plat::WPARAM wp, plat::L
         case QVNetPlay::kHttpDoneMessage:
             handled = true;
             if (play_) play_->httpDone();
+            return 0;
+        case QVNetPlay::kReplayMessage:
+            handled = true;
+            if (play_) play_->replay();
             return 0;
         case WM_QV_NETSEND:
             handled = true;

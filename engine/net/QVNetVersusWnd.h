@@ -3,8 +3,8 @@
 // the game screen while the player picks an opponent. It shows the engine's
 // versus session (QVNetPlay) - the player list (control 1072) and the buttons
 // "更新" 1090, "対戦" 1091 and "中断" 1092 - answers its questions in message
-// boxes, and passes the hub's nudges, the player-list reply, its packet-time
-// timer and WM_QV_NETSEND on to it.
+// boxes, and passes the hub's nudges, the session's hand-backs, the
+// player-list reply, its packet-time timer and WM_QV_NETSEND on to it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,8 +27,9 @@ public:
     QVNetVersusWnd() = default;
     ~QVNetVersusWnd() override;
 
-    // A child of parent over rect (WS_CHILD, WS_CLIPCHILDREN, WS_BORDER).
-    bool createWnd(plat::HWND parent, const plat::Rect& rect);
+    // A child of parent over rect (WS_CHILD, WS_CLIPCHILDREN, WS_BORDER);
+    // the buttons' captions are in fontName, the application's font.
+    bool createWnd(plat::HWND parent, const plat::Rect& rect, const std::string& fontName);
     // The engine's network part this window shows; null before the engine goes.
     void attach(QVNetPlay* play);
     // How the window asks its frame to show it (status 1 while hidden).
@@ -61,5 +62,6 @@ private:
     QVPopListCtrl list_;
     QVSkinButton* buttons_[3] = {nullptr, nullptr, nullptr};
     int columns_ = 2;
+    std::string fontName_;
     std::function<void()> showHook_;
 };

@@ -111,6 +111,8 @@ public:
     const std::string& fontName() const { return fontName_; }
     const std::string& author() const { return author_; }
     const std::string& playerListUrl() const { return playerListUrl_; }
+    // The game's player-list server ("NetURL"); loading a game sets it.
+    void setPlayerListUrl(std::string url) { playerListUrl_ = std::move(url); }
     int32_t waitUnit() const { return waitUnit_; }
     int32_t buttonVisual() const { return buttonVisual_; }
     uint32_t buttonColour(int index) const { return buttonColors_[index == 0 ? 0 : 1]; }

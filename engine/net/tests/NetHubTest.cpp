@@ -255,4 +255,45 @@ TEST_F(NetHubTest, OneAddressGetsOnlyItsShareOfTheSlots) {
     EXPECT_EQ(accepted, QVNetHub::kMaxPerAddress);
 }
 
+// The listener's slots (1024 in the program, 4 here): a connection past the
+// last one is not taken but waits in the backlog until a slot frees.
+TEST(NetHubSlotsTest, AConnectionPastTheLastSlotWaitsUntilOneFrees) {
+    QVNetHub hub(4);
+    ASSERT_TRUE(hub.listen(0));
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < 5; ++i) {
+        auto p = std::make_unique<RawPeer>();
+        ASSERT_TRUE(p->connect("127.0.0.1", hub.listenPort()));
+        peers.push_back(std::move(p));
+    }
+    std::vector<uint32_t> accepted;
+    auto take = [&] {
+        QVNetEvent e;
+        while (hub.takeEvent(e))
+            if (e.kind == QVNetEvent::kAccepted) accepted.push_back(e.conn);
+    };
+    // Every connect ends (the last one in the backlog), four are taken.
+    ASSERT_TRUE(pollUntil([&] {
+        take();
+        for (auto& p : peers)
+            if (!p->connected) return false;
+        return accepted.size() == 4;
+    }));
+    for (int i = 0; i < 5; ++i) {
+        plat::AsyncSocket::pollAll();
+        take();
+    }
+    EXPECT_EQ(accepted.size(), 4u);
+    EXPECT_EQ(hub.acceptedCount(), 4u);
+
+    // One of the four goes: its slot takes the one that waited.
+    peers[0]->close();
+    ASSERT_TRUE(pollUntil([&] {
+        take();
+        return accepted.size() == 5;
+    }));
+    EXPECT_EQ(hub.state(accepted[0]), 0);
+    EXPECT_EQ(hub.acceptedCount(), 4u);
+}
+
 }  // namespace

@@ -1,25 +1,24 @@
 // The network statement in a running script against an opponent's session
 // linked in memory: the agreed game runs the callback, the variables, the
-// priorities and the start data go both ways, only the listed variables are
-// written, and a click does not move the script past an exchange. Also the
-// player-list reply and the form encoding.
+// priorities and the start data go both ways in every order of the two
+// sides' steps, only what a peer may write is written, a send that fails
+// goes to the error label, and a click does not move the script past an
+// exchange. Also qvs_sock.ini, the player-list reply and the form encoding.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/net/QVNetPlay.h"
 #include "engine/net/QVNetVars.h"
 #include "engine/run/QVGameEngine.h"
-#include "engine/tests/support/MemoryNet.h"
-#include "engine/tests/support/ScriptScreenFixture.h"
+#include "engine/tests/support/NetPlayFixture.h"
 #include "foundation/QVParamSet.h"
+#include "platform/sys/File.h"
 
 namespace {
-
-constexpr const char* kMe = "10.0.0.1";
-constexpr const char* kPeer = "10.0.0.2";
 
 // The network game lives in the callback, whose error label is the way back
 // to the player list.
@@ -36,58 +35,34 @@ const char* const kScript =
     "@NET Action=NetReady,ErrJumpID=netErr,CALLBACK=onAgreed\n"
     "おわり\n";
 
-class YesView : public QVNetPlayView {
-public:
-    std::vector<std::string> asked;
-    bool askYesNo(const std::string& text) override {
-        asked.push_back(text);
-        return true;
-    }
-    void showMessage(const std::string&) override {}
-};
-
-class NetPlayTest : public ScriptScreenTest {
+class NetPlayTest : public NetPlayFixture {
 protected:
     void SetUp() override {
-        ScriptScreenTest::SetUp();
-        createScreen();
-        engine().setWindows(frame->handle(), game->handle(), 0);
+        NetPlayFixture::SetUp();
         for (auto [name, value] :
              std::vector<std::pair<const char*, const char*>>{{"$a", "mineA"},
                                                               {"$b", "mineB"},
                                                               {"$mine", "5"},
                                                               {"$yours", "0"},
-                                                              {"$evil", "keep"}})
+                                                              {"$evil", "keep"},
+                                                              {"$got", "none"},
+                                                              {"$gotStatus", "none"},
+                                                              {"$runs", "0"}})
             engine().globalScope().define(1, name, value, nullptr, nullptr);
-        QVNetPlay& play = engine().netPlay();
-        MemoryLinks& links = net.addLinks(kMe, [&play](QVNetEvent& e) {
-            if (QVNetSession* s = play.session()) s->handle(e);
-        });
-        play.setLinks(&links);
-        play.attach(&view, frame->handle());
-    }
-    void TearDown() override {
-        engine().netPlay().attach(nullptr, 0);
-        engine().netPlay().setLinks(nullptr);
-        ScriptScreenTest::TearDown();
     }
     std::string var(const char* name) {
         const QVVarEntry* e = engine().globalScope().find(name);
         return e ? e->valueText() : "<none>";
     }
-    // What the frame does on (104, 1), then the opponent opens its list.
-    void openBothSides() {
-        QVNetPlay& play = engine().netPlay();
-        ASSERT_TRUE(play.open());
-        play.session()->addPlayers({{"peer", kPeer}}, kMe);
-        peer.session.setPlayers({{"host", kMe}}, kPeer);
-        ASSERT_TRUE(peer.session.connectAll());
-        ASSERT_TRUE(net.run());
+    // The peer's start data: its value for this side's $got.
+    static std::unique_ptr<QVNetMessage> peerStart(const std::string& value) {
+        QVVarTable theirs(nullptr, nullptr);
+        theirs.define(1, "$t", value, nullptr, nullptr);
+        auto blob = packNetVars(theirs, {{"$t", "$got"}});
+        auto start = QVNetMessage::make(QVNetMessage::kGameStart, nullptr, nullptr);
+        start->setBinary(*blob);
+        return start;
     }
-
-    MemoryNet net;
-    MemoryGame& peer = net.add(kPeer, "");
-    YesView view;
 };
 
 TEST_F(NetPlayTest, AFullGameExchangesVariablesPrioritiesAndStartData) {
@@ -96,19 +71,17 @@ TEST_F(NetPlayTest, AFullGameExchangesVariablesPrioritiesAndStartData) {
     openBothSides();
     ASSERT_EQ(peer.session.players().size(), 1u);
     // The engine's game id (empty in this fixture) matches the peer's.
-    peer.session.pressVersus(0);
-    ASSERT_TRUE(net.run());
-    ASSERT_EQ(view.asked.size(), 1u);
-    QVNetSession& mine = *engine().netPlay().session();
+    agree();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "peerからの対戦要求");
+    QVNetSession& mine = session();
     // The callback runs the exchange, which sent our variables and waits.
     EXPECT_EQ(mine.status(), QVNetSession::kVarSync);
     ASSERT_EQ(peer.links.sent.empty(), false);
 
     // The opponent's variables: a listed one, an unlisted one, and a value
     // that looks like a reference to one of ours.
-    peer.session.send(varSync({{"$a", "fromPeer"}, {"$evil", "hacked"}, {"$b", "$mine"}}),
-                      QVNetSession::kToTarget);
-    ASSERT_TRUE(net.run());
+    peerSends(varSync({{"$a", "fromPeer"}, {"$evil", "hacked"}, {"$b", "$mine"}}));
     EXPECT_EQ(var("$a"), "fromPeer");
     EXPECT_EQ(var("$b"), "$mine");
     EXPECT_EQ(var("$evil"), "keep");
@@ -120,20 +93,13 @@ TEST_F(NetPlayTest, AFullGameExchangesVariablesPrioritiesAndStartData) {
     EXPECT_EQ(mine.status(), QVNetSession::kPrioritySync);
     EXPECT_EQ(mine.myPriority(), 5);
 
-    peer.session.send(priority(3), QVNetSession::kToTarget);
-    ASSERT_TRUE(net.run());
+    peerSends(priority(3));
     EXPECT_EQ(var("$yours"), "3");
     // The start went out (held as the higher side) and the run reached the message.
     EXPECT_EQ(mine.status(), QVNetSession::kStartup);
     EXPECT_EQ(shownText(), "対戦中");
 
-    QVVarTable theirs(nullptr, nullptr);
-    theirs.define(1, "$t", "peerStart", nullptr, nullptr);
-    auto blob = packNetVars(theirs, {{"$t", "$got"}});
-    auto start = QVNetMessage::make(QVNetMessage::kGameStart, nullptr, nullptr);
-    start->setBinary(*blob);
-    peer.session.send(std::move(start), QVNetSession::kToTarget);
-    ASSERT_TRUE(net.run());
+    peerSends(peerStart("peerStart"));
     EXPECT_EQ(mine.status(), QVNetSession::kAtGame);
     EXPECT_EQ(peer.session.status(), QVNetSession::kAtGame);
     // The opponent got our start data: our $a as it stood.
@@ -150,16 +116,103 @@ TEST_F(NetPlayTest, AFullGameExchangesVariablesPrioritiesAndStartData) {
     EXPECT_EQ(receiver.find("$a")->valueText(), "fromPeer");
 }
 
+// The exchange writes what a peer may write of what this side lists: a
+// listed built-in, or a listed name the game does not have, stays as it is.
+TEST_F(NetPlayTest, TheVariableExchangeWritesOnlyListedVariablesOfTheGame) {
+    ASSERT_TRUE(
+        run("@FUNC Mode=Def,Name=onAgreed\n{\n"
+            "@NET Action=VarSync,Varlist=$a:$LastErrNo:$nope\n済み\n"
+            "@LABEL LabelID=netErr\nリストへ\n}\n"
+            "@NET Action=NetReady,ErrJumpID=netErr,CALLBACK=onAgreed\n"));
+    openBothSides();
+    agree();
+    peerSends(
+        varSync({{"$a", "fromPeer"}, {"$LastErrNo", "99"}, {"$nope", "x"}, {"$evil", "hacked"}}));
+    EXPECT_EQ(shownText(), "済み");
+    EXPECT_EQ(var("$a"), "fromPeer");
+    EXPECT_EQ(var("$LastErrNo"), "0");
+    EXPECT_EQ(var("$nope"), "<none>");
+    EXPECT_EQ(var("$evil"), "keep");
+    EXPECT_TRUE(trace.contains("net var refused. name=$LastErrNo"));
+}
+
+// The script waits at a page between its priority and its start, so that
+// the opponent's start may come before or after this side's. Whichever side
+// is the higher and whichever starts first, the opponent's start data reaches
+// the network trigger once, after the run that sent this side's start.
+struct StartOrder {
+    const char* name;
+    int peerPriority;  // this side's is 5
+    bool peerFirst;
+    const char* status;  // what the trigger is told
+};
+
+void PrintTo(const StartOrder& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NetStartOrderTest : public NetPlayTest, public ::testing::WithParamInterface<StartOrder> {};
+
+TEST_P(NetStartOrderTest, StartDataReachesTheScriptInEveryOrderOfTheSteps) {
+    const StartOrder& c = GetParam();
+    ASSERT_TRUE(
+        run("@FUNC Mode=Def,Name=onNet,Arg00=$st\n"
+            "{\n"
+            "@VAR VarMode=Set,$gotStatus=$st\n"
+            "@VAR VarMode=Set,$runs=$runs+1\n"
+            "}\n"
+            "@TRIGGER MODE=LINKNETRECV,NAME=net,CALLBACK=onNet\n"
+            "@FUNC Mode=Def,Name=onAgreed\n"
+            "{\n"
+            "@NET Action=VarSync,Varlist=$a\n"
+            "@NET Action=Priority,MyVar=$mine,YourVar=$yours\n"
+            "順番待ち\n"
+            "@NET Action=DynmSerial,Status=STARTUP,$peerSide=$a\n"
+            "対戦中\n"
+            "@LABEL LabelID=netErr\n"
+            "リストへ\n"
+            "}\n"
+            "@NET Action=NetReady,ErrJumpID=netErr,CALLBACK=onAgreed\n"));
+    openBothSides();
+    agree();
+    peerSends(varSync({{"$a", "x"}}));
+    peerSends(priority(c.peerPriority));
+    ASSERT_EQ(session().status(), QVNetSession::kPrioritySet);
+    ASSERT_EQ(shownText(), "順番待ち");
+    if (c.peerFirst) peerSends(peerStart("fromPeer"));
+    clickOn();
+    settle();
+    EXPECT_EQ(shownText(), "対戦中");
+    if (!c.peerFirst) peerSends(peerStart("fromPeer"));
+
+    EXPECT_EQ(session().status(), QVNetSession::kAtGame);
+    EXPECT_EQ(peer.session.status(), QVNetSession::kAtGame);
+    EXPECT_EQ(var("$gotStatus"), c.status);
+    EXPECT_EQ(var("$got"), "fromPeer");
+    EXPECT_EQ(var("$runs"), "1");
+    EXPECT_FALSE(trace.contains("engine running. trigger refused. name=#NetTrigger"));
+    EXPECT_EQ(session().heldCount() + session().handedBack(), 0u);
+    EXPECT_EQ(shownText(), "対戦中");
+    // The peer heard this side's start data either way.
+    ASSERT_FALSE(peer.site.data.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, NetStartOrderTest,
+                         ::testing::Values(StartOrder{"HigherPeerFirst", 3, true, "STARTUP"},
+                                           StartOrder{"HigherOwnFirst", 3, false, "STARTUP"},
+                                           StartOrder{"LowerPeerFirst", 9, true, "STARTUPACK"},
+                                           StartOrder{"LowerOwnFirst", 9, false, "STARTUPACK"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NetPlayTest, TheOpponentLeavingSendsTheRunToTheCallbacksErrorLabel) {
     ASSERT_TRUE(run(kScript));
     openBothSides();
-    peer.session.pressVersus(0);
-    ASSERT_TRUE(net.run());
+    agree();
     EXPECT_EQ(engine().netErrorLabel(), "netErr");
-    ASSERT_EQ(engine().netPlay().session()->status(), QVNetSession::kVarSync);
+    ASSERT_EQ(session().status(), QVNetSession::kVarSync);
     // The opponent goes back to its list: its report makes ours return too.
     peer.session.setStatus(QVNetSession::kPlayerList);
-    ASSERT_TRUE(net.run());
+    settle();
     EXPECT_EQ(shownText(), "リストへ");
 }
 
@@ -171,11 +224,78 @@ TEST_F(NetPlayTest, AClickDoesNotMoveTheScriptPastAWaitingExchange) {
     EXPECT_EQ(engine().currentStatement(), waiting);
 }
 
-TEST_F(NetPlayTest, AnExchangeThatCannotBeSentWithoutCallbackStaysPut) {
-    ASSERT_TRUE(run("@NET Action=VarSync,Varlist=$a\nあと\n"));
-    // Nothing is open: nothing is sent, and the statement waits.
-    EXPECT_EQ(engine().currentType(), QVStatementType::kNetwork);
-    EXPECT_FALSE(engine().netPlay().isOpen());
+// An agreed game whose opponent can no longer be sent to (its connection
+// went while the script waited at a page): with a callback the run goes to
+// its error label, without one it stays at the exchange.
+struct UnsentCase {
+    const char* name;
+    const char* script;
+    const char* shownAfter;
+    bool staysAtExchange;
+};
+
+void PrintTo(const UnsentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NetUnsentTest : public NetPlayTest, public ::testing::WithParamInterface<UnsentCase> {};
+
+TEST_P(NetUnsentTest, AnExchangeThatCannotBeSentGoesToTheErrorLabelOrStaysPut) {
+    const UnsentCase& c = GetParam();
+    ASSERT_TRUE(run(c.script));
+    openBothSides();
+    agree();
+    ASSERT_EQ(shownText(), "準備");
+    ASSERT_EQ(session().target(), 0);
+    ASSERT_TRUE(session().players()[0].connected);
+    // Nothing reaches the peer any more.
+    peer.links.listening = false;
+    clickOn();
+    EXPECT_TRUE(trace.contains("send failed. no=0,code=13"));
+    EXPECT_EQ(shownText(), c.shownAfter);
+    EXPECT_EQ(engine().currentType() == QVStatementType::kNetwork, c.staysAtExchange);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callbacks, NetUnsentTest,
+    ::testing::Values(
+        UnsentCase{"WithCallback",
+                   "@FUNC Mode=Def,Name=onAgreed\n{\n準備\n@NET Action=VarSync,Varlist=$a\n"
+                   "送った\n@LABEL LabelID=netErr\nリストへ\n}\n"
+                   "@NET Action=NetReady,ErrJumpID=netErr,CALLBACK=onAgreed\n",
+                   "リストへ", false},
+        UnsentCase{"WithoutCallback", "準備\n@NET Action=VarSync,Varlist=$a\n送った\n", "準備",
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// qvs_sock.ini: blanks inside an address go, a name without an address is
+// looked up, an entry with one of this machine's own addresses (127.0.0.1 is
+// the loopback interface's) names this side and is no row; [Column] "Count"
+// gives 2 to 4 columns, anything else 2.
+TEST_F(NetPlayTest, TheIniFileGivesThePlayersTheOwnNameAndTheColumns) {
+    const std::string ini = files.file("qvs_sock.ini");
+    ASSERT_TRUE(plat::fs::writeFileAtomic(ini,
+                                          "[User]\n"
+                                          "alice=10.0. 0.5\n"
+                                          "10.0.0.6=\n"
+                                          "localhost=\n"
+                                          "me=127.0.0.1\n"
+                                          "[Column]\nCount=3\n"));
+    EXPECT_EQ(play().listColumns(), 3);
+    ASSERT_TRUE(play().open());
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const QVNetPlayer& p : session().players()) rows.push_back({p.name, p.address});
+    const std::vector<std::pair<std::string, std::string>> want = {{"alice", "10.0.0.5"},
+                                                                   {"10.0.0.6", "10.0.0.6"}};
+    EXPECT_EQ(rows, want);
+    EXPECT_EQ(session().myName(), "me");
+
+    for (auto [count, columns] : std::vector<std::pair<const char*, int>>{
+             {"2", 2}, {"4", 4}, {"5", 2}, {"1", 2}, {"x", 2}, {nullptr, 2}}) {
+        ASSERT_TRUE(plat::fs::writeFileAtomic(
+            ini, std::string("[User]\n") + (count ? std::string("[Column]\nCount=") + count : "")));
+        EXPECT_EQ(play().listColumns(), columns) << (count ? count : "none");
+    }
 }
 
 TEST(NetPlayListTest, PlayerListReplyGivesCheckedAddressesOnly) {

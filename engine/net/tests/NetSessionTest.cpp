@@ -9,6 +9,7 @@
 
 #include "engine/run/QVEngineEvent.h"
 #include "engine/tests/support/MemoryNet.h"
+#include "engine/tests/support/VarTrace.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr const char* kC = "10.0.0.3";
 void listEachOther(MemoryGame& g, const std::vector<std::pair<std::string, std::string>>& others) {
     std::vector<std::pair<std::string, std::string>> list = others;
     list.push_back({"me-" + g.address, g.address});
-    g.session.setPlayers(list, g.address);
+    g.session.setPlayers(list, {g.address});
 }
 
 // Two games that list each other, connected and at the player list.
@@ -202,13 +203,16 @@ TEST(NetSessionTest, HandshakeReachesAtGameInEveryOrder) {
 }
 
 TEST(NetSessionTest, TheListKeeps32PlayersAndStrangersOnlyWithinIt) {
+    TraceCapture trace;
     MemoryNet net;
     MemoryGame& a = net.add(kA);
     std::vector<std::pair<std::string, std::string>> many;
     for (int i = 0; i < 40; ++i)
         many.push_back({"p" + std::to_string(i), "10.1.0." + std::to_string(i + 1)});
-    a.session.setPlayers(many, kA);
+    a.session.setPlayers(many, {kA});
     EXPECT_EQ(a.session.players().size(), 32u);
+    EXPECT_EQ(a.session.players().back().name, "p31");
+    EXPECT_EQ(trace.count("regist over(32)."), 1u);
     ASSERT_TRUE(a.session.connectAll());
     ASSERT_TRUE(net.run());
     // A stranger of the same game finds the list full.
@@ -324,20 +328,38 @@ TEST(NetSessionTest, ASecondRequestWhileTheQuestionIsOpenIsRefused) {
 }
 
 TEST(NetSessionTest, MessagesForAnUnreachablePlayerKeepTheNewest16) {
+    TraceCapture trace;
     MemoryNet net;
     MemoryGame& a = net.add(kA);
-    listEachOther(a, {{"gone", "10.0.0.99"}});
+    constexpr const char* kLate = "10.0.0.99";
+    listEachOther(a, {{"late", kLate}});
     ASSERT_TRUE(a.session.connectAll());
     ASSERT_TRUE(net.run());
-    const size_t before = a.session.pendingOutgoing();
+    // The report of the open list waits for the player too.
+    EXPECT_EQ(a.session.pendingOutgoing(), 1u);
     for (int i = 0; i < 17; ++i)
         EXPECT_FALSE(a.session.send(
             QVNetMessage::make(QVNetMessage::kError, "me", std::to_string(i).c_str()), 0));
     EXPECT_EQ(a.session.pendingOutgoing(), QVNetSession::kMaxPending);
-    EXPECT_GE(before, 1u);  // the report of the open list was queued too
     // A code that is not kept is dropped at once.
     EXPECT_FALSE(a.session.send(withData(QVNetMessage::kGameData, "x"), 0));
     EXPECT_EQ(a.session.pendingOutgoing(), QVNetSession::kMaxPending);
+
+    // The player comes up: what it gets are the newest 16, in order; the
+    // report and message 0 were the oldest and went.
+    MemoryGame& late = net.add(kLate);
+    listEachOther(late, {{"ay", kA}});
+    ASSERT_TRUE(late.session.connectAll());
+    ASSERT_TRUE(net.run());
+    a.session.pressRefresh();
+    ASSERT_TRUE(net.run());
+    EXPECT_EQ(a.session.pendingOutgoing(), 0u);
+    std::vector<std::string> got;
+    for (const std::string& line : trace.lines())
+        if (line.rfind("E_NETDISP_ERR_ACK:", 0) == 0) got.push_back(line.substr(18));
+    std::vector<std::string> want;
+    for (int i = 1; i < 17; ++i) want.push_back(std::to_string(i));
+    EXPECT_EQ(got, want);
 }
 
 TEST(NetSessionTest, TheTargetsClosedConnectionEndsTheGameForTheWindowAndTheEngine) {

@@ -9,52 +9,22 @@
 #include "engine/net/QVNetVersusWnd.h"
 #include "engine/run/QVGameEngine.h"
 #include "engine/select/QVSkinButton.h"
-#include "engine/tests/support/MemoryNet.h"
-#include "engine/tests/support/ScriptScreenFixture.h"
+#include "engine/tests/support/NetPlayFixture.h"
 #include "foundation/QVMessages.h"
-#include "platform/ui/ModalLoop.h"
+#include "platform/gfx/Font.h"
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/ListViewDefs.h"
 
 namespace {
 
-constexpr const char* kMe = "10.0.0.1";
-constexpr const char* kPeer = "10.0.0.2";
-
-class NetVersusWndTest : public ScriptScreenTest {
+class NetVersusWndTest : public NetPlayFixture {
 protected:
-    void SetUp() override {
-        ScriptScreenTest::SetUp();
-        createScreen();
-        engine().setWindows(frame->handle(), game->handle(), 0);
-        QVNetPlay& play = engine().netPlay();
-        MemoryLinks& links = net.addLinks(kMe, [&play](QVNetEvent& e) {
-            if (QVNetSession* s = play.session()) s->handle(e);
-        });
-        play.setLinks(&links);
-        ASSERT_TRUE(wnd.createWnd(frame->handle(), {0, 0, 640, 480}));
-        wnd.attach(&play);
-        plat::ModalLoop::setAnswerHook(
-            [this](const plat::ModalRequest& r) -> std::optional<int32_t> {
-                boxes.push_back(r.text);
-                return answer;
-            });
-    }
-    void TearDown() override {
-        plat::ModalLoop::setAnswerHook(nullptr);
-        wnd.attach(nullptr);
-        wnd.destroyWindow();
-        engine().netPlay().setLinks(nullptr);
-        ScriptScreenTest::TearDown();
-    }
     void open() {
-        QVNetPlay& play = engine().netPlay();
-        ASSERT_TRUE(play.open());
-        play.session()->addPlayers({{"peer", kPeer}, {"far", "10.0.0.9"}}, kMe);
-        peer.session.setPlayers({{"host", kMe}, {"peer", kPeer}}, kPeer);
+        ASSERT_TRUE(play().open());
+        session().addPlayers({{"peer", kPeer}, {"far", "10.0.0.9"}}, {kMe});
+        peer.session.setPlayers({{"host", kMe}, {"peer", kPeer}}, {kPeer});
         ASSERT_TRUE(peer.session.connectAll());
-        ASSERT_TRUE(net.run());
-        pump();
+        settle();
     }
     // Asks the list's owner for a cell as the list itself does.
     std::string cell(int row, int column) {
@@ -74,15 +44,8 @@ protected:
     }
     void click(uint32_t id) {
         wnd.sendMessage(WM_QV_NOTIFY, id, QVSkinButton::kClicked);
-        ASSERT_TRUE(net.run());
-        pump();
+        settle();
     }
-
-    MemoryNet net;
-    MemoryGame& peer = net.add(kPeer, "");
-    QVNetVersusWnd wnd;
-    std::vector<std::string> boxes;
-    int32_t answer = plat::IDYES;
 };
 
 TEST_F(NetVersusWndTest, TheListShowsEachPlayerInTheChosenColumns) {
@@ -119,22 +82,35 @@ TEST_F(NetVersusWndTest, ARequestIsAnsweredInItsBoxAndTheButtonsFollowTheState) 
     const plat::HWND abort = plat::getDlgItem(wnd.handle(), QVNetVersusWnd::kAbortId);
     ASSERT_NE(versus, 0u);
     EXPECT_TRUE(plat::isWindowEnabled(versus));
-    peer.session.pressVersus(0);
-    ASSERT_TRUE(net.run());
+    agree();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "peerからの対戦要求");
-    EXPECT_EQ(engine().netPlay().session()->status(), QVNetSession::kConnection);
+    EXPECT_EQ(session().status(), QVNetSession::kConnection);
     EXPECT_FALSE(plat::isWindowEnabled(versus));
     EXPECT_TRUE(plat::isWindowEnabled(abort));
 
     // Abort asks first; No keeps the game.
     answer = plat::IDNO;
     click(QVNetVersusWnd::kAbortId);
-    EXPECT_EQ(engine().netPlay().session()->status(), QVNetSession::kConnection);
+    EXPECT_EQ(session().status(), QVNetSession::kConnection);
     answer = plat::IDYES;
     click(QVNetVersusWnd::kAbortId);
     EXPECT_EQ(boxes.back(), "ネット対戦を終了します。");
-    EXPECT_EQ(engine().netPlay().session()->status(), QVNetSession::kDisconnected);
+    EXPECT_EQ(session().status(), QVNetSession::kDisconnected);
+}
+
+TEST_F(NetVersusWndTest, TheButtonsTakeTheApplicationsFont) {
+    QVNetVersusWnd other;
+    ASSERT_TRUE(other.createWnd(frame->handle(), {0, 0, 640, 480}, "ＭＳ 明朝"));
+    for (uint32_t id :
+         {QVNetVersusWnd::kRefreshId, QVNetVersusWnd::kVersusId, QVNetVersusWnd::kAbortId}) {
+        auto* button = dynamic_cast<QVSkinButton*>(
+            plat::windowFromHandle(plat::getDlgItem(other.handle(), id)));
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->font()) << id;
+        EXPECT_EQ(button->font()->logFont().lfFaceName, "ＭＳ 明朝") << id;
+    }
+    other.destroyWindow();
 }
 
 }  // namespace

@@ -77,6 +77,12 @@ bool MemoryNet::run() {
     for (int round = 0; round < 10000; ++round) {
         bool moved = false;
         for (auto& g : games_) {
+            if (g->site.replayDue) {
+                g->site.replayDue = false;
+                g->session.replay();
+                moved = true;
+                continue;
+            }
             if (g->links.inbox.empty()) continue;
             QVNetEvent e = std::move(g->links.inbox.front());
             g->links.inbox.pop_front();
@@ -93,6 +99,14 @@ bool MemoryNet::run() {
         if (!moved) return true;
     }
     return false;
+}
+
+bool MemoryNet::idle() const {
+    for (auto& g : games_)
+        if (g->site.replayDue || !g->links.inbox.empty()) return false;
+    for (auto& ep : endpoints_)
+        if (!ep.links->inbox.empty()) return false;
+    return true;
 }
 
 void MemoryNet::breakLink(const std::string& from, const std::string& to) {

@@ -2,7 +2,8 @@
 // Sessions of several games linked in memory: each game's links deliver what
 // it sends to the addressed game as the hub would (framed into a packet and
 // read back), with connects, refusals and closes. run() delivers until
-// nothing moves.
+// nothing moves; what a session handed back is replayed before its next
+// record, as the program's message loop does.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -93,6 +94,9 @@ public:
         return associated;
     }
     bool hasAssociated() const override { return associated; }
+    void replayLater() override { replayDue = true; }
+
+    bool replayDue = false;
 };
 
 struct MemoryGame {
@@ -113,6 +117,8 @@ public:
     MemoryLinks* linksAt(const std::string& address);
     // Delivers every queued record until none is left; false when it did not settle.
     bool run();
+    // Nothing is waiting for any game or endpoint.
+    bool idle() const;
     // The connection from one game to another ends (as a close notice).
     void breakLink(const std::string& from, const std::string& to);
     uint32_t newId() { return nextId_++; }
