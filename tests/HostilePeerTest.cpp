@@ -2,9 +2,12 @@
 // network namespace of its own (the port is fixed), lists the peer's two
 // addresses; the peer breaks streams, floods the listener from many addresses,
 // answers and start-answers as a player that is not the target, and, as the
-// target, sends variables the game's exchange does not list. The peer checks
-// that every status request it makes between the attacks is answered within
-// 100 ms; the game must save only the listed variable and end normally.
+// target, sends variables the game's exchange does not list, then game data
+// that names the game's built-in variables and one it does not have, game
+// data from the other player, and a block with more items than one stores.
+// The peer checks that every status request it makes between the attacks is
+// answered at once; the game must write only what a peer may write (its own
+// listed or visible variables, from the target) and end normally.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -18,15 +21,33 @@
 namespace {
 
 // The exchange lists $a only; $evil and $own are the game's own. After the
-// exchange the game saves slot 1 and waits.
+// exchange and the priorities the game sends its start and waits; each time
+// game data comes, the network trigger keeps copies of two built-ins, counts
+// and saves slot 1.
 const char* const kScript =
     "@VAR VarMode=DefStrage,$own=keep\n"
     "@VAR VarMode=DefStrage,$a=none\n"
     "@VAR VarMode=DefStrage,$evil=keep\n"
+    "@VAR VarMode=DefStrage,$mine=5\n"
+    "@VAR VarMode=DefStrage,$yours=0\n"
+    "@VAR VarMode=DefStrage,$start=none\n"
+    "@VAR VarMode=DefStrage,$data=none\n"
+    "@VAR VarMode=DefStrage,$slot2=none\n"
+    "@VAR VarMode=DefStrage,$sel=none\n"
+    "@VAR VarMode=DefStrage,$runs=0\n"
+    "@FUNC Mode=Def,Name=onNet\n"
+    "{\n"
+    "@VAR VarMode=Set,$slot2=$LastSaveTime02\n"
+    "@VAR VarMode=Set,$sel=$LastSelection\n"
+    "@VAR VarMode=Set,$runs=$runs+1\n"
+    "@SYS SystemID=SAVE,SystemData1=1\n"
+    "}\n"
+    "@TRIGGER MODE=LINKNETRECV,NAME=net,CALLBACK=onNet\n"
     "@FUNC Mode=Def,Name=onAgreed\n"
     "{\n"
     "@NET Action=VarSync,Varlist=$a\n"
-    "@SYS SystemID=SAVE,SystemData1=1\n"
+    "@NET Action=Priority,MyVar=$mine,YourVar=$yours\n"
+    "@NET Action=DynmSerial,Status=STARTUP,$start=$own\n"
     "exchanged\n"
     "@LABEL LabelID=netErr\n"
     "back to the list\n"
@@ -46,7 +67,7 @@ class HostilePeer : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const std::string why = net_.make(); !why.empty()) {
-            if (!net_.canMake()) GTEST_SKIP() << why;
+            if (!net_.canMake()) QV_SKIP_OR_FAIL(why);
             FAIL() << why;
         }
         ASSERT_TRUE(net_.addAddresses(0, {std::string(kGame) + "/16"}, game_.file("game.ip")));
@@ -65,7 +86,7 @@ protected:
     pid_t game_pid_ = 0;
 };
 
-TEST_F(HostilePeer, TheGameAnswersThroughoutAndWritesOnlyTheListedVariable) {
+TEST_F(HostilePeer, TheGameAnswersThroughoutAndWritesOnlyWhatAPeerMay) {
     game_.write("quavel.ini", "[Definition]\nTrace=trace.txt\nAPName=hostile\n");
     game_.write("qvs_msg.txt", kScript);
     game_.write("qvs_sock.ini", std::string("[User]\nme=") + kGame + "\nhostile=" + kTarget +
@@ -92,16 +113,25 @@ TEST_F(HostilePeer, TheGameAnswersThroughoutAndWritesOnlyTheListedVariable) {
     EXPECT_EQ(shellOutput("cat '" + peerOut + ".status'"), "0") << game_.read("peer.err");
     EXPECT_NE(game_.read("peer.out").find("held out"), std::string::npos) << game_.read("peer.err");
 
+    // The start and the target's game data ran the trigger; the other
+    // player's did not.
     std::map<std::string, std::string> saved;
     EXPECT_TRUE(pollFor(
         [&] {
-            saved = savedSlot1(game_.path(), {"$own", "$a", "$evil"});
-            return saved["$a"] == "from-hostile";
+            saved = savedSlot1(game_.path(), {"$own", "$a", "$evil", "$start", "$data", "$slot2",
+                                              "$sel", "$runs"});
+            return saved["$runs"] == "2";
         },
         10))
-        << "the listed variable did not arrive";
+        << "the game data did not arrive: " << game_.read("trace.txt");
+    EXPECT_EQ(saved["$a"], "from-hostile") << "the listed variable";
+    EXPECT_EQ(saved["$start"], "from-hostile") << "the start data";
+    EXPECT_EQ(saved["$data"], "from-game-data") << "the target's game data";
     EXPECT_EQ(saved["$own"], "keep");
     EXPECT_EQ(saved["$evil"], "keep");
+    EXPECT_EQ(saved["$sel"], "1") << "$LastSelection";
+    EXPECT_NE(saved["$slot2"], "forged") << "$LastSaveTime02";
+    EXPECT_NE(game_.read("trace.txt").find("net var refused. name=$LastErrNo"), std::string::npos);
 
     ASSERT_EQ(kill(game_pid_, SIGTERM), 0);
     ASSERT_TRUE(pollFor([&] { return game_.exists("status.out"); }, 20)) << "the game hung";

@@ -1,10 +1,14 @@
 // Two real games play a versus game against each other on this machine. The
 // port is fixed, so each game runs in a network namespace of its own, joined
-// to the other's by a veth pair, with a host name and hosts file of its own so
-// that it finds its own address in qvs_sock.ini. Both show their windows on a
+// to the other's by a veth pair, with a host name and hosts file of its own.
+// qvs_sock.ini lists each game at the address of its own link, while its host
+// name resolves to a second address of that link: each must know its entry
+// by its interfaces and list only the other. Both show their windows on a
 // display the test starts; the test clicks as the two players would: one
 // chooses the other and presses the versus button, the other says yes. Each
-// game then exchanges its variables, priority and start data and saves them.
+// game then exchanges its variables and priority, waits at a page, and, in
+// the order the test clicks the two pages, sends its start data; both save
+// what they received.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "support/GameFolder.h"
@@ -23,9 +28,10 @@ namespace {
 
 // Both games run this script. Each has its own $own in save slot 1 (the test
 // puts it there); the network game sends $a (set to $own), exchanges the
-// priority (equal on both sides, so the tie is broken) and sends $own as the
-// start data $start. The network trigger saves slot 1 when the opponent's
-// start data has arrived.
+// priority (equal on both sides, so the tie is broken: the side that accepted,
+// beta, is the higher), waits for a click and sends $own as the start data
+// $start. The network trigger saves slot 1 when the opponent's start data has
+// arrived. Clicks after the start only turn the last page again.
 const char* const kScript =
     "@VAR VarMode=DefStrage,$own=none\n"
     "@VAR VarMode=DefStrage,$a=none\n"
@@ -43,8 +49,11 @@ const char* const kScript =
     "@VAR VarMode=Set,$a=$own\n"
     "@NET Action=VarSync,Varlist=$a\n"
     "@NET Action=Priority,MyVar=$mine,YourVar=$yours\n"
+    "ready\n"
     "@NET Action=DynmSerial,Status=STARTUP,$start=$own\n"
+    "@LABEL LabelID=playing\n"
     "playing\n"
+    "@JUMP JumpID=playing\n"
     "@LABEL LabelID=netErr\n"
     "back to the list\n"
     "}\n"
@@ -52,22 +61,37 @@ const char* const kScript =
     "the end\n";
 
 const char* const kNames[2] = {"alpha", "beta"};
+// The addresses qvs_sock.ini lists (the first of each link, from which the
+// game's connects come), and those the host names resolve to.
 const char* const kAddresses[2] = {"10.174.2.1", "10.174.2.2"};
+const char* const kHostAddresses[2] = {"10.174.2.11", "10.174.2.12"};
 const char* const kOwn[2] = {"from-alpha", "from-beta"};
 
-class Versus : public ::testing::Test {
+// Which side turns its page (and so sends its start) first: alpha, the lower
+// side, whose start then reaches beta before beta's own; or beta.
+struct Order {
+    const char* name;
+    int first;
+};
+
+void PrintTo(const Order& o, std::ostream* os) {
+    *os << o.name;
+}
+
+class Versus : public ::testing::TestWithParam<Order> {
 protected:
     void SetUp() override {
         if (const std::string why = net_.make(); !why.empty()) {
-            if (!net_.canMake()) GTEST_SKIP() << why;
+            if (!net_.canMake()) QV_SKIP_OR_FAIL(why);
             FAIL() << why;
         }
-        for (const char* tool : {"Xvfb", "xdotool"})
-            if (shellStatus(std::string("command -v ") + tool + " >/dev/null 2>&1") != 0)
-                GTEST_SKIP() << tool << " is not installed";
+        if (const std::string why = NetNamespacePair::missingTool({"Xvfb", "xdotool"});
+            !why.empty())
+            QV_SKIP_OR_FAIL(why);
         for (int i = 0; i < 2; ++i)
-            ASSERT_TRUE(
-                net_.addAddresses(i, {std::string(kAddresses[i]) + "/24"}, game_.file("side.ip")));
+            ASSERT_TRUE(net_.addAddresses(
+                i, {std::string(kAddresses[i]) + "/24", std::string(kHostAddresses[i]) + "/24"},
+                game_.file("side.ip")));
         // A display of our own, its number chosen by the server.
         const std::string displayFile = game_.file("display");
         const std::string pid =
@@ -118,7 +142,7 @@ protected:
     std::string display_;
 };
 
-TEST_F(Versus, TwoGamesFindEachOtherAgreeAndSaveWhatTheyExchanged) {
+TEST_P(Versus, TwoGamesFindEachOtherAgreeAndSaveWhatTheyExchanged) {
     game_.write("quavel.ini", "[Definition]\nTrace=trace.txt\nAPName=versus\n");
     game_.write("qvs_msg.txt", kScript);
     game_.write("qvs_sock.ini", std::string("[User]\n") + kNames[0] + "=" + kAddresses[0] + "\n" +
@@ -135,7 +159,7 @@ TEST_F(Versus, TwoGamesFindEachOtherAgreeAndSaveWhatTheyExchanged) {
         fs::create_directories(folders[i] + "/rt");
         fs::permissions(folders[i] + "/rt", fs::perms::owner_all);
         games_[i] = net_.startGame(
-            i, folders[i], std::string("qvt-") + kNames[i], kAddresses[i],
+            i, folders[i], std::string("qvt-") + kNames[i], kHostAddresses[i],
             "-u QV_BACKEND DISPLAY=" + display_ + " XDG_RUNTIME_DIR='" + folders[i] + "/rt'");
         ASSERT_GT(games_[i], 0) << kNames[i] << " did not start";
     }
@@ -178,6 +202,27 @@ TEST_F(Versus, TwoGamesFindEachOtherAgreeAndSaveWhatTheyExchanged) {
     // beta says yes (the left button of the box).
     x("mousemove --window " + question + " 48 48 click 1");
 
+    // Both wait at their page before the start; the first to turn it sends
+    // its start first, then the other.
+    auto traceOf = [&](int i) { return shellOutput("cat '" + folders[i] + "/trace.txt'"); };
+    ASSERT_TRUE(pollFor(
+        [&] {
+            return traceOf(0).find("status=priorityset") != std::string::npos &&
+                   traceOf(1).find("status=priorityset") != std::string::npos;
+        },
+        30))
+        << "the priorities were not set; the display is in " << shot("priority.png");
+    for (int i : {GetParam().first, 1 - GetParam().first}) {
+        // A click that only ends the page's reveal is followed by another.
+        ASSERT_TRUE(pollFor(
+            [&] {
+                x("mousemove --window " + windows[i] + " 320 240 click 1");
+                return traceOf(i).find("status=gamestartup") != std::string::npos;
+            },
+            30))
+            << kNames[i] << " did not start; the display is in " << shot("start.png");
+    }
+
     std::map<std::string, std::string> saved[2];
     ASSERT_TRUE(pollFor(
         [&] {
@@ -188,6 +233,9 @@ TEST_F(Versus, TwoGamesFindEachOtherAgreeAndSaveWhatTheyExchanged) {
         },
         30))
         << "alpha: " << game_.read("trace.txt");
+    // Neither game listed itself: the only connections on the port are the
+    // two between them (with its own row a game would connect to itself).
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(established(i), 2) << kNames[i];
 
     // The games end as the close command ends them.
     for (int i = 0; i < 2; ++i) {
@@ -210,5 +258,10 @@ TEST_F(Versus, TwoGamesFindEachOtherAgreeAndSaveWhatTheyExchanged) {
     // Equal priorities: the tie is broken, one side ends higher.
     EXPECT_NE(saved[0]["$mine"], saved[1]["$mine"]);
 }
+
+INSTANTIATE_TEST_SUITE_P(StartOrders, Versus,
+                         ::testing::Values(Order{"LowerStartsFirst", 0},
+                                           Order{"HigherStartsFirst", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,6 +14,11 @@
 
 namespace fs = std::filesystem;
 
+bool mustNotSkip() {
+    const char* v = std::getenv("QV_NO_SKIP");
+    return v && *v && std::string(v) != "0";
+}
+
 int shellStatus(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -89,6 +94,13 @@ bool seedSlot1(const std::string& folder, const std::map<std::string, std::strin
     return saveFileOf(folder).saveLoadSlot(true, 1, time, info, map);
 }
 
+std::string NetNamespacePair::missingTool(const std::vector<std::string>& tools) {
+    for (const std::string& tool : tools)
+        if (shellStatus("command -v " + tool + " >/dev/null 2>&1") != 0)
+            return tool + " is not installed";
+    return {};
+}
+
 NetNamespacePair::NetNamespacePair(const std::string& prefix) {
     const std::string id = std::to_string(getpid());
     names_[0] = prefix + id + "a";
@@ -103,9 +115,8 @@ NetNamespacePair::~NetNamespacePair() {
 std::string NetNamespacePair::make() {
     canMake_ = false;
     if (geteuid() != 0) return "network namespaces need root";
-    for (const char* tool : {"ip", "unshare", "ss"})
-        if (shellStatus(std::string("command -v ") + tool + " >/dev/null 2>&1") != 0)
-            return std::string(tool) + " is not installed";
+    if (std::string missing = missingTool({"ip", "unshare", "ss"}); !missing.empty())
+        return missing;
     if (shellStatus("ip netns add " + names_[0] + " 2>/dev/null") != 0)
         return "this machine cannot make network namespaces";
     canMake_ = true;

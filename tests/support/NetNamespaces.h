@@ -1,14 +1,27 @@
 #pragma once
 // Real games on one machine for network play tests: the port is fixed, so
 // each game gets a network namespace of its own, joined by a veth pair, and
-// runs with a host name and hosts file of its own (so it finds its own
-// address as the local host's). Also the small shell helpers those tests use.
+// runs with a host name and hosts file of its own. Also the small shell
+// helpers those tests use, and the rule for what they lack: a machine without
+// root, network namespaces or a tool the tests run skips them, unless the run
+// must not skip (QV_NO_SKIP set, as tools/test sets it): then they fail.
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+// True when QV_NO_SKIP is set to anything but "" or "0".
+bool mustNotSkip();
+// Skips the test for why, or fails it when the run must not skip. In a test
+// body or SetUp; it returns from there.
+#define QV_SKIP_OR_FAIL(why)                                              \
+    do {                                                                  \
+        if (mustNotSkip()) FAIL() << (why) << " (and QV_NO_SKIP is set)"; \
+        GTEST_SKIP() << (why);                                            \
+    } while (0)
 
 // The command's exit status (-1 when it did not exit).
 int shellStatus(const std::string& command);
@@ -36,6 +49,8 @@ public:
     // Empty when both namespaces and their link are up; else why not (a
     // reason to skip when the machine cannot make them, see canMake).
     std::string make();
+    // Empty when every tool (a program on PATH) is there; else which is not.
+    static std::string missingTool(const std::vector<std::string>& tools);
     bool canMake() const { return canMake_; }
     // Adds the addresses (dotted, with their prefix length) to side i's link.
     bool addAddresses(int i, const std::vector<std::string>& cidrs, const std::string& batchFile);

@@ -1,11 +1,13 @@
 // A hostile peer for a running game's network play. It listens on the fixed
 // port as a player the game lists (so the game connects to it), checks after
-// every attack that the game still answers a status request within 100 ms on
-// the user-interface thread's behalf, and attacks with: a header and then
-// nothing, a header with a huge length, garbage, a close in the middle of a
-// packet, thousands of connections from many addresses, answers and start
-// answers from a player that is not the target, and a variable message that
-// names variables the game's exchange does not list.
+// every attack that the game still answers a status request at once (its
+// user-interface thread never waits for a peer), and attacks with: a header
+// and then nothing, a header with a huge length, garbage, a close in the
+// middle of a packet, thousands of connections from many addresses, answers
+// and start answers from a player that is not the target, a variable message
+// that names variables the game's exchange does not list, and game data that
+// names the game's built-in variables, comes from a player that is not the
+// target, or holds more items than a block may store.
 //
 //   qv_hostile_peer GAME TARGET OTHER FIRST_FLOOD FLOOD_COUNT
 // GAME is the game's address, TARGET and OTHER addresses of this host that the
@@ -30,14 +32,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/QVDataBlob.h"
 #include "engine/net/QVNetMessage.h"
 #include "engine/net/QVNetPacket.h"
 
 namespace {
 
 constexpr uint16_t kPort = 1742;
-// The game must answer a status request within this time.
-constexpr int kAnswerLimitMs = 100;
+// The game must answer a status request within this time: far below the
+// limit of a started packet (10 s), for which a game that waited on a peer
+// would stop answering, and far above what a busy machine's scheduling takes.
+constexpr int kAnswerLimitMs = 2000;
+// Items one block of game data stores at most (the game's bound).
+constexpr uint32_t kMaxItems = 1024;
 constexpr int kFloodConnections = 3000;
 
 uint32_t nowMs() {
@@ -178,6 +185,35 @@ private:
     std::map<std::string, std::vector<std::unique_ptr<QVNetMessage>>> received_;
 };
 
+// A block of game data: text items (name, value) as a network statement packs them.
+std::vector<uint8_t> block(const std::vector<std::pair<std::string, std::string>>& items) {
+    std::vector<uint8_t> out;
+    auto word = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    word(static_cast<uint32_t>(items.size()));
+    for (const auto& [name, value] : items) {
+        out.insert(out.end(), name.begin(), name.end());
+        out.push_back(0);
+        word(0);
+        word(static_cast<uint32_t>(value.size() + 1));
+        out.insert(out.end(), value.begin(), value.end());
+        out.push_back(0);
+    }
+    return out;
+}
+
+std::vector<uint8_t> gameData(int code, const char* sender,
+                              const std::vector<std::pair<std::string, std::string>>& items) {
+    auto m = QVNetMessage::make(code, sender, nullptr);
+    std::vector<uint8_t> bytes = block(items);
+    QVDataBlob b;
+    b.data = bytes.data();
+    b.size = static_cast<uint32_t>(bytes.size());
+    m->setBinary(b);
+    return packetOf(*m);
+}
+
 struct Report {
     int status = 0;
     std::string opponent;
@@ -229,7 +265,9 @@ int main(int argc, char** argv) {
         auto ask = QVNetMessage::make(QVNetMessage::kStatusRequest, "hostile", nullptr);
         sendAll(talk, packetOf(*ask));
         auto answer = inbox.wait(target, QVNetMessage::kStatusReport, kAnswerLimitMs);
-        if (!answer) fail(std::string("no status answer within 100 ms after ") + after);
+        if (!answer)
+            fail(std::string("no status answer within ") + std::to_string(kAnswerLimitMs) +
+                 " ms after " + after);
         ++probes;
         return Report{answer->getIntValue(QVNetMessage::kStatus),
                       answer->textOf(QVNetMessage::kOpponent)};
@@ -350,6 +388,45 @@ int main(int argc, char** argv) {
         }
         sendAll(talk, packetOf(*m));
         probe("the variables");
+    }
+    // The priorities: the game's, then ours, lower, so that the game is the
+    // higher side and holds its start until ours comes.
+    {
+        if (!inbox.wait(target, QVNetMessage::kPrioritySync, 5000))
+            fail("the game did not send its priority");
+        auto m = QVNetMessage::make(QVNetMessage::kPrioritySync, "hostile", nullptr);
+        m->addInt(QVNetMessage::kPriority, 1);
+        sendAll(talk, packetOf(*m));
+        probe("the priority");
+    }
+    // Our start: the game's own start variable, and its built-ins, which no
+    // peer may write, and a name it does not have, which it must not make.
+    {
+        sendAll(talk, gameData(QVNetMessage::kGameStart, "hostile",
+                               {{"$start", "from-hostile"},
+                                {"$LastErrNo", "99"},
+                                {"$LastSelection", "7"},
+                                {"$LastSaveTime02", "forged"},
+                                {"$created", "x"}}));
+        if (!inbox.wait(target, QVNetMessage::kGameStartAnswer, 5000))
+            fail("the game did not answer our start");
+        probe("the start");
+    }
+    // Game data from the player that is not the target writes nothing.
+    sendAll(otherTalk,
+            gameData(QVNetMessage::kGameData, "other", {{"$own", "hacked"}, {"$data", "hacked"}}));
+    probe("game data from a player that is not the target");
+    // Game data from the target with more items than a block stores: the
+    // first one counts, the one past the bound does not.
+    {
+        std::vector<std::pair<std::string, std::string>> items = {{"$data", "from-game-data"},
+                                                                  {"$LastErrNo", "98"},
+                                                                  {"$LastSelection", "6"},
+                                                                  {"$LastSaveTime02", "forged"}};
+        while (items.size() < kMaxItems) items.push_back({"$pad", "x"});
+        items.push_back({"$evil", "hacked"});
+        sendAll(talk, gameData(QVNetMessage::kGameData, "hostile", items));
+        probe("game data with too many items");
     }
     for (int fd : kept) ::close(fd);
     probe("the end");
