@@ -33,7 +33,8 @@ class QVNetPlay : public QVNetSessionSite {
 public:
     // Control ids of the associated window: the game screen.
     static constexpr uint32_t kGameScreenId = 132;
-    // Messages to the view's window: the hub's nudge, the player-list reply.
+    // Messages to the view's window: the hub's nudge, the player-list reply,
+    // the session's hand-backs.
     static constexpr uint32_t kNudgeMessage = 0x449;     // WM_QV_SOCKETEVENT
     static constexpr uint32_t kHttpDoneMessage = 0x448;  // WM_QV_SOCKETDATA
     static constexpr uint32_t kReplayMessage = 0x476;    // WM_QV_NETRETRY

@@ -35,6 +35,7 @@
 #include "engine/data/QVDataBlob.h"
 #include "engine/net/QVNetMessage.h"
 #include "engine/net/QVNetPacket.h"
+#include "engine/net/QVNetVars.h"
 
 namespace {
 
@@ -43,8 +44,6 @@ constexpr uint16_t kPort = 1742;
 // limit of a started packet (10 s), for which a game that waited on a peer
 // would stop answering, and far above what a busy machine's scheduling takes.
 constexpr int kAnswerLimitMs = 2000;
-// Items one block of game data stores at most (the game's bound).
-constexpr uint32_t kMaxItems = 1024;
 constexpr int kFloodConnections = 3000;
 
 uint32_t nowMs() {
@@ -423,7 +422,7 @@ int main(int argc, char** argv) {
                                                                   {"$LastErrNo", "98"},
                                                                   {"$LastSelection", "6"},
                                                                   {"$LastSaveTime02", "forged"}};
-        while (items.size() < kMaxItems) items.push_back({"$pad", "x"});
+        while (items.size() < kMaxNetItems) items.push_back({"$pad", "x"});
         items.push_back({"$evil", "hacked"});
         sendAll(talk, gameData(QVNetMessage::kGameData, "hostile", items));
         probe("game data with too many items");

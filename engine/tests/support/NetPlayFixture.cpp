@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/ui/ModalLoop.h"
+#include "platform/ui/Ui.h"
 
 void NetPlayFixture::SetUp() {
     ScriptScreenTest::SetUp();
@@ -31,7 +32,7 @@ void NetPlayFixture::settle() {
     for (int i = 0; i < 100; ++i) {
         ASSERT_TRUE(net.run());
         pump();
-        if (net.idle()) return;
+        if (net.idle() && !plat::Ui::hasWork()) return;
     }
     FAIL() << "the network did not settle";
 }
