@@ -7,4 +7,5 @@ set_tests_properties(
   SdlWindow.MessageBoxIsDrawnWholeInARealWindow
   SdlWindow.AltAndALetterTypedOnTheDisplayOpenTheirMenu
   SdlWindow.AnXErrorAboutAWindowAlreadyGoneIsTracedAndPassedOver
+  SdlWindow.AShapedPopupShownWithoutActivationShowsTheFrameAtItsCornersAndLeavesTheKeys
   PROPERTIES RESOURCE_LOCK qv_display)

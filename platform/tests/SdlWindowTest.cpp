@@ -330,7 +330,8 @@ TEST(SdlWindow, MenusOpenAndChooseInARealWindow) {
 
 // Alt and a letter typed on the display itself: the keys arrive through the
 // display's own keyboard events, and a quick typist has let go of Alt by the
-// time the letter's event is read.
+// time the letter's event is read; a slow one still holds it when the menu
+// opens. Alt alone selects the bar.
 TEST(SdlWindow, AltAndALetterTypedOnTheDisplayOpenTheirMenu) {
     Clock::setVirtual(false);
     if (!Ui::init(BackendKind::Sdl))
@@ -343,6 +344,10 @@ TEST(SdlWindow, AltAndALetterTypedOnTheDisplayOpenTheirMenu) {
         MenuFrame frame;
         MenuBar* bar = openMenuFrame(frame, "Quavel typed keys");
         ASSERT_NE(bar, nullptr);
+        Screen screen;
+        ASSERT_TRUE(screen.createChild(frame.handle(), 0xE900,
+                                       {0, MenuBar::kBandHeight, 640, 500}, 0x52000000u));
+        setFocus(screen.handle());
         frame.settle();
         const int typed = std::system(
             "xdotool search --limit 1 --name '^Quavel typed keys$' windowfocus --sync %1 "
@@ -350,6 +355,99 @@ TEST(SdlWindow, AltAndALetterTypedOnTheDisplayOpenTheirMenu) {
         ASSERT_EQ(typed, 0) << "xdotool could not type into the window";
         frame.settle();
         EXPECT_EQ(bar->openIndex(), 1) << "Alt+H did not open the Help menu";
+        ASSERT_EQ(std::system("xdotool key Escape >/dev/null 2>&1"), 0);
+        frame.settle();
+        ASSERT_EQ(bar->openIndex(), -1);
+        // Held while the menu opens, as a person types: the pop-up must not
+        // take the keyboard (the display then reported the held Alt as
+        // pressed again, and that closed the menu).
+        ASSERT_EQ(std::system("xdotool keydown alt keydown f >/dev/null 2>&1"), 0);
+        frame.settle();
+        ASSERT_EQ(std::system("xdotool keyup f keyup alt >/dev/null 2>&1"), 0);
+        frame.settle();
+        EXPECT_EQ(bar->openIndex(), 0) << "Alt+F held did not keep the File menu open";
+        EXPECT_NE(bar->popupWindow(), 0u) << "Alt+F held did not keep the File menu open";
+        ASSERT_EQ(std::system("xdotool key Escape >/dev/null 2>&1"), 0);
+        frame.settle();
+        // Alt alone selects the first title; Down opens its menu.
+        ASSERT_EQ(std::system("xdotool key alt >/dev/null 2>&1"), 0);
+        frame.settle();
+        EXPECT_EQ(bar->openIndex(), 0) << "Alt alone did not select the menu bar";
+        EXPECT_EQ(bar->popupWindow(), 0u);
+        ASSERT_EQ(std::system("xdotool key Down >/dev/null 2>&1"), 0);
+        frame.settle();
+        EXPECT_NE(bar->popupWindow(), 0u) << "Down did not open the first menu";
+        ASSERT_EQ(std::system("xdotool key Escape >/dev/null 2>&1"), 0);
+        frame.settle();
+        screen.keys.clear();
+        ASSERT_EQ(std::system("xdotool key space >/dev/null 2>&1"), 0);
+        frame.settle();
+        EXPECT_EQ(screen.keys, (std::vector<uint32_t>{VK_SPACE}));
+    }
+    Ui::shutdown();
+}
+
+constexpr uint32_t kRed = 0xFF0000;
+
+class RedPopup : public Window {
+protected:
+    void onPaint(PaintContext& pc) override { pc.fillRect(clientRect(), kRed); }
+};
+
+// A pop-up cut to a region and shown without activation, as the speech
+// balloon is: the frame below shows at its cut-away corners, and the keys
+// typed on the display still reach the frame's screen.
+TEST(SdlWindow, AShapedPopupShownWithoutActivationShowsTheFrameAtItsCornersAndLeavesTheKeys) {
+    Clock::setVirtual(false);
+    if (!Ui::init(BackendKind::Sdl))
+        GTEST_SKIP() << "no display could be opened for SDL2 (DISPLAY unset?)";
+    if (std::system("command -v xdotool >/dev/null") != 0) {
+        Ui::shutdown();
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    {
+        MenuFrame frame;
+        WindowParams p;
+        p.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+        p.rect = {100, 100, 740, 580};
+        p.text = "Quavel shaped";
+        ASSERT_TRUE(frame.create(p));
+        Screen screen;
+        ASSERT_TRUE(screen.createChild(frame.handle(), 0xE900, {0, 0, 640, 480}, 0x52000000u));
+        setFocus(screen.handle());
+        frame.settle();
+        ASSERT_EQ(std::system("xdotool search --limit 1 --name '^Quavel shaped$' windowfocus --sync "
+                              "%1 >/dev/null 2>&1"),
+                  0);
+        RedPopup popup;
+        WindowParams q;
+        q.style = WS_POPUP;
+        q.parent = frame.handle();
+        q.rect = {300, 250, 420, 330};
+        ASSERT_TRUE(popup.create(q));
+        // A rounded box: its four 12-pixel corners cut away.
+        Region shape({12, 0, 108, 80});
+        shape.unite(Rect{0, 12, 120, 68});
+        setWindowRgn(popup.handle(), shape, false);
+        setWindowPos(popup.handle(), HWND_TOP, 300, 250, 120, 80, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        frame.settle();
+        EXPECT_EQ(getActiveWindow(), frame.handle());
+        EXPECT_EQ(getFocus(), screen.handle());
+        screen.keys.clear();
+        ASSERT_EQ(std::system("xdotool key space >/dev/null 2>&1"), 0);
+        frame.settle();
+        EXPECT_EQ(screen.keys, (std::vector<uint32_t>{VK_SPACE})) << "the pop-up took the keys";
+
+        const Rect r = getWindowRect(popup.handle());
+        const std::vector<uint32_t> px = screenPixels({{r.left + 2, r.top + 2},
+                                                       {r.right - 3, r.bottom - 3},
+                                                       {r.left + 60, r.top + 40},
+                                                       {r.left + 2, r.top + 40}});
+        if (px.empty()) GTEST_SKIP() << "ImageMagick's import could not read the display";
+        EXPECT_EQ(px[0], kTeal) << "the top-left corner shows the frame below";
+        EXPECT_EQ(px[1], kTeal) << "the bottom-right corner shows the frame below";
+        EXPECT_EQ(px[2], kRed);
+        EXPECT_EQ(px[3], kRed);
     }
     Ui::shutdown();
 }

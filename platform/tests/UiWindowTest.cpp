@@ -200,6 +200,24 @@ TEST_F(UiWindowTest, VisibilityFollowsAncestorsAndShowAnswersPreviousState) {
     EXPECT_TRUE(headless::isShown(frame->handle()));
 }
 
+// A top-level window's region is its shape on the display too (the display
+// shows what lies below outside it); a child's region stays the layer's own.
+TEST_F(UiWindowTest, ATopLevelWindowsRegionShapesItOnTheDisplay) {
+    RecordingWindow* popup = top("popup", {0, 0, 100, 60});
+    RecordingWindow* c = child("c", popup->handle(), {0, 0, 10, 10});
+    EXPECT_FALSE(headless::shape(popup->handle()));
+    Region balloon({10, 0, 90, 50});
+    balloon.unite(Rect{40, 50, 50, 60});  // the tail
+    setWindowRgn(popup->handle(), balloon, false);
+    setWindowRgn(c->handle(), Region({0, 0, 5, 5}), false);
+    const auto shape = headless::shape(popup->handle());
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->rects(), balloon.rects());
+    EXPECT_TRUE(getWindowRgn(c->handle()));
+    setWindowRgn(popup->handle(), std::nullopt, false);
+    EXPECT_FALSE(headless::shape(popup->handle()));
+}
+
 TEST_F(UiWindowTest, EnableSendsEnableAndAnswersWhetherItWasDisabled) {
     RecordingWindow* frame = top("frame", {0, 0, 100, 100});
     RecordingWindow* c =

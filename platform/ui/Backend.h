@@ -8,6 +8,7 @@
 
 #include "platform/Api.h"
 #include "platform/ui/InputEvent.h"
+#include "platform/ui/Region.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/Types.h"
 
@@ -33,6 +34,9 @@ public:
     virtual void showWindow(HWND hwnd, bool show, bool activate) = 0;
     virtual void moveWindow(HWND hwnd, const Rect& rect) = 0;
     virtual void setTitle(HWND hwnd, const std::string& title) = 0;
+    // Shapes the window to region (window coordinates): the display shows
+    // what lies below outside it. Null makes it a rectangle again.
+    virtual void setShape(HWND hwnd, const Region* region) = 0;
     // dirty: the part of the surface that changed since the last present.
     virtual void present(HWND hwnd, const Surface& surface, const Rect& dirty) = 0;
 

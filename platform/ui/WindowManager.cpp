@@ -357,6 +357,8 @@ bool WindowManager::setRegion(HWND hwnd, std::optional<Region> region, bool redr
     if (!n) return false;
     if (redraw && isVisibleChain(hwnd)) invalidateArea(hwnd);
     n->region = std::move(region);
+    UiContext* ui = uiContext();
+    if (!n->isChild() && ui) ui->backend->setShape(hwnd, n->region ? &*n->region : nullptr);
     return true;
 }
 

@@ -125,6 +125,12 @@ bool isShownActive(HWND top) {
     return s && s->shown && s->shownActive;
 }
 
+std::optional<Region> shape(HWND top) {
+    HeadlessBackend* b = backend();
+    const HeadlessBackend::Screen* s = b ? b->screen(top) : nullptr;
+    return s ? s->shape : std::nullopt;
+}
+
 std::string title(HWND top) {
     HeadlessBackend* b = backend();
     const HeadlessBackend::Screen* s = b ? b->screen(top) : nullptr;

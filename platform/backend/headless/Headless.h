@@ -5,10 +5,12 @@
 // handled by the next pump. All of it is for the user-interface thread and
 // does nothing unless the headless backend runs.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/Api.h"
 #include "platform/ui/InputEvent.h"
+#include "platform/ui/Region.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/Types.h"
 
@@ -42,6 +44,8 @@ PLAT_API bool isShown(HWND top);
 // Shown, and asked of the display with its activation (not SW_SHOWNA).
 PLAT_API bool isShownActive(HWND top);
 PLAT_API std::string title(HWND top);
+// The shape the display was given for a top-level window; none for a rectangle.
+PLAT_API std::optional<Region> shape(HWND top);
 // Writes the presented pixels as a BMP file.
 PLAT_API bool saveScreenshot(HWND top, const std::string& path);
 

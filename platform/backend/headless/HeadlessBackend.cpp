@@ -42,6 +42,15 @@ void HeadlessBackend::setTitle(HWND hwnd, const std::string& title) {
     if (it != screens_.end()) it->second.title = title;
 }
 
+void HeadlessBackend::setShape(HWND hwnd, const Region* region) {
+    auto it = screens_.find(hwnd);
+    if (it == screens_.end()) return;
+    if (region)
+        it->second.shape = *region;
+    else
+        it->second.shape.reset();
+}
+
 void HeadlessBackend::present(HWND hwnd, const Surface& surface, const Rect& dirty) {
     auto it = screens_.find(hwnd);
     if (it == screens_.end()) return;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
         bool framed = false;
         bool shown = false;
         bool shownActive = false;  // the last show activated it
+        std::optional<Region> shape;
         Surface presented;
         int presents = 0;
     };
@@ -34,6 +36,7 @@ public:
     void showWindow(HWND hwnd, bool show, bool activate) override;
     void moveWindow(HWND hwnd, const Rect& rect) override;
     void setTitle(HWND hwnd, const std::string& title) override;
+    void setShape(HWND hwnd, const Region* region) override;
     void present(HWND hwnd, const Surface& surface, const Rect& dirty) override;
     // A fixed screen, so that centred windows land in the same place every run.
     Rect workArea() const override { return {0, 0, 1024, 768}; }

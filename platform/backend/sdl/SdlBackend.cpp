@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "platform/backend/sdl/SdlKeys.h"
 #include "platform/backend/sdl/SdlPad.h"
@@ -27,6 +29,7 @@ struct SdlScreen {
     std::string title;
     bool framed = false;
     bool noActivate = false;
+    std::optional<std::vector<Rect>> shape;
 };
 
 int atLeastOne(int32_t v) {
@@ -100,6 +103,7 @@ public:
             // change, and the box showed only its first corner.
             SdlScreen fresh = *s;
             if (open(fresh, rect)) {
+                if (fresh.shape) sdl::x11::setShape(fresh.window, &*fresh.shape);
                 ids_.erase(SDL_GetWindowID(s->window));
                 release(*s);
                 *s = fresh;
@@ -116,6 +120,16 @@ public:
             s->title = title;
             SDL_SetWindowTitle(s->window, text::toUtf8(title).c_str());
         }
+    }
+
+    void setShape(HWND hwnd, const Region* region) override {
+        SdlScreen* s = find(hwnd);
+        if (!s) return;
+        if (region)
+            s->shape = region->rects();
+        else
+            s->shape.reset();
+        sdl::x11::setShape(s->window, s->shape ? &*s->shape : nullptr);
     }
 
     void present(HWND hwnd, const Surface& surface, const Rect&) override {

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/extensions/shape.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@ namespace {
 
 Display* g_display = nullptr;
 bool g_windowManager = false;
+int g_shapeEvents = -1;  // -1 not asked yet, -2 the display has no Shape extension
 std::atomic<int> g_wakeFd{-1};
 int (*g_previousHandler)(Display*, XErrorEvent*) = nullptr;
 
@@ -150,6 +152,40 @@ void focusOnMap(SDL_Window* w, bool focus) {
         XChangeProperty(g_display, xw, userTime, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&zero), 1);
     }
+}
+
+bool setShape(SDL_Window* w, const std::vector<Rect>* rects) {
+    Window xw = 0;
+    if (!windowOf(w, xw)) return false;
+    if (g_shapeEvents == -1) {
+        int errors = 0;
+        if (!XShapeQueryExtension(g_display, &g_shapeEvents, &errors)) {
+            g_shapeEvents = -2;
+            uiTrace("failed shape window. the display has no Shape extension");
+        }
+    }
+    if (g_shapeEvents == -2) return false;
+    if (!rects) {
+        XShapeCombineMask(g_display, xw, ShapeBounding, 0, 0, None, ShapeSet);
+    } else {
+        // The protocol's rectangles are 16-bit; a window is never larger.
+        auto clamp16 = [](int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); };
+        std::vector<XRectangle> xr;
+        xr.reserve(rects->size());
+        for (const Rect& r : *rects) {
+            if (r.width() <= 0 || r.height() <= 0) continue;
+            XRectangle x;
+            x.x = static_cast<short>(clamp16(r.left, SHRT_MIN, SHRT_MAX));
+            x.y = static_cast<short>(clamp16(r.top, SHRT_MIN, SHRT_MAX));
+            x.width = static_cast<unsigned short>(clamp16(r.width(), 0, USHRT_MAX));
+            x.height = static_cast<unsigned short>(clamp16(r.height(), 0, USHRT_MAX));
+            xr.push_back(x);
+        }
+        XShapeCombineRectangles(g_display, xw, ShapeBounding, 0, 0, xr.data(),
+                                static_cast<int>(xr.size()), ShapeSet, Unsorted);
+    }
+    XFlush(g_display);
+    return true;
 }
 
 }  // namespace plat::sdl::x11

@@ -7,10 +7,14 @@
 // - an X error handler that traces the errors about windows already gone and
 //   passes over them instead of ending the process (Xlib's default);
 // - showing a window without moving the keyboard to it, with or without a
-//   window manager.
+//   window manager;
+// - window shapes (the X Shape extension).
 // Every function but wake() runs on the user-interface thread; on another
 // video driver they do nothing and answer false.
 #include <cstdint>
+#include <vector>
+
+#include "platform/ui/Types.h"
 
 struct SDL_Window;
 
@@ -40,5 +44,8 @@ bool showWithoutFocus(SDL_Window* w);
 // Tells a window manager whether to give w the focus when it is next mapped
 // (_NET_WM_USER_TIME 0 asks it not to).
 void focusOnMap(SDL_Window* w, bool focus);
+
+// Shapes w to the union of rects (window coordinates); null removes the shape.
+bool setShape(SDL_Window* w, const std::vector<Rect>* rects);
 
 }  // namespace plat::sdl::x11
