@@ -127,10 +127,10 @@ bool QVActionEventTable::isAhead(const QVMapChara& player, const QVMapChara& oth
     const int pBottom = th * (ay + 1);
     const int oLeft = tw * other.x + tw / 2 - other.cx / 2;
     const int oBottom = th * (other.y + 1);
-    // Boxes that only touch do not overlap: a character diagonally beside
-    // the cell ahead is not ahead.
-    const bool across = !(pLeft + player.cx <= oLeft || pLeft >= oLeft + other.cx);
-    const bool down = pBottom > oBottom - other.cy && pBottom - player.cy < oBottom;
+    // Game data is built on these exact comparisons: a box that touches the
+    // one ahead on its right or from below counts as overlapping it.
+    const bool across = !(pLeft + player.cx < oLeft || pLeft >= oLeft + other.cx);
+    const bool down = pBottom >= oBottom - other.cy && pBottom - player.cy < oBottom;
     return across && down;
 }
 

@@ -171,41 +171,49 @@ TEST_F(MapWorkerTest, AKeyTriggerFiresOncePerPressAndNotWhileItsActionPlays) {
 }
 
 TEST_F(MapWorkerTest, ATargetedTriggerNeedsACharacterOfItsTypeAheadOfThePlayer) {
-    create();
-    resources();
-    chara("hero", 2, 2);
-    chara("npc", 3, 2, 3);
-    chara("rock", 2, 1, 4);
-    nodeMap(std::vector<std::string>(5, "00000"));
-    charas({"hero", "npc", "rock"});
-    QVDataNode* t = keyTrigger(plat::VK_RETURN, 1);
-    QVDataNode* target = add(t, "Target", "1");
-    QVDataNode* type = add(target, "Type", "3");
-    add(type, "TargetAction", "2");
-    add(type, "UserData", "talk");
-    mainCommand(&mapRoot, &resRoot, 50);
+    // The hero stands at (2, 2) facing right; its box moved one cell ahead
+    // spans x 48..63 and y 32..47. Another box is ahead when the two overlap
+    // with left edges compared by < and >=, bottoms by >= and < (so touching
+    // on the right or from below counts, on the left or from above not).
     struct Case {
-        uint32_t turn;
-        const char* event;
+        int x, y, type;
+        bool ahead;
     } cases[] = {
-        {plat::VK_UP, nullptr},  // the rock is of another type; npc only touches the cell ahead
-        {plat::VK_LEFT, nullptr},  // nobody there
-        {plat::VK_RIGHT, "Event=Key;Key=13;Action=1;TargetAction=2;Target=npc;TargetType=3;UserData=talk"},
+        {3, 2, 3, true},   // the cell ahead
+        {4, 2, 3, true},   // the next cell, whose box touches on the right
+        {3, 3, 3, true},   // below the cell ahead, touching from below
+        {3, 1, 3, false},  // above the cell ahead, touching from above
+        {1, 2, 3, false},  // behind
+        {2, 3, 3, false},  // below the hero, touching on the left
+        {3, 2, 4, false},  // ahead, but of a type the trigger lacks
     };
     for (const Case& c : cases) {
-        keyDown(c.turn);  // blocked or not, the player turns
-        round();
-        keyUp(c.turn);
+        create();
+        top = nullptr;
+        res = nullptr;
+        resources();
+        add(chara("hero", 2, 2), "Direction", "2");
+        chara("npc", c.x, c.y, c.type);
+        nodeMap(std::vector<std::string>(5, "00000"));
+        charas({"hero", "npc"});
+        QVDataNode* t = keyTrigger(plat::VK_RETURN, 1);
+        QVDataNode* type = add(add(t, "Target", "1"), "Type", "3");
+        add(type, "TargetAction", "2");
+        add(type, "UserData", "talk");
+        mainCommand(&mapRoot, &resRoot, 50);
         keyDown(plat::VK_RETURN);
         round();
-        keyUp(plat::VK_RETURN);
         const auto events = takeEvents();
-        if (c.event)
-            EXPECT_EQ(events, std::vector<std::string>{c.event});
-        else
-            EXPECT_TRUE(events.empty()) << c.turn;
+        if (c.ahead) {
+            EXPECT_EQ(events, std::vector<std::string>{
+                                  "Event=Key;Key=13;Action=1;TargetAction=2;Target=npc;"
+                                  "TargetType=3;UserData=talk"})
+                << c.x << "," << c.y;
+            EXPECT_EQ(ctrl->snapshot().actives.at(1).action, 2);
+        } else {
+            EXPECT_TRUE(events.empty()) << c.x << "," << c.y;
+        }
     }
-    EXPECT_EQ(ctrl->snapshot().actives[1].action, 2);
 }
 
 TEST_F(MapWorkerTest, OnlySevenTriggerKeysAreListenedFor) {
