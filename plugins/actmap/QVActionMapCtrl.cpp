@@ -65,9 +65,11 @@ void QVActionMapCtrl::commandMain(QVParamSet& set) {
             if (res->node) readResources(res->node->getFirstChild());
         }
         if (const auto* map = set.get<QVParamNode>(1)) {
-            if (map->node) {
-                if (isRootTag(map->node->getTag())) mapRoot_ = static_cast<QVDataRoot*>(map->node);
-                readMap(map->node->getFirstChild());
+            if (QVDataNode* node = map->node) {
+                // A node inside a tree stands for its map as a root does.
+                QVDataNode* root = isRootTag(node->getTag()) ? node : node->getRoot();
+                readMap(isRootTag(root->getTag()) ? static_cast<QVDataRoot*>(root) : nullptr,
+                        node->getFirstChild());
                 layout();
             }
         }
@@ -142,6 +144,7 @@ void QVActionMapCtrl::onPaint(plat::PaintContext& pc) {
 void QVActionMapCtrl::onKeyDown(uint32_t vk, uint32_t, uint32_t) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (!(options_ & kShowScroll) && player_ && enabled_) keys_[vk & 0xFF] = 0x80;
+    readNodeWalls();
 }
 
 void QVActionMapCtrl::onKeyUp(uint32_t vk, uint32_t, uint32_t) {

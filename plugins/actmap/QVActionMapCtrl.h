@@ -75,8 +75,10 @@ public:
         std::vector<uint32_t> triggerKeys;
     };
     Snapshot snapshot();
-    // Rounds the worker has run; its sleeps, and when the current one ends.
+    // Rounds the worker has run; the frames they drew; its sleeps, and when
+    // the current one ends.
     uint32_t rounds() const { return rounds_.load(); }
+    uint32_t frames() const { return frames_.load(); }
     uint32_t sleeps() const { return sleeps_.load(); }
     uint32_t wakeAt() const { return wakeAt_.load(); }
     // Worker threads inside their loop, over every control of the process.
@@ -128,7 +130,8 @@ private:
     void clearMap();
     void clearAll();
     void readResources(QVDataNode* top);
-    void readMap(QVDataNode* top);
+    // The map of top, a node of root's tree (null when it has none).
+    void readMap(QVDataRoot* root, QVDataNode* top);
     void readNodeLine(QVDataNode* line);
     std::string loadBinary(const std::string& id, const std::string& file);
     void layout();
@@ -139,6 +142,11 @@ private:
     void onNodeChanged(plat::WPARAM code, plat::LPARAM lp);
     // After a removal: the Index nodes are looked up again in the live tree.
     void relinkNodeCells(const std::string& removed);
+    // The node map's walls as the tree holds them now. The worker never reads
+    // the tree, which the script changes on this thread: it tests the walls
+    // read here, on every notice of the tree, when an arrow key goes down and
+    // after each round an arrow is held in.
+    void readNodeWalls();
     void scroll(int bar, uint32_t code, int pos);
     void scrollTo(int column, int row);
 
@@ -147,11 +155,16 @@ private:
     void stopWorker();
     void threadLoop();
     bool step();
+    bool arrowHeld() const;
     bool isBlocked(int x, int y, const QVMapChara* moving) const;
     bool cellWallAt(int x, int y) const;
     bool moveChara(QVMapChara& chara, int direction);
-    void drawCharas(bool scrolled);
-    void drawChara(QVMapChara& chara, bool scrolled);
+    // Draws the frame when it would differ from the one drawn last, then
+    // moves the characters' animations on; answers whether it drew.
+    bool drawFrame(bool scrolled);
+    bool inView(const QVMapChara& chara) const;
+    void drawChara(const QVMapChara& chara);
+    void animate(QVMapChara& chara, bool scrolled);
     void queueEvent(std::unique_ptr<QVParamSet> set);
     void deliverEvents();
 
@@ -171,12 +184,14 @@ private:
     QVDib sheet_;
     uint32_t options_ = 0;
     uint32_t runState_ = 0;
-    // A node map's cells: the tile and wall read once, and the Index node that
-    // editing writes (null once its tree is gone).
+    // A node map's cells: the tile read once, the wall as last read (see
+    // readNodeWalls), the Index node that editing writes and the Wall node
+    // (both null once their tree is gone).
     struct NodeCell {
         int tile = 0;
         bool wall = false;
         QVDataNode* index = nullptr;
+        QVDataNode* wallNode = nullptr;
     };
     std::vector<std::vector<NodeCell>> nodeRows_;
     std::string resId_;
@@ -201,7 +216,10 @@ private:
     const QVMapInfo* info_ = nullptr;
     plat::Point selected_;
     std::map<std::string, std::unique_ptr<QVMapInfo>> infos_;
+    // The map's tree, registered on to hear of its changes and its end; with
+    // NotNodeUpdate its removals take no character off the map.
     QVDataRoot* mapRoot_ = nullptr;
+    bool nodeUpdates_ = true;
     QVDataNode* mapTop_ = nullptr;
     QVDataNode* resTop_ = nullptr;
     std::string mapPath_;
@@ -216,12 +234,23 @@ private:
     // Events the worker built, handed out on the user-interface thread.
     std::vector<std::unique_ptr<QVParamSet>> outbox_;
     std::atomic<bool> roundPosted_{false};
+    // What the last frame drew: the characters in view as they were drawn.
+    // A frame is drawn again only when they or the view changed (viewDirty_).
+    struct Drawn {
+        const QVMapChara* chara;
+        int16_t x, y, direction, action, frame;
+        bool operator==(const Drawn&) const = default;
+    };
+    std::vector<Drawn> drawn_;
+    bool viewDirty_ = true;
+    std::atomic<bool> frameDrawn_{false};
 
     std::thread worker_;
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;
     std::atomic<bool> workerRun_{false};
     std::atomic<uint32_t> rounds_{0};
+    std::atomic<uint32_t> frames_{0};
     std::atomic<uint32_t> sleeps_{0};
     std::atomic<uint32_t> wakeAt_{0};
     static std::atomic<int> liveWorkers_;

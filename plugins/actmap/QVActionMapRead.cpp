@@ -133,7 +133,8 @@ void QVActionMapCtrl::readNodeLine(QVDataNode* line) {
         NodeCell cell;
         cell.index = findChildNode(c, "Index");
         cell.tile = cell.index ? toInt(cell.index->getValue()) : 0;
-        cell.wall = (toInt(childNodeValue(c, "Wall")) & 1) != 0;
+        cell.wallNode = findChildNode(c, "Wall");
+        cell.wall = cell.wallNode && (toInt(cell.wallNode->getValue()) & 1) != 0;
         row.push_back(cell);
     }
     if (nodeRows_.empty()) {
@@ -165,9 +166,11 @@ std::string QVActionMapCtrl::loadBinary(const std::string& id, const std::string
     return data;
 }
 
-void QVActionMapCtrl::readMap(QVDataNode* top) {
+void QVActionMapCtrl::readMap(QVDataRoot* root, QVDataNode* top) {
     const std::string oldResId = resId_;
+    // The old map's tree is let go of before the new one is taken.
     clearMap();
+    mapRoot_ = root;
     resId_.clear();
     binaryName_.clear();
     mapTop_ = top;
@@ -214,7 +217,10 @@ void QVActionMapCtrl::readMap(QVDataNode* top) {
         cx_ = static_cast<int>(nodeRows_.front().size());
         cy_ = static_cast<int>(nodeRows_.size());
     }
-    if (watch && mapRoot_ && exists()) {
+    // Registered also with NotNodeUpdate: the cells hold nodes of the tree,
+    // which must be let go of when the tree goes or loses them.
+    nodeUpdates_ = watch;
+    if (mapRoot_ && exists()) {
         mapRoot_->watch(handle(), true);
         mapPath_.clear();
         top->getPath(mapPath_);
@@ -230,7 +236,7 @@ void QVActionMapCtrl::readMap(QVDataNode* top) {
 void QVActionMapCtrl::relinkNodeCells(const std::string& removed) {
     if (nodeRows_.empty()) return;
     for (auto& row : nodeRows_)
-        for (NodeCell& cell : row) cell.index = nullptr;
+        for (NodeCell& cell : row) cell.index = cell.wallNode = nullptr;
     // A removed node at or above the map top takes the whole map with it.
     const bool topGone = !mapTop_ || (removed.size() <= mapPath_.size() &&
                                       compareNodePath(removed.c_str(), mapPath_.c_str()));
@@ -242,14 +248,26 @@ void QVActionMapCtrl::relinkNodeCells(const std::string& removed) {
     for (QVDataNode* line = mapTop_->getFirstChild(); line && y < nodeRows_.size();
          line = line->getNext()) {
         if (!named(line, "Line")) continue;
-        std::vector<QVDataNode*> found;
+        std::vector<QVDataNode*> cells;
         for (QVDataNode* c = line->getFirstChild(); c; c = c->getNext())
-            if (named(c, "Cell")) found.push_back(findChildNode(c, "Index"));
+            if (named(c, "Cell")) cells.push_back(c);
         // Rows of another width were dropped when the map was read.
-        if (found.size() != nodeRows_[y].size()) continue;
-        for (size_t x = 0; x < found.size(); ++x) nodeRows_[y][x].index = found[x];
+        if (cells.size() != nodeRows_[y].size()) continue;
+        for (size_t x = 0; x < cells.size(); ++x) {
+            NodeCell& cell = nodeRows_[y][x];
+            cell.index = findChildNode(cells[x], "Index");
+            cell.wallNode = findChildNode(cells[x], "Wall");
+            // A cell without its Wall is no wall, as it would be when read.
+            if (!cell.wallNode) cell.wall = false;
+        }
         ++y;
     }
+}
+
+void QVActionMapCtrl::readNodeWalls() {
+    for (auto& row : nodeRows_)
+        for (NodeCell& cell : row)
+            if (cell.wallNode) cell.wall = (toInt(cell.wallNode->getValue()) & 1) != 0;
 }
 
 bool QVActionMapCtrl::tileOrigin(int tile, plat::Point& at) const {
@@ -382,6 +400,8 @@ void QVActionMapCtrl::drawView() {
 
 bool QVActionMapCtrl::redraw() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
+    // While the worker runs, its next round draws the view.
+    if (runState_ & kWorkerRuns) viewDirty_ = true;
     if ((runState_ & kWorkerRuns) || !back_.isValid() || !map_.isValid()) return true;
     drawView();
     if (options_ & kSelCell) drawSelectedFrame();
@@ -434,23 +454,26 @@ void QVActionMapCtrl::scroll(int bar, uint32_t code, int pos) {
 void QVActionMapCtrl::onNodeChanged(plat::WPARAM code, plat::LPARAM lp) {
     std::unique_ptr<QVNodeWatch> notice(reinterpret_cast<QVNodeWatch*>(lp));
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (!(options_ & kWatching)) return;
+    // Only the current map's tree is heard: a notice is that of the root the
+    // control registered on.
+    if (!(options_ & kWatching) || !notice || notice->root != mapRoot_) return;
     const uint32_t kind = plat::hiWord(static_cast<uint32_t>(code));
     if ((code & 0xFFFF0000u) == QVDataRoot::kTreeDeleted) {
         // Nothing of that tree may be touched from now on; the cells keep
         // what was read from it.
         for (auto& row : nodeRows_)
-            for (NodeCell& cell : row) cell.index = nullptr;
+            for (NodeCell& cell : row) cell.index = cell.wallNode = nullptr;
         mapRoot_ = nullptr;
         mapTop_ = nullptr;
         options_ &= ~kWatching;
         return;
     }
-    if (kind != 2) return;
-    relinkNodeCells(notice ? notice->path : std::string());
+    if (kind == 2) relinkNodeCells(notice->path);
+    readNodeWalls();
+    if (kind != 2 || !nodeUpdates_) return;
     int index = static_cast<int16_t>(plat::loWord(static_cast<uint32_t>(code)));
     const int count = static_cast<int>(actives_.size());
-    if ((index < 1 || index >= count) && notice) {
+    if (index < 1 || index >= count) {
         const std::string& path = notice->path;
         const size_t slash = path.rfind('/');
         const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);

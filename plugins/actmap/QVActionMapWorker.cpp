@@ -25,9 +25,15 @@ void QVActionMapCtrl::startWorker() {
         runState_ |= kWorkerRuns;
     }
     workerRun_ = true;
-    // No thread runs now: the counts start again for the new one.
+    // No thread runs now: the counts start again for the new one, whose
+    // first round draws its frame whatever the last one drew.
     sleeps_ = 0;
     rounds_ = 0;
+    frames_ = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        viewDirty_ = true;
+    }
     worker_ = std::thread([this] { threadLoop(); });
 }
 
@@ -46,46 +52,55 @@ void QVActionMapCtrl::stopWorker() {
 
 void QVActionMapCtrl::threadLoop() {
     ++liveWorkers_;
-    uint32_t last = plat::Clock::now();
-    uint32_t sleep = 1;
+    // The interval changes only while no worker runs.
+    const uint32_t interval = static_cast<uint32_t>(std::max(interval_, 1));
+    // The first round comes at once, then one each interval: every round is
+    // due an interval after the last one was due, however long a round
+    // takes. A round that came later than that is not made up for: the next
+    // one is due an interval after it.
+    uint32_t due = plat::Clock::now() + 1;
     for (;;) {
         {
             std::unique_lock<std::mutex> wait(stopMutex_);
-            const uint32_t until = last + sleep;
+            const uint32_t until = due;
             wakeAt_ = until;
             ++sleeps_;
             // The deadline is fixed before the wait starts and is part of the
             // condition, so a clock that moved meanwhile ends the wait instead
             // of restarting it.
-            auto due = [&] {
+            auto isDue = [&] {
                 return !workerRun_ || static_cast<int32_t>(until - plat::Clock::now()) <= 0;
             };
-            while (!due()) plat::waitFor(wait, stopSignal_, until - plat::Clock::now(), due);
+            while (!isDue()) plat::waitFor(wait, stopSignal_, until - plat::Clock::now(), isDue);
             if (!workerRun_) break;
         }
+        runRound();
         const uint32_t now = plat::Clock::now();
-        if (now != last) runRound();
-        const uint32_t spent = now - last;
-        const uint32_t interval = static_cast<uint32_t>(std::max(interval_, 1));
-        sleep = spent < interval ? interval - spent : 1;
-        last = now;
+        due += interval;
+        if (static_cast<int32_t>(due - now) <= 0) due = now + interval;
     }
     --liveWorkers_;
 }
 
 bool QVActionMapCtrl::runRound() {
     bool scrolled = false;
+    bool tell = false;
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);
         // A map being cleared ends the run, as does a stop.
         if (runState_ & kWorkerRuns) {
             scrolled = step();
-            drawView();
-            drawCharas(scrolled);
+            const bool drew = drawFrame(scrolled);
+            if (drew) frameDrawn_ = true;
+            // The user-interface thread paints a new frame, hands the events
+            // out and, while an arrow is held, reads the walls again for the
+            // next round. A round that changed nothing costs it nothing.
+            tell = drew || !outbox_.empty() || arrowHeld();
         }
     }
     ++rounds_;
-    if (!roundPosted_.exchange(true) && !postMessage(WM_QV_MAPROUND, 0, 0)) roundPosted_ = false;
+    if (tell && !roundPosted_.exchange(true) && !postMessage(WM_QV_MAPROUND, 0, 0))
+        roundPosted_ = false;
     return scrolled;
 }
 
@@ -132,6 +147,7 @@ bool QVActionMapCtrl::step() {
             scrolled = col != scrollColumn_ || row != scrollRow_;
             scrollColumn_ = col;
             scrollRow_ = row;
+            if (scrolled) viewDirty_ = true;
         }
     }
     for (uint32_t key : triggerKeys_) {
@@ -142,6 +158,12 @@ bool QVActionMapCtrl::step() {
     }
     if (mayMove && moveChara(p, direction)) queueEvent(events_.stepEvent(p.x, p.y));
     return scrolled;
+}
+
+bool QVActionMapCtrl::arrowHeld() const {
+    for (uint32_t vk : {plat::VK_DOWN, plat::VK_UP, plat::VK_LEFT, plat::VK_RIGHT})
+        if (keys_[vk] & kHeld) return true;
+    return false;
 }
 
 bool QVActionMapCtrl::isBlocked(int x, int y, const QVMapChara* moving) const {
@@ -176,17 +198,36 @@ bool QVActionMapCtrl::moveChara(QVMapChara& chara, int direction) {
     return true;
 }
 
-void QVActionMapCtrl::drawCharas(bool scrolled) {
-    if (!info_ || !back_.isValid()) return;
-    for (size_t i = 1; i < actives_.size(); ++i) drawChara(*actives_[i], false);
-    if (player_) drawChara(*player_, scrolled);
+bool QVActionMapCtrl::drawFrame(bool scrolled) {
+    if (!info_ || !back_.isValid()) return false;
+    // The characters after the player in list order, then the player.
+    std::vector<QVMapChara*> order(actives_.size() > 1 ? actives_.begin() + 1 : actives_.end(),
+                                   actives_.end());
+    if (player_) order.push_back(player_);
+    std::vector<Drawn> shown;
+    for (const QVMapChara* c : order)
+        if (inView(*c)) shown.push_back({c, c->x, c->y, c->direction, c->action, c->frame});
+    const bool draw = viewDirty_ || shown != drawn_;
+    if (draw) {
+        drawView();
+        for (const Drawn& d : shown) drawChara(*d.chara);
+        drawn_ = std::move(shown);
+        viewDirty_ = false;
+        ++frames_;
+    }
+    // Characters outside the view keep their frame and tick.
+    for (QVMapChara* c : order)
+        if (inView(*c)) animate(*c, scrolled && c == player_);
+    return draw;
 }
 
-void QVActionMapCtrl::drawChara(QVMapChara& c, bool scrolled) {
+bool QVActionMapCtrl::inView(const QVMapChara& c) const {
     // Only cells inside the view: the column or row just past it has no room.
-    if (c.x < scrollColumn_ || c.x >= scrollColumn_ + viewColumns_ || c.y < scrollRow_ ||
-        c.y >= scrollRow_ + viewRows_)
-        return;
+    return c.x >= scrollColumn_ && c.x < scrollColumn_ + viewColumns_ && c.y >= scrollRow_ &&
+           c.y < scrollRow_ + viewRows_;
+}
+
+void QVActionMapCtrl::drawChara(const QVMapChara& c) {
     const auto sheet = sprites_.find(c.bmpId);
     if (sheet == sprites_.end()) return;
     const QVDib& pic = *sheet->second;
@@ -224,6 +265,9 @@ void QVActionMapCtrl::drawChara(QVMapChara& c, bool scrolled) {
         const plat::Size size{width, height};
         back_.copyTransparent(&pic, &from, &to, &size, pic.getPixelColor(0, 0));
     }
+}
+
+void QVActionMapCtrl::animate(QVMapChara& c, bool scrolled) {
     ++c.tick;
     if (c.tick >= c.ticksPerFrame || scrolled) {
         ++c.frame;
@@ -249,8 +293,9 @@ void QVActionMapCtrl::deliverEvents() {
         std::lock_guard<std::recursive_mutex> guard(lock_);
         out.swap(outbox_);
         enabled = enabled_;
+        readNodeWalls();
     }
     if (enabled)
         for (auto& set : out) postCtrlEvent(parent(), WM_QV_NOTIFY, id(), std::move(set));
-    invalidate(nullptr, false);
+    if (frameDrawn_.exchange(false)) invalidate(nullptr, false);
 }

@@ -267,6 +267,14 @@ TEST_F(MapDisplayTest, ARemovalNoticeTakesOneActiveCharacterOffTheMapButNeverThe
         pump();
         EXPECT_EQ(ids(), c.left) << c.path;
     }
+    // With NotNodeUpdate the map hears its tree only to let go of it.
+    option("NotNodeUpdate");
+    mainCommand(&mapRoot, nullptr);
+    ASSERT_EQ(ids(), "hero a b c ");
+    ASSERT_EQ(mapRoot.watchers().size(), 1u);
+    mapRoot.notifyWatchers(0, "/Map/Chara/Player[1]", 0x20001, false);
+    pump();
+    EXPECT_EQ(ids(), "hero a b c ");
 }
 
 TEST_F(MapDisplayTest, AMapWithoutItsResourceShowsNothingAndTakesNoKeys) {

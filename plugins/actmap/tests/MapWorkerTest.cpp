@@ -3,9 +3,12 @@
 // animation, and the worker's own life.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/sys/Clock.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WindowApi.h"
+#include "platform/ui/widgets/ScrollDefs.h"
 #include "support/MapFixture.h"
 
 using nodetest::add;
@@ -216,6 +219,53 @@ TEST_F(MapWorkerTest, ATargetedTriggerNeedsACharacterOfItsTypeAheadOfThePlayer) 
     }
 }
 
+TEST_F(MapWorkerTest, RoundsComeOneIntervalApartTheFirstAtOnce) {
+    start({}, false);
+    const uint32_t started = plat::Clock::now();
+    mainCommand(&mapRoot, &resRoot, 60);
+    std::vector<uint32_t> at;
+    for (int i = 0; i < 5; ++i) {
+        round();
+        at.push_back(plat::Clock::now() - started);
+    }
+    EXPECT_EQ(at, (std::vector<uint32_t>{1, 61, 121, 181, 241}));
+    // A round that comes late is not made up for: once the clock has gone
+    // 150 ms on, one round runs and the next is due an interval after it.
+    plat::Clock::advance(150);
+    while (ctrl->sleeps() <= seenSleeps + 1) std::this_thread::yield();
+    seenSleeps = ctrl->sleeps() - 1;
+    EXPECT_EQ(ctrl->rounds(), 6u);
+    EXPECT_EQ(ctrl->wakeAt() - plat::Clock::now(), 60u);
+}
+
+TEST_F(MapWorkerTest, AFrameIsDrawnOnlyWhenWhatItShowsChanges) {
+    // The hero's sheet has one cell per row: standing, it never changes.
+    host.pictures["still"] = [](QVDib& pic) { paintSprites(pic, 1, 4, 16, 16, plat::rgb(9, 9, 9)); };
+    create();
+    resources();
+    findChildNode(chara("hero", 2, 2), "BmpId")->setValue("still");
+    chara("npc", 5, 2);
+    nodeMap(std::vector<std::string>(8, std::string(30, '0')));
+    charas({"hero", "npc"});
+    mainCommand(&mapRoot, &resRoot, 50);
+    rounds(3);
+    // The first round draws; the npc's two cells change every 8 ticks.
+    EXPECT_EQ(ctrl->frames(), 1u);
+    rounds(6);
+    EXPECT_EQ(ctrl->frames(), 2u);
+    // A step draws, and so does a scroll, here with the step that makes it.
+    keyDown(plat::VK_RIGHT);
+    round();
+    EXPECT_EQ(ctrl->frames(), 3u);
+    keyUp(plat::VK_RIGHT);
+    plat::sendMessage(ctrl->handle(), plat::WM_HSCROLL, plat::SB_LINEDOWN, 0);
+    round();
+    EXPECT_EQ(ctrl->frames(), 4u);
+    const auto s = ctrl->snapshot();
+    EXPECT_EQ(s.scrollColumn, 1);
+    EXPECT_EQ(backPixel(s.marginX + 8, s.marginY + 8), mapPixel(16 + 8, 8));
+}
+
 TEST_F(MapWorkerTest, OnlySevenTriggerKeysAreListenedFor) {
     start({}, false);
     for (uint32_t k = 'A'; k <= 'H'; ++k) keyTrigger(k, 0);
@@ -330,7 +380,7 @@ TEST_F(MapWorkerTest, ANewMainStopsTheOldWorkerBeforeTheNextStartsAndKeepsItsInt
     round();
     EXPECT_EQ(QVActionMapCtrl::liveWorkers(), 1);
     // Started at 1 ms, the next round comes a whole interval after the first.
-    EXPECT_EQ(ctrl->wakeAt() - plat::Clock::now(), 49u);
+    EXPECT_EQ(ctrl->wakeAt() - plat::Clock::now(), 50u);
     mainCommand(nullptr, nullptr, 0);
     EXPECT_EQ(QVActionMapCtrl::liveWorkers(), 0);
     EXPECT_FALSE(ctrl->snapshot().workerRuns);
