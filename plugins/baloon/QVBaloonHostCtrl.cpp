@@ -30,19 +30,24 @@ std::string breakText(const std::string& text) {
 bool QVBaloonHostCtrl::setData(QVParamSet* set) {
     QVCustomCtrl::setData(set);
     if (!set) return false;
-    if (const auto* text = set->get<QVParamString>(0)) text_ = text->value;
-    if (const auto* time = set->get<QVParamInt>(1)) {
-        if (time->value >= 0)
-            time_ = time->value;
+    // Each configuration stands alone: what it leaves out has its default.
+    std::string text;
+    int time = kDefaultTime;
+    int x = 0;
+    int y = 0;
+    if (const auto* v = set->get<QVParamString>(0)) text = v->value;
+    if (const auto* v = set->get<QVParamInt>(1)) {
+        if (v->value >= 0)
+            time = v->value;
         else
-            traceOut("invalid display time=%d", time->value);
+            traceOut("invalid display time=%d", v->value);
     }
-    if (const auto* x = set->get<QVParamInt>(2)) x_ = x->value;
-    if (const auto* y = set->get<QVParamInt>(3)) y_ = y->value;
+    if (const auto* v = set->get<QVParamInt>(2)) x = v->value;
+    if (const auto* v = set->get<QVParamInt>(3)) y = v->value;
     if (!back_.isValid() && makeBackBuffer(info_.rect.width(), info_.rect.height())) redraw();
-    if (text_.empty()) {
+    if (text.empty()) {
         // No balloon, so no click could ever end a wait.
-        if (time_ == 0) traceOut("balloon text empty. no wait.");
+        if (time == 0) traceOut("balloon text empty. no wait.");
         return false;
     }
     if (!balloon_) {
@@ -54,8 +59,8 @@ bool QVBaloonHostCtrl::setData(QVParamSet* set) {
     auto place = [](int v, int offset) {
         return static_cast<int>(std::clamp<int64_t>(int64_t{v} - offset, -kFarAway, kFarAway));
     };
-    balloon_->show(breakText(text_), time_, {place(x_, kTipOffset.x), place(y_, kTipOffset.y)});
-    return time_ == 0;
+    balloon_->show(breakText(text), time, {place(x, kTipOffset.x), place(y, kTipOffset.y)});
+    return time == 0;
 }
 
 bool QVBaloonHostCtrl::redraw() {

@@ -29,9 +29,5 @@ protected:
     void onDestroy() override;
 
 private:
-    std::string text_;
-    int time_ = kDefaultTime;
-    int x_ = 0;
-    int y_ = 0;
     std::unique_ptr<QVBaloonCtrl> balloon_;
 };

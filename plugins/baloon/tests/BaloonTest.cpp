@@ -150,4 +150,32 @@ TEST_F(BaloonTest, AnEmptyTextNeverHoldsTheScript) {
     EXPECT_TRUE(host->balloon()->clickMode());
 }
 
+// Every configuration starts from the defaults: a second one that gives
+// only its text shows it for 3000 ms at the point (0, 0), and does not wait.
+TEST_F(BaloonTest, AConfigurationKeepsNothingOfTheLastOne) {
+    ASSERT_TRUE(run("@BMP BitmapBackShow=SHOW,BitmapBackPath=grey.bmp\n"
+                    "@CUSTOM Action=Startup,DLLName=qvp_baloon.so,X=200,Y=150,CX=400,CY=300,"
+                    "ResID=1201,Varlist=一;0;200;150\n"
+                    "二\n"
+                    "@CUSTOM Action=Update,ResID=1201,Varlist=三\n"
+                    "四\n"));
+    const plat::HWND w = balloon();
+    ASSERT_NE(w, 0u);
+    plat::headless::click(w, {135, 40});
+    pump();
+    pump();
+    ASSERT_EQ(shownText(), "二");
+    clickOn();
+    EXPECT_EQ(shownText(), "四");
+    EXPECT_EQ(engine().awaitedControl(), 0);
+    ASSERT_TRUE(plat::isWindowVisible(w));
+    const plat::Point corner = plat::clientToScreen(windowOf(1201), {-135, -100});
+    EXPECT_EQ(plat::getWindowRect(w).left, corner.x + 1);
+    EXPECT_EQ(plat::getWindowRect(w).top, corner.y + 1);
+    advance(2900);
+    EXPECT_TRUE(plat::isWindowVisible(w));
+    advance(100);
+    EXPECT_FALSE(plat::isWindowVisible(w));
+}
+
 }  // namespace
