@@ -31,9 +31,8 @@ void exercise(QVGridRows& rows, const QVGridOptions& options, int columns) {
             rows.clickReport(1, r, c, options.imageNames);
         }
     for (const char* text : {"7", "-1", "x", ""}) {
-        QVDataNode* written = nullptr;
-        rows.write(0, 0, text, &written);
-        rows.write(count - 1, columns - 1, text, &written);
+        rows.write(0, 0, text);
+        rows.write(count - 1, columns - 1, text);
     }
 }
 

@@ -227,15 +227,9 @@ void QVGridCustomCtrl::editEnded(plat::LPARAM lp) {
                  result->column);
         return;
     }
-    QVDataNode* written = nullptr;
-    const auto outcome = rows_.write(result->row, result->column, result->text, &written);
+    // The edit is the grid's own: no other watcher of the tree is told.
+    const auto outcome = rows_.write(result->row, result->column, result->text);
     if (outcome == QVGridRows::Edit::NoNode || outcome == QVGridRows::Edit::NoCell) return;
-    if (written && rowsRoot_) {
-        std::string path;
-        written->getPath(path);
-        if (written->getIndex() == 0) path += "[0]";
-        rowsRoot_->notifyWatchers(handle(), path.c_str(), 1, rowsRoot_->ownsTree());
-    }
     grid_.refill();
 }
 

@@ -149,9 +149,7 @@ bool QVGridRows::fillCell(int row, int column, QVGridCell& cell) const {
     return true;
 }
 
-QVGridRows::Edit QVGridRows::write(int row, int column, const std::string& text,
-                                   QVDataNode** written) {
-    if (written) *written = nullptr;
+QVGridRows::Edit QVGridRows::write(int row, int column, const std::string& text) {
     const QVGridLine* line = shownLine(row);
     if (!line || column < 0 || static_cast<size_t>(column) >= line->cells.size()) return Edit::NoCell;
     const QVGridLineCell& c = line->cells[static_cast<size_t>(column)];
@@ -165,7 +163,6 @@ QVGridRows::Edit QVGridRows::write(int row, int column, const std::string& text,
         return Edit::NoNode;
     }
     target->setValue(text.c_str());
-    if (written) *written = target;
     return Edit::Written;
 }
 

@@ -44,8 +44,8 @@ public:
     bool fillCell(int row, int column, QVGridCell& cell) const;
 
     enum class Edit { Written, Refused, NoNode, NoCell };
-    // Writes an edited text into the cell's node; the node written is set.
-    Edit write(int row, int column, const std::string& text, QVDataNode** written);
+    // Writes an edited text into the cell's node.
+    Edit write(int row, int column, const std::string& text);
     // The click report: Status, Row, Col, then ResId or Text for a cell that exists.
     std::unique_ptr<QVParamSet> clickReport(int status, int row, int column,
                                             const std::vector<std::string>& imageNames) const;

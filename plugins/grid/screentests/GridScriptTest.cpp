@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"UnknownConditionShowsAll", "<Column>0</Column><CondType>Like<Data>x</Data></CondType>", 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GridScriptTest, AnEditWritesIntoTheNodeOfTheFilteredLineAndTellsTheOtherWatchers) {
+TEST_F(GridScriptTest, AnEditWritesIntoTheNodeOfTheFilteredLineAndTellsNoOtherWatcher) {
     writeRows(6);
     ASSERT_TRUE(start("<Edit>DoubleClick<DefaultCtrl>Edit</DefaultCtrl></Edit>"
                       "<Filter><Column>1</Column><CondType>Greater<Data>10</Data></CondType></Filter>",
@@ -413,8 +413,9 @@ TEST_F(GridScriptTest, AnEditWritesIntoTheNodeOfTheFilteredLineAndTellsTheOtherW
     settle();
     EXPECT_EQ(plat::getDlgItem(gridWindow(), 5016), 0u) << "the box closed itself";
     EXPECT_EQ(cellShown(1, 0), "Zed");
-    EXPECT_EQ(listener.paths, std::vector<std::string>{"/Table/Line[3]/Col/Text[0]"});
-    EXPECT_EQ(listener.codes, std::vector<plat::WPARAM>{1});
+    // Another window watching the tree learns of the edit only from the script.
+    EXPECT_TRUE(listener.paths.empty());
+    EXPECT_TRUE(listener.codes.empty());
     ctrl().watchedRoot()->watch(listener.handle(), false);
     clickOn();
     ASSERT_EQ(shownText(), "に");
