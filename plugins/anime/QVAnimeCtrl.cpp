@@ -72,15 +72,10 @@ void QVAnimeCtrl::loadAnimeTable(QVDataNode* node) {
         FrameList& list = lists_[row++];
         for (QVDataNode* f = status->getFirstChild(); f; f = f->getNext()) {
             if (!named(f, "Frame")) continue;
+            // Every frame counts, as the game's data gives it: a cell outside
+            // the row shows nothing (the copy is cut to the sheet), and a
+            // negative duration shortens the cycle.
             const Frame frame{toInt(childNodeValue(f, "Interval")), toInt(childNodeValue(f, "Index"))};
-            // Cells outside the row and negative durations come from the game's
-            // data: they are left out rather than drawn from beyond the sheet
-            // or run backwards.
-            if (frame.cell < 0 || frame.cell >= perRow_ || frame.duration < 0) {
-                traceOut("invalid frame. status=%d, index=%d, interval=%d",
-                         static_cast<int>(row - 1), frame.cell, frame.duration);
-                continue;
-            }
             list.frames.push_back(frame);
             list.total += frame.duration;
         }
@@ -116,9 +111,10 @@ bool QVAnimeCtrl::redraw() {
         QVDibDC dc(&back_, nullptr, 0, plat::TRANSPARENT);
         drawBackgroundInto(dc);
     }
-    // A cell checked against an earlier sheet may lie beyond this one.
+    // A cell of the table, or one counted on an earlier sheet, may lie
+    // outside this one: wholly outside, nothing is copied.
     const int64_t left = int64_t{currentFrame()} * cellWidth_;
-    if (picture_.isValid() && left < picture_.getWidth()) {
+    if (picture_.isValid() && left > -int64_t{cellWidth_} && left < picture_.getWidth()) {
         const plat::Point from{static_cast<int>(left), row_ * cellHeight_};
         const plat::Point to{0, 0};
         const plat::Size size{cellWidth_, cellHeight_};

@@ -159,8 +159,8 @@ TEST_F(AnimeHereTest, IntervalRowAndTimerFollowTheSheet) {
 }
 
 // Durations beyond 16 bits keep counting; cells outside the row and
-// negative durations from the table are left out with a trace line.
-TEST_F(AnimeHereTest, TableValuesAreCheckedAndLongCyclesCount) {
+// negative durations count as the table gives them.
+TEST_F(AnimeHereTest, LongCyclesAndEveryFrameOfTheTableCount) {
     auto top = node("anime");
     QVDataNode* row0 = add(top.get(), node("Status"));
     addFrame(row0, "40000", "1");
@@ -174,21 +174,51 @@ TEST_F(AnimeHereTest, TableValuesAreCheckedAndLongCyclesCount) {
     auto* a = animeHere();
     ASSERT_NE(a, nullptr);
     configure(a, "sheet.bmp;0;32;32;50", top.get());
-    EXPECT_EQ(a->cycleLength(), 40002);
-    EXPECT_TRUE(trace.contains("invalid frame. status=0, index=4, interval=9"));
-    EXPECT_TRUE(trace.contains("invalid frame. status=0, index=2, interval=-3"));
-    EXPECT_TRUE(trace.contains("invalid frame. status=1, index=-1, interval=5"));
-    EXPECT_FALSE(trace.contains("index=9"));
+    EXPECT_EQ(a->cycleLength(), 40008);
     for (int i = 0; i < 40000; ++i) a->tick();
-    EXPECT_EQ(a->currentFrame(), 3);
-    a->tick();
-    EXPECT_EQ(a->currentFrame(), 3);
-    a->tick();
-    a->tick();
+    EXPECT_EQ(a->currentFrame(), 4);
+    for (int i = 0; i < 9; ++i) a->tick();
     EXPECT_EQ(a->currentFrame(), 1);
-    // Row 1 lost its only frame: it plays its cells in order.
+    // Row 1's one frame shows a cell left of the sheet: nothing but the
+    // screen behind, black here.
     configure(a, "NULL;1");
-    EXPECT_EQ(a->cycleLength(), 4);
+    EXPECT_EQ(a->cycleLength(), 5);
+    EXPECT_EQ(a->currentFrame(), -1);
+    pump();
+    EXPECT_EQ(at(a->handle(), 16, 16), kBlack);
+}
+
+// In the game screen: a frame's cell outside the row shows the screen behind
+// for its duration, and a negative duration shortens the cycle.
+TEST_F(AnimeTest, FramesOutsideTheRowOrOfNegativeDurationStayInTheCycle) {
+    struct Case {
+        const char* frames;
+        std::vector<uint32_t> cells;
+    } cases[] = {
+        {"<Frame><Interval>2</Interval><Index>1</Index></Frame>"
+         "<Frame><Interval>1</Interval><Index>9</Index></Frame>"
+         "<Frame><Interval>1</Interval><Index>2</Index></Frame>",
+         {cell(0, 1), cell(0, 1), cell(0, 1), kGrey, cell(0, 2), cell(0, 1), cell(0, 1)}},
+        {"<Frame><Interval>2</Interval><Index>1</Index></Frame>"
+         "<Frame><Interval>-1</Interval><Index>3</Index></Frame>"
+         "<Frame><Interval>2</Interval><Index>2</Index></Frame>",
+         {cell(0, 1), cell(0, 1), cell(0, 1), cell(0, 2), cell(0, 1), cell(0, 1), cell(0, 2)}},
+    };
+    // The first cell shows at once and again at the first tick.
+    int n = 0;
+    for (const Case& c : cases) {
+        // The script's variables outlive a run: each case has its own.
+        const std::string a = "$a" + std::to_string(n), t = "$t" + std::to_string(n++);
+        play("@VAR VarMode=DataHandle," + a + "=0\n@VAR VarMode=DataHandle," + t + "=0\n"
+             "@DATA Mode=Create,Handle=" + a + ",DllName=qvp_xmlnode.dll,SrcName=<anime><Status>" +
+                 c.frames + "</Status></anime>\n"
+                 "@DATA Mode=Ref,Handle=" + t + ",SrcHandle=" + a + ",Path=anime/Status\n",
+             "sheet.bmp;0;32;32;50;" + t);
+        std::vector<uint32_t> seen{at(1201, 16, 16)};
+        for (uint32_t shown : nextTicks(6)) seen.push_back(shown);
+        EXPECT_EQ(seen, c.cells) << c.frames;
+        engine().ctrlHost().destroyAllControls();
+    }
 }
 
 }  // namespace
