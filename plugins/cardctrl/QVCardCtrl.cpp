@@ -104,6 +104,12 @@ void QVCardCtrl::loadCard() {
 }
 
 bool QVCardCtrl::redraw() {
+    // Something changed: pictures that failed are asked for again.
+    cache_.forgetFailures();
+    return drawFrame();
+}
+
+bool QVCardCtrl::drawFrame() {
     if (!back_.isValid()) return true;
     QVDibDC dc(&back_, nullptr, 0, plat::TRANSPARENT);
     if (!drawBackground(record_, &back_, dc, nullptr)) {
@@ -141,7 +147,7 @@ plat::LRESULT QVCardCtrl::onMessage(plat::UINT msg, plat::WPARAM wp, plat::LPARA
                                     bool& handled) {
     if (msg == WM_QV_ANIMETICK) {
         handled = true;
-        timer_.drain([this] { redraw(); });
+        timer_.drain([this] { drawFrame(); });
         return 0;
     }
     if (msg == WM_QV_NODECHANGED) {

@@ -23,6 +23,7 @@ public:
     explicit QVCardCtrl(const QVCustomCtrlInfo& record) : record_(record) {}
 
     bool setData(QVParamSet* set) override;
+    // After a change; the card tick draws with drawFrame.
     bool redraw() override;
 
 protected:
@@ -34,6 +35,7 @@ protected:
                             bool& handled) override;
 
 private:
+    bool drawFrame();
     void reset();
     void loadOptions();
     void loadCard();

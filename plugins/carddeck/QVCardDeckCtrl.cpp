@@ -196,6 +196,12 @@ void QVCardDeckCtrl::reloadAll() {
 }
 
 bool QVCardDeckCtrl::redraw() {
+    // Something changed: pictures that failed are asked for again.
+    cache_.forgetFailures();
+    return drawFrame();
+}
+
+bool QVCardDeckCtrl::drawFrame() {
     if (!deckNode_ || !back_.isValid()) return false;
     QVDibDC dc(&back_, nullptr, 0, plat::TRANSPARENT);
     if (!drawBackground(record_, &back_, dc, nullptr)) {
@@ -260,6 +266,7 @@ void QVCardDeckCtrl::drawCards(QVCardList& list, QVDib& picture, plat::DeviceCon
 
 void QVCardDeckCtrl::drawAlone(QVCardItem* card, bool have) {
     if (!card || timer_.id()) return;
+    cache_.forgetFailures();
     const bool inPopup = have && haveWnd_ && haveWnd_->backBuffer().isValid();
     QVDib& picture = inPopup ? haveWnd_->backBuffer() : back_;
     if (!picture.isValid()) return;

@@ -47,6 +47,7 @@ public:
     ~QVCardDeckCtrl() override;
 
     bool setData(QVParamSet* set) override;
+    // After a change; the card tick draws with drawFrame.
     bool redraw() override;
     uint32_t classStyleBits() const override { return plat::CS_DBLCLKS; }
 
@@ -64,6 +65,7 @@ protected:
 private:
     friend class QVCardHaveWnd;
 
+    bool drawFrame();
     void clearCards();
     void loadOptions();
     void loadCards();

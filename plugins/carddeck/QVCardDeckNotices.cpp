@@ -13,7 +13,7 @@ plat::LRESULT QVCardDeckCtrl::onMessage(plat::UINT msg, plat::WPARAM wp, plat::L
                                         bool& handled) {
     if (msg == WM_QV_ANIMETICK) {
         handled = true;
-        timer_.drain([this] { redraw(); });
+        timer_.drain([this] { drawFrame(); });
         return 0;
     }
     if (msg == WM_QV_NODECHANGED) {

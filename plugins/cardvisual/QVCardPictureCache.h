@@ -1,7 +1,8 @@
 #pragma once
-// A control's own pictures, by name, and the names that failed to load: a
-// failed name is not tried again until the cache is emptied (the next load of
-// the control's data), so the 50 ms draw never retries files that are missing.
+// A control's own pictures, by name, and the names that failed to load. A
+// failed name is asked for again at the control's next redraw after a change
+// (forgetFailures), not at every draw of its 50 ms card tick: a failed lookup
+// searches the game folder and costs a draw many times what drawing does.
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@ public:
         pictures.clear();
         failed.clear();
     }
+    void forgetFailures() { failed.clear(); }
 
     std::map<std::string, std::unique_ptr<QVDib>> pictures;
     std::set<std::string> failed;

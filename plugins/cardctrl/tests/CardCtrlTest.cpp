@@ -121,6 +121,21 @@ INSTANTIATE_TEST_SUITE_P(Codes, CardCtrlUpdateTest,
                                            UpdateCase{0, 10, 20, kRed},
                                            UpdateCase{4, 10, 20, kRed}));
 
+// A picture the game folder lacks is asked for again at every draw: once it
+// is there, the next redraw shows it.
+TEST_F(CardCtrlTest, APictureThatFailedToLoadIsTriedAgainAtTheNextDraw) {
+    ASSERT_TRUE(start(
+        "@DATA Mode=Set,Handle=$card,Path=Card/CardBase/Visual/Face,Data=late.bmp,Update=1\nに\n"
+        "@DATA Mode=Set,Handle=$card,Path=Card/CardBase/CardNo,Data=9,Update=1\nさん\n"));
+    clickOn();
+    ASSERT_EQ(shownText(), "に");
+    EXPECT_EQ(cardAt(10, 20), kBlack);
+    picture("late.bmp", 0xFF00FF, 16, 16, kBlue);
+    clickOn();
+    ASSERT_EQ(shownText(), "さん");
+    EXPECT_EQ(cardAt(10, 20), kBlue);
+}
+
 TEST_F(CardCtrlTest, RemovedNodesOfTheCardAreNotTouchedAgain) {
     ASSERT_TRUE(
         start("@DATA Mode=Remove,Handle=$card,Path=Card/CardBase\nに\n"

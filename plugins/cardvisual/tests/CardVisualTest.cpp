@@ -440,23 +440,33 @@ TEST_F(CardVisualTest, AnAnimationShowsEachFrameOnceThenFallsBackToItsPicture) {
     EXPECT_EQ(at(1, 1), face);
 }
 
-TEST_F(CardVisualTest, EachPictureIsLoadedOnceAndAFailedNameIsNotTriedAgain) {
+TEST_F(CardVisualTest, EachPictureIsLoadedOnceAndAFailedNameIsTriedAgainAfterAChange) {
     QVDataNode* f = format("F1");
     param(f, "ImageType", "", "mark.bmp");
     param(f, "ImageType", "", "missing.bmp", 10, 0);
     auto item = loadedItem();
     for (int i = 0; i < 5; ++i) drawCard(*item);
     EXPECT_EQ(host.loads["mark.bmp"], 1);
-    EXPECT_EQ(host.loads["missing.bmp"], 1);
+    EXPECT_EQ(host.loads["missing.bmp"], 1) << "the draws of one tick run try it once";
     EXPECT_EQ(at(1, 1), plat::rgb(200, 200, 0));
+    // A change: the failed name is asked for again; once it can be had it is
+    // drawn, and kept.
+    host.known["missing.bmp"] = {4, 4, plat::rgb(0, 90, 0)};
+    cache.forgetFailures();
+    for (int i = 0; i < 2; ++i) drawCard(*item);
+    EXPECT_EQ(host.loads["missing.bmp"], 2);
+    EXPECT_EQ(at(11, 1), plat::rgb(0, 90, 0));
 
-    // The host's own cache (DibInQuavel): asked for each draw, failures once.
-    for (int i = 0; i < 3; ++i) drawCard(*item, true);
-    EXPECT_EQ(host.takes["mark.bmp"], 3);
-    EXPECT_EQ(host.takes["missing.bmp"], 0) << "the control's cache remembers the failure";
+    // The host's own cache (DibInQuavel): asked for each name at each draw,
+    // a failed one again after a change.
+    host.known.erase("missing.bmp");
     cache.clear();
     for (int i = 0; i < 3; ++i) drawCard(*item, true);
+    EXPECT_EQ(host.takes["mark.bmp"], 3);
     EXPECT_EQ(host.takes["missing.bmp"], 1);
+    cache.forgetFailures();
+    drawCard(*item, true);
+    EXPECT_EQ(host.takes["missing.bmp"], 2);
     EXPECT_EQ(at(1, 1), plat::rgb(200, 200, 0));
 }
 
