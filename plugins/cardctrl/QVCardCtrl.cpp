@@ -11,6 +11,7 @@
 #include "pluginbase/CtrlMessages.h"
 #include "pluginbase/NodeHelpers.h"
 #include "pluginbase/NodePath.h"
+#include "pluginbase/NumberHelpers.h"
 #include "pluginbase/PictureLoading.h"
 #include "plugins/cardvisual/CardTick.h"
 
@@ -94,7 +95,8 @@ void QVCardCtrl::loadCard() {
                 else if (equalsNoCase(name, "Height"))
                     h = toInt(v->getValue());
             }
-            rect = {x, y, x + w, y + h};
+            // Far off but without overflow, whatever the data gives.
+            rect = {clampFar(x), clampFar(y), clampFar(x) + clampFar(w), clampFar(y) + clampFar(h)};
         }
     }
     item_ = std::make_unique<QVCardItem>(card, rect);

@@ -7,6 +7,7 @@
 #include "platform/ui/WindowApi.h"
 #include "platform/ui/widgets/FontHandle.h"
 #include "platform/ui/widgets/WindowScrollBars.h"
+#include "pluginbase/NumberHelpers.h"
 
 QVGridCtrl::QVGridCtrl(int rowHeight) : rowHeight_(rowHeight > 0 ? rowHeight : 10) {}
 
@@ -69,17 +70,18 @@ int QVGridCtrl::visibleHeight() const {
     return clientRect_.height() - 4;
 }
 
-int QVGridCtrl::totalWidth() const {
-    int total = 0;
+int64_t QVGridCtrl::totalWidth() const {
+    int64_t total = 0;
     for (const auto& c : columns_)
         if (c->visible) total += c->width;
     return total;
 }
 
 int QVGridCtrl::horzMax() const {
-    const int total = totalWidth();
+    const int64_t total = totalWidth();
     if (clientWidth() >= total) return 0;
-    return (total - clientWidth() / 2) / kScrollUnit + 1;
+    return static_cast<int>(
+        std::min<int64_t>((total - clientWidth() / 2) / kScrollUnit + 1, INT32_MAX));
 }
 
 int QVGridCtrl::shownRows() const {
@@ -163,7 +165,7 @@ int QVGridCtrl::textWidth(const std::string& text) const {
 
 int QVGridCtrl::textHeightLines(const std::string& text, int width) const {
     width = std::max(width, 1);
-    int lines = 0;
+    int64_t lines = 0;
     size_t start = 0;
     for (;;) {
         const size_t end = text.find('\n', start);
@@ -172,7 +174,7 @@ int QVGridCtrl::textHeightLines(const std::string& text, int width) const {
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    return lines;
+    return static_cast<int>(std::min<int64_t>(lines, kFarCoord));
 }
 
 void QVGridCtrl::fetch(int row, int column, QVGridShownCell& out) {
@@ -203,8 +205,8 @@ bool QVGridCtrl::refill() {
             if (cell.imageIndex >= 0 && static_cast<size_t>(cell.imageIndex) < images_.size()) {
                 r.height = std::max(r.height, images_[static_cast<size_t>(cell.imageIndex)]->getHeight());
             } else if (!cell.text.empty()) {
-                r.height = std::max(r.height,
-                                    rowHeight_ * textHeightLines(cell.text, columns_[c]->width));
+                r.height = std::max(r.height, clampFar(int64_t{rowHeight_} *
+                                                       textHeightLines(cell.text, columns_[c]->width)));
             }
         }
         r.visible = true;
@@ -226,8 +228,8 @@ void QVGridCtrl::present() {
 }
 
 int QVGridCtrl::firstVisibleColumn() const {
-    const int offset = horzPos_ * kScrollUnit;
-    int start = 0;
+    const int64_t offset = int64_t{horzPos_} * kScrollUnit;
+    int64_t start = 0;
     int last = -1;
     for (size_t i = 0; i < columns_.size(); ++i) {
         if (!columns_[i]->visible) continue;
@@ -251,7 +253,7 @@ int QVGridCtrl::rowAt(int y) const {
 }
 
 int QVGridCtrl::columnAt(int x) const {
-    int left = 2;
+    int64_t left = 2;
     for (size_t i = static_cast<size_t>(firstVisibleColumn()); i < columns_.size(); ++i) {
         if (!columns_[i]->visible) continue;
         if (x >= left && x < left + columns_[i]->width) return static_cast<int>(i);
@@ -261,7 +263,7 @@ int QVGridCtrl::columnAt(int x) const {
 }
 
 int QVGridCtrl::borderAt(int x) const {
-    int right = 2;
+    int64_t right = 2;
     for (size_t i = static_cast<size_t>(firstVisibleColumn()); i < columns_.size(); ++i) {
         if (!columns_[i]->visible) continue;
         right += columns_[i]->width;

@@ -116,7 +116,8 @@ private:
     int rowsTop() const;
     int visibleHeight() const;
     int clientWidth() const { return clientRect_.width(); }
-    int totalWidth() const;
+    // In 64 bits: the widths come from the game's data.
+    int64_t totalWidth() const;
     int horzMax() const;
     int shownRows() const;
     void makeFont();

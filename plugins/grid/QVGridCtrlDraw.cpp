@@ -5,6 +5,7 @@
 #include "platform/gfx/TextFlags.h"
 #include "pluginbase/CtrlMessages.h"
 #include "pluginbase/DibExtras.h"
+#include "pluginbase/NumberHelpers.h"
 #include "plugins/grid/QVGridCtrl.h"
 
 namespace {
@@ -43,12 +44,15 @@ void QVGridCtrl::draw() {
     auto oldFont = dc.selectFont(font_);
     const bool header = !(viewFlags_ & kNoHeader);
     const plat::ColorRef line = options_.gridLineColor;
-    int x = 2;
-    for (size_t c = static_cast<size_t>(firstVisibleColumn()); c < columns_.size() && x < width;
+    // Column edges in 64 bits: the widths come from the game's data. A
+    // column that reaches far past the picture is cut at a far coordinate.
+    int64_t left = 2;
+    for (size_t c = static_cast<size_t>(firstVisibleColumn()); c < columns_.size() && left < width;
          ++c) {
         const QVGridColumn& col = *columns_[c];
         if (!col.visible) continue;
-        const int right = x + col.width;
+        const int x = static_cast<int>(left);
+        const int right = clampFar(left + col.width);
         if (header) {
             const int bottom = rowHeight_ + 2;
             plat::Rect text{x + 2, 2, right - 2, bottom - 2};
@@ -69,14 +73,14 @@ void QVGridCtrl::draw() {
                          static_cast<int>(c));
             y += r.height;
         }
-        x = right;
+        left += col.width;
     }
     if (viewFlags_ & kFullRowSelect) {
         int y = rowsTop();
         for (const QVGridRow& r : displayRows_) {
             if (!r.visible) break;
             if (r.selected) {
-                dc.draw3dRect({2, y, x, y + r.height}, options_.focusLightColor,
+                dc.draw3dRect({2, y, clampFar(left), y + r.height}, options_.focusLightColor,
                               options_.focusDarkColor);
                 break;
             }

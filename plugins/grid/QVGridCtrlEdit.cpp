@@ -4,6 +4,7 @@
 #include "foundation/QVMessages.h"
 #include "platform/text/Format.h"
 #include "platform/ui/WindowApi.h"
+#include "pluginbase/NumberHelpers.h"
 #include "plugins/grid/QVGridCombo.h"
 #include "plugins/grid/QVGridCtrl.h"
 #include "plugins/grid/QVGridEdit.h"
@@ -33,7 +34,7 @@ bool QVGridCtrl::cellRect(int row, int column, plat::Rect& rect) const {
     if (column < first || static_cast<size_t>(column) >= columns_.size() || row < topRow_ ||
         row >= rowCount_)
         return false;
-    int x = 2;
+    int64_t x = 2;
     for (int c = first; c < column; ++c)
         if (columns_[static_cast<size_t>(c)]->visible) x += columns_[static_cast<size_t>(c)]->width;
     const size_t index = static_cast<size_t>(row - topRow_);
@@ -43,7 +44,8 @@ bool QVGridCtrl::cellRect(int row, int column, plat::Rect& rect) const {
         if (!displayRows_[i].visible) return false;
         if (i < index) y += displayRows_[i].height;
     }
-    rect = {x, y, x + columns_[static_cast<size_t>(column)]->width, y + displayRows_[index].height};
+    rect = {clampFar(x), y, clampFar(x + columns_[static_cast<size_t>(column)]->width),
+            y + displayRows_[index].height};
     return true;
 }
 

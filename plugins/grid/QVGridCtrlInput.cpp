@@ -57,7 +57,8 @@ void QVGridCtrl::onLButtonUp(uint32_t keys, plat::Point p) {
             if (mouseState_ & kDoubleClicked) {
                 autoFit(pressedIndex_);
             } else if (c < columns_.size() && p.x != lastX_) {
-                columns_[c]->width = std::max(columns_[c]->width + p.x - lastX_, kMinColumnWidth);
+                columns_[c]->width = static_cast<int>(std::clamp<int64_t>(
+                    int64_t{columns_[c]->width} + p.x - lastX_, kMinColumnWidth, INT32_MAX));
                 layoutHorz();
             }
             refill();
@@ -201,10 +202,10 @@ void QVGridCtrl::onKeyUp(uint32_t vk, uint32_t repeat, uint32_t flags) {
 void QVGridCtrl::ensureVisible(int row, int column, uint32_t key) {
     if (key == plat::VK_LEFT || key == plat::VK_RIGHT) {
         const int max = horzMax();
-        const int total = totalWidth();
+        const int64_t total = totalWidth();
         if (max > 0 && total > 0 && column >= 0 && column < static_cast<int>(columns_.size())) {
-            const int step = static_cast<int>(static_cast<long long>(columns_[static_cast<size_t>(column)]->width) *
-                                              max / total);
+            const int step = static_cast<int>(
+                int64_t{columns_[static_cast<size_t>(column)]->width} * max / total);
             horzPos_ = std::clamp(horzPos_ + (key == plat::VK_LEFT ? -step : step), 0, max);
             plat::setScrollPos(handle(), plat::SB_HORZ, horzPos_);
         }

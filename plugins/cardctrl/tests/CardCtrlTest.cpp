@@ -76,6 +76,16 @@ TEST_F(CardCtrlTest, PaintsItsCardAtThePlaceOfItsCardVisualFormat) {
     EXPECT_EQ(cardAt(0, 0), kBlack);
 }
 
+// Sizes as large as the data can give do not overflow the card's rectangle
+// (the sanitizers' build sees the sum); the card still paints at its place.
+TEST_F(CardCtrlTest, AFormatEntryOfTheLargestSizesStillPlacesTheCard) {
+    write("option.xml",
+          "<CardOption><CardVisualFormat>small<X>10</X><Y>20</Y><Width>2147483647</Width>"
+          "<Height>2147483647</Height></CardVisualFormat></CardOption>");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(cardAt(10, 20), kRed);
+}
+
 TEST_F(CardCtrlTest, ValueCodeThreePlaysTheAnimationOnTheCardTick) {
     ASSERT_TRUE(start("@DATA Mode=Set,Handle=$card,Path=Card/CardBase/CardNo,Update=3\nに\n"));
     clickOn();

@@ -306,6 +306,38 @@ TEST_F(GridScriptTest, DraggingAHeaderBorderResizesTheColumnButNotAFixedOne) {
     EXPECT_EQ(grid().columns()[2]->width, 50);
 }
 
+// Widths as large as the data can give add up without overflowing: the grid
+// scrolls across the first to the second, and a click there reports it. (The
+// grid scrolls by whole columns, so the one behind a column this wide is
+// never reached.)
+TEST_F(GridScriptTest, ColumnsOfTheLargestWidthsStillScrollToTheNextColumn) {
+    write("rows.xml", "<Table><Line><Col><Text>a</Text></Col><Col><Text>b</Text></Col>"
+                      "<Col><Text>far</Text></Col></Line></Table>");
+    write("def.xml", "<QVGridDefine><Option><Notify><Click/></Notify></Option><Define>"
+                     "<C><Name>A</Name><Width>2147483647</Width></C>"
+                     "<C><Name>B</Name><Width>2147483647</Width></C>"
+                     "<C><Name>C</Name><Width>50</Width></C></Define></QVGridDefine>");
+    ASSERT_TRUE(run("@VAR VarMode=DataHandle,$def=0\n"
+                    "@DATA Mode=Create,Handle=$def,DllName=qvp_xmlnode.dll,SrcName=def.xml\n"
+                    "@VAR VarMode=DataHandle,$rows=0\n"
+                    "@DATA Mode=Create,Handle=$rows,DllName=qvp_xmlnode.dll,SrcName=rows.xml\n"
+                    "@VAR VarMode=Def,$col=none\n@VAR VarMode=Def,$text=none\n"
+                    "@FUNC Mode=Def,Name=clicked,Arg00=$s,Arg01=$r,Arg02=$c,Arg03=$t\n"
+                    "{\n@VAR VarMode=Set,$col=$c\n@VAR VarMode=Set,$text=$t\n}\n"
+                    "@TRIGGER MODE=LINKCCP,NAME=1201,CALLBACK=clicked\n"
+                    "@CUSTOM Action=Startup,DLLName=qvp_grid.dll,X=20,Y=20,CX=300,CY=200,"
+                    "ResID=1201,Varlist=$def;$rows\nいち\n"));
+    const plat::HWND bar = plat::windowScrollBar(gridWindow(), plat::SB_HORZ);
+    ASSERT_NE(bar, 0u);
+    EXPECT_TRUE(plat::isWindowVisible(bar));
+    grid().sendMessage(plat::WM_HSCROLL, plat::SB_BOTTOM, 0);
+    settle();
+    EXPECT_EQ(grid().firstVisibleColumn(), 1);
+    clickCell(0, 0);
+    EXPECT_EQ(value("$col"), "1");
+    EXPECT_EQ(value("$text"), "b");
+}
+
 TEST_F(GridScriptTest, ADoubleClickOnABorderFitsTheColumnToItsTextsButNotAFixedOne) {
     writeRows(3);
     ASSERT_TRUE(start(""));
