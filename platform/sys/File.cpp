@@ -85,6 +85,24 @@ std::vector<std::string> pathComponents(std::string_view path) {
 
 namespace {
 
+// A native name is bytes. One that is UTF-8 throughout, of characters cp932
+// has, is that text in cp932; any other is taken to be cp932 bytes as they
+// stand (a name made where the game's text is the file system's, such as a
+// Shift_JIS name copied from the desktop), so every name leads back to its
+// file, even one whose bytes are UTF-8 in places.
+std::string nameFromNative(std::string_view name) {
+    const std::wstring wide = text::utf8ToWide(name);
+    const auto invalid = [](wchar_t w) {
+        return w >= text::rawByteBase + 0x80 && w <= text::rawByteBase + 0xFF;
+    };
+    if (std::any_of(wide.begin(), wide.end(), invalid)) return std::string(name);
+    // A character cp932 lacks comes out as '?'.
+    std::string decoded = text::fromWide(wide);
+    if (std::count(decoded.begin(), decoded.end(), '?') != std::count(wide.begin(), wide.end(), L'?'))
+        return std::string(name);
+    return decoded;
+}
+
 bool nativeExists(const std::string& native) {
     struct stat st {};
     return lstat(native.c_str(), &st) == 0;
@@ -99,7 +117,7 @@ bool findNoCase(const std::string& dir, const std::string& name, std::string& fo
     while (dirent* e = readdir(d)) {
         const std::string entry = e->d_name;
         if (entry == "." || entry == "..") continue;
-        if (!text::equalsNoCase(text::fromUtf8(entry), name)) continue;
+        if (!text::equalsNoCase(nameFromNative(entry), name)) continue;
         if (!any || entry < found) found = entry;
         any = true;
     }
@@ -147,7 +165,19 @@ std::string toNative(std::string_view path) {
 }
 
 std::string fromNative(std::string_view native) {
-    return text::fromUtf8(native);
+    // Name by name: a folder's name may be UTF-8 and a file's in it not.
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = native.find('/', start);
+        out += nameFromNative(native.substr(start, slash == std::string_view::npos
+                                                        ? std::string_view::npos
+                                                        : slash - start));
+        if (slash == std::string_view::npos) break;
+        out += '/';
+        start = slash + 1;
+    }
+    return out;
 }
 
 bool exists(std::string_view path) {

@@ -16,7 +16,9 @@ namespace plat::fs {
 // The native (UTF-8, "/"-separated) path for a cp932 path, with case-insensitive
 // resolution of the components that exist.
 PLAT_API std::string toNative(std::string_view path);
-// The cp932 form of a native path.
+// The cp932 form of a native path, name by name: a name that is UTF-8 of
+// characters cp932 has is converted, any other keeps its bytes (so a
+// Shift_JIS name reads as itself), and toNative leads back to it.
 PLAT_API std::string fromNative(std::string_view native);
 
 PLAT_API bool exists(std::string_view path);

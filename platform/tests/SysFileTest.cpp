@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -69,6 +70,39 @@ TEST(SysFile, Cp932NamesAreUtf8OnDisk) {
     EXPECT_EQ(fs::fromNative("\xE8\xA1\xA8"), "表");
     // The ASCII ending is found without regard to case.
     EXPECT_TRUE(fs::exists(dir.path() + "/表ソ.TXT"));
+}
+
+// A name on disk that is not UTF-8 of cp932's characters is the game's own
+// bytes: listed as they stand, and opened again by them. "曲の一" in
+// Shift_JIS holds the UTF-8 pairs C8 82 and CC 88, which cp932 lacks.
+TEST(SysFile, ShiftJisNamesOnDiskAreListedAndOpenedByTheirBytes) {
+    ScratchDir dir;
+    const std::string native = text::toUtf8(dir.path()) + "/";
+    struct Case {
+        std::string disk;  // the bytes on disk
+        std::string name;  // the name as listed (cp932)
+    } cases[] = {
+        {"\x8B\xC8\x82\xCC\x88\xEA.mid", "曲の一.mid"},
+        {"\x83\x65\x81\x5B\x83\x7D.mid", "テーマ.mid"},
+        {"\xE6\xAD\x8C.mid", "歌.mid"},               // UTF-8
+        {"caf\xC3\xA9.mid", "caf\xC3\xA9.mid"},      // UTF-8 of a letter cp932 lacks
+    };
+    for (const Case& c : cases) {
+        std::FILE* f = std::fopen((native + c.disk).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(c.disk.c_str(), f);
+        std::fclose(f);
+    }
+    std::vector<std::string> listed = names(dir.path());
+    std::vector<std::string> expected;
+    for (const Case& c : cases) expected.push_back(c.name);
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::fromNative(native + c.disk), dir.path() + "/" + c.name);
+        EXPECT_EQ(read(dir.path() + "\\" + c.name), c.disk) << c.name;
+    }
 }
 
 TEST(SysFile, AtomicWriteReplacesOrKeepsTheOldFile) {

@@ -196,6 +196,29 @@ TEST_F(OptionSheetTest, TheMusicPageShowsTheFilesThatFitAndOKWritesTheChoicesOnl
     EXPECT_TRUE(messages.empty());
 }
 
+// File names are bytes: a Shift_JIS name in the music folder is offered as
+// the game's text shows it, and the choice is written as those very bytes,
+// which lead back to the file. (The literals here are cp932, as the program's
+// text is; "曲の一" holds byte pairs that are UTF-8 too.)
+TEST_F(OptionSheetTest, AShiftJisFileNameIsOfferedAsItReadsAndWrittenAsItsBytes) {
+    write("Music/曲の一.wav", "x");
+    write("Music/テーマ.wav", "x");
+    write("qvs_music.ini", "[Definition]\nBGMMode=WAVE\n[BGM]\nopening=テーマ.wav\n[SE]\n");
+    makeSheet();
+    std::vector<std::string> bgm;
+    run([&] {
+        QVMusicSetPage& page = sheet->musicPage();
+        bgm = rows(list(page, QVMusicSetPage::kBgmListId));
+        // Offered by the name the game's text gives it, and chosen.
+        chooseFile(list(page, QVMusicSetPage::kBgmListId), 0, "曲の一.wav");
+        press(plat::IDOK);
+    });
+    EXPECT_EQ(bgm, std::vector<std::string>{"opening|テーマ.wav"});
+    EXPECT_EQ(read("qvs_music.ini"),
+              "[Definition]\nBGMMode=WAVE\n\n[BGM]\nopening=曲の一.wav\n\n[SE]\n\n");
+    EXPECT_EQ(read("Music\\曲の一.wav"), "x") << "the name written is the file's";
+}
+
 TEST_F(OptionSheetTest, AKindChangeShowsThatKindsFilesAndKeepsWhatDoesNotFit) {
     write("qvs_music.ini", kMusic);
     makeSheet();
