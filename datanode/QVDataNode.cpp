@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "datanode/QVDataRoot.h"
@@ -29,6 +30,7 @@ QVDataNode::~QVDataNode() {
         delete child;
     }
     children_.clear();
+    nameCounts_.reset();
     if (parent_) unlinkFromParent();
 }
 
@@ -193,18 +195,35 @@ void QVDataNode::addChild(QVDataNode* child) {
     appendChild(child);
 }
 
+namespace {
+
+// Below this many children a scan counts namesakes as fast as a map would.
+constexpr size_t kCountedFrom = 32;
+
+}  // namespace
+
 void QVDataNode::appendChild(QVDataNode* child) {
     if (!children_.empty()) children_.back()->setNext(child);
-    child->index_ = countSameName(children_.size(), child);
+    child->index_ = countSameName(child);
     child->setNext(nullptr);
     child->setParent(this);
     children_.push_back(child);
+    if (nameCounts_) {
+        ++(*nameCounts_)[QVNodePath::foldName(child->wideName_)];
+    } else if (children_.size() >= kCountedFrom) {
+        nameCounts_ = std::make_unique<std::unordered_map<std::wstring, int>>();
+        for (const QVDataNode* c : children_) ++(*nameCounts_)[QVNodePath::foldName(c->wideName_)];
+    }
 }
 
-// The number of children before end named like node. Positions are always
-// this count, so the nearest earlier namesake's position + 1 gives it.
-int QVDataNode::countSameName(size_t end, const QVDataNode* node) const {
-    for (size_t i = end; i-- > 0;) {
+// Positions are always this count, so without the map the nearest earlier
+// namesake's position + 1 gives it.
+int QVDataNode::countSameName(const QVDataNode* node) const {
+    if (nameCounts_) {
+        auto it = nameCounts_->find(QVNodePath::foldName(node->wideName_));
+        return it == nameCounts_->end() ? 0 : it->second;
+    }
+    for (size_t i = children_.size(); i-- > 0;) {
         if (QVNodePath::namesMatch(children_[i]->wideName_, node->wideName_))
             return children_[i]->index_ + 1;
     }
@@ -231,10 +250,18 @@ void QVDataNode::unlinkFromParent() {
             static_cast<QVDataRoot*>(parent)->releaseTop(this);
         } else {
             auto& siblings = parent->children_;
-            auto it = std::find(siblings.begin(), siblings.end(), this);
-            if (it != siblings.end()) {
+            // Searched from the end: a tree taken down from its last child
+            // finds each child at once.
+            auto back = std::find(siblings.rbegin(), siblings.rend(), this);
+            if (back != siblings.rend()) {
+                auto it = std::prev(back.base());
                 size_t at = static_cast<size_t>(it - siblings.begin());
                 siblings.erase(it);
+                if (parent->nameCounts_) {
+                    auto count = parent->nameCounts_->find(QVNodePath::foldName(wideName_));
+                    if (count != parent->nameCounts_->end() && --count->second == 0)
+                        parent->nameCounts_->erase(count);
+                }
                 for (size_t i = at; i < siblings.size(); ++i) {
                     if (QVNodePath::namesMatch(siblings[i]->wideName_, wideName_))
                         --siblings[i]->index_;

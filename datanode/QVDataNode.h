@@ -6,7 +6,9 @@
 // another, so their order is fixed. Never insert, remove or reorder one; a
 // derived class overrides them and adds none.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QVDataRoot;
@@ -83,11 +85,15 @@ private:
     friend class QVDataRoot;
 
     bool isAncestorOrSelf(QVDataNode* node);
-    int countSameName(size_t end, const QVDataNode* node) const;
+    // The number of children named like node.
+    int countSameName(const QVDataNode* node) const;
     void collect(const wchar_t* path, std::vector<QVDataNode*>* found, int counter, char* keyBuffer,
                  unsigned flags, QVDataNode** first);
 
     std::vector<QVDataNode*> children_;
+    // How many children bear each (folded) name, kept once a node has many
+    // children so that appending one stays constant time; a few are counted.
+    std::unique_ptr<std::unordered_map<std::wstring, int>> nameCounts_;
     QVDataNode* parent_ = nullptr;
     QVDataNode* next_ = nullptr;
     int index_ = -1;

@@ -52,6 +52,12 @@ QVNodePath::QVNodePath(std::wstring_view path) {
     }
 }
 
+std::wstring QVNodePath::foldName(std::wstring_view name) {
+    std::wstring out(name);
+    for (wchar_t& c : out) c = foldAscii(c);
+    return out;
+}
+
 bool QVNodePath::namesMatch(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {

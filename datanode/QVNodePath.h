@@ -26,6 +26,9 @@ public:
     // are equal without regard to (ASCII) case. Used for path lookups and for
     // numbering siblings, so a node's written path always finds it again.
     static bool namesMatch(std::wstring_view a, std::wstring_view b);
+    // The one spelling of the names that match name (its ASCII letters in
+    // lower case): namesMatch(a, b) is foldName(a) == foldName(b).
+    static std::wstring foldName(std::wstring_view name);
 
 private:
     std::wstring_view name_;

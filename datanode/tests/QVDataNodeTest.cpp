@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datanode/QVDataRoot.h"
+#include "datanode/QVNodePath.h"
 #include "support/NodeFixture.h"
 
 using namespace nodetest;
@@ -108,6 +109,46 @@ TEST(DataNode, PathsStayExactUnderRandomEdits) {
         }
         ASSERT_TRUE(linksConsistent(&top, left)) << "step " << step;
         ASSERT_TRUE(linksConsistent(&top, right)) << "step " << step;
+    }
+}
+
+// A node with many children counts its names in a table instead of scanning
+// its children: positions must be what counting the earlier namesakes gives,
+// through appends, detaches and moves, whatever case the names are in.
+TEST(DataNode, ManyChildrenAreNumberedAsTheirEarlierNamesakesCount) {
+    const char* names[] = {"A", "a", "B", "ア", "ヂ", "Item"};
+    QVDataNode top("Top");
+    QVDataNode* many = add(&top, "Many");
+    QVDataNode* other = add(&top, "Other");
+    auto check = [](QVDataNode* parent) {
+        for (int i = 0; i < parent->getChildCount(); ++i) {
+            int earlier = 0;
+            for (int j = 0; j < i; ++j)
+                earlier += QVNodePath::namesMatch(parent->getChild(j)->wideName(),
+                                                  parent->getChild(i)->wideName());
+            if (parent->getChild(i)->getIndex() != earlier) return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 200; ++i)
+        add(many, i % 7 == 6 ? ("n" + std::to_string(i)).c_str() : names[i % 6]);
+    ASSERT_TRUE(check(many));
+    unsigned seed = 777;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 600; ++step) {
+        const int count = many->getChildCount();
+        switch (next(3)) {
+            case 0: delete many->getChild(int(next(unsigned(count)))); break;
+            case 1: other->addChild(many->getChild(int(next(unsigned(count))))); break;
+            default: add(many, names[next(6)]);
+        }
+        if (other->getChildCount() > 40) many->addChild(other->getChild(int(next(40))));
+        ASSERT_TRUE(check(many)) << "step " << step;
+        ASSERT_TRUE(check(other)) << "step " << step;
+        ASSERT_TRUE(linksConsistent(&top, many)) << "step " << step;
     }
 }
 

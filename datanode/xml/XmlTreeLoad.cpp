@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "datanode/xml/QVXmlNode.h"
 #include "datanode/xml/QVXmlRoot.h"
 #include "platform/sys/File.h"
+#include "platform/sys/Trace.h"
 #include "platform/text/Cp932.h"
+#include "platform/text/Format.h"
 
 namespace {
 
@@ -21,26 +25,45 @@ namespace {
 constexpr int kParseOptions =
     XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
+bool isNameByte(unsigned char c) {
+    return c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '.' || c == '-';
+}
+
+bool isBlankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A document the limits refuse is not handed to the parser at all.
+xmlDocPtr parseWithinLimits(std::string_view xml, const char* encoding) {
+    std::string why;
+    if (!withinXmlLimits(xml, &why)) {
+        // This library's own log is never opened: the platform's trace
+        // reaches the program's.
+        plat::traceLine("xml not loaded: " + why);
+        return nullptr;
+    }
+    return xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, encoding,
+                         kParseOptions);
+}
+
 xmlDocPtr parseSource(const std::string& source) {
     if (source[0] == '<') {
         // Script text is cp932 whatever the text declares.
         std::string utf8 = plat::text::toUtf8(source);
         if (utf8.size() > INT32_MAX) return nullptr;
-        return xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
-                             kParseOptions);
+        return parseWithinLimits(utf8, "UTF-8");
     }
     std::string bytes;
     if (!plat::fs::readFile(source, bytes) || bytes.size() > INT32_MAX) return nullptr;
     std::string encoding = declaredEncoding(bytes);
     if (!isCp932Encoding(encoding)) {
         // The file's own declaration or byte order mark gives its encoding.
-        return xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                             kParseOptions);
+        return parseWithinLimits(bytes, nullptr);
     }
     std::string utf8 = plat::text::toUtf8(bytes);
     if (utf8.size() > INT32_MAX) return nullptr;
-    xmlDocPtr doc =
-        xmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", kParseOptions);
+    xmlDocPtr doc = parseWithinLimits(utf8, "UTF-8");
     // Saving writes the document back in the encoding it declared.
     if (doc) {
         xmlFree(const_cast<xmlChar*>(doc->encoding));
@@ -75,6 +98,71 @@ bool importChildren(QVXmlNode* top, const QVXmlDocRef& document) {
 }
 
 }  // namespace
+
+// A scan of the markup that over-counts rather than misses: names are read
+// after every "<" outside comments, CDATA sections and processing
+// instructions (inside the document type too), attribute names before each
+// "=" of a tag, quoted values passed over whole.
+bool withinXmlLimits(std::string_view xml, std::string* why) {
+    std::unordered_set<std::string_view> names;
+    const size_t n = xml.size();
+    auto name = [&](size_t& i) {
+        const size_t start = i;
+        while (i < n && isNameByte(static_cast<unsigned char>(xml[i]))) ++i;
+        return xml.substr(start, i - start);
+    };
+    auto skipPast = [&](size_t from, std::string_view end) {
+        const size_t at = xml.find(end, from);
+        return at == std::string_view::npos ? n : at + end.size();
+    };
+    for (size_t i = xml.find('<'); i < n; i = xml.find('<', i)) {
+        ++i;
+        const std::string_view rest = xml.substr(i);
+        if (rest.starts_with("!--")) {
+            i = skipPast(i + 3, "-->");
+            continue;
+        }
+        if (rest.starts_with("![CDATA[")) {
+            i = skipPast(i + 8, "]]>");
+            continue;
+        }
+        if (rest.starts_with("?")) {
+            i = skipPast(i + 1, "?>");
+            continue;
+        }
+        if (rest.starts_with("/") || rest.starts_with("!")) continue;
+        if (const std::string_view element = name(i); !element.empty()) names.insert(element);
+        size_t attributes = 0;
+        while (i < n && xml[i] != '>' && xml[i] != '<') {
+            if (xml[i] == '"' || xml[i] == '\'') {
+                i = skipPast(i + 1, xml.substr(i, 1));
+                continue;
+            }
+            if (!isNameByte(static_cast<unsigned char>(xml[i]))) {
+                ++i;
+                continue;
+            }
+            const std::string_view attribute = name(i);
+            while (i < n && isBlankByte(xml[i])) ++i;
+            if (i < n && xml[i] == '=') {
+                names.insert(attribute);
+                if (++attributes > kMaxXmlAttributes) {
+                    if (why)
+                        *why = plat::format("an element with more than %zu attributes",
+                                            kMaxXmlAttributes);
+                    return false;
+                }
+            }
+        }
+        if (names.size() > kMaxXmlNames) {
+            if (why)
+                *why = plat::format("more than %zu distinct element and attribute names",
+                                    kMaxXmlNames);
+            return false;
+        }
+    }
+    return true;
+}
 
 QVXmlRoot* loadXmlTree(const char* source) {
     if (!source || !*source) return nullptr;

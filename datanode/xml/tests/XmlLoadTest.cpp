@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "datanode/xml/XmlTreeLoad.h"
 #include "datanode/xml/tests/support/XmlLibrary.h"
 #include "platform/sys/File.h"
 
@@ -138,6 +139,42 @@ TEST_F(XmlLibraryTest, NestingIsBounded) {
     RootPtr fits = load(nested(200));
     ASSERT_NE(fits, nullptr);
     EXPECT_EQ(load(nested(5000)), nullptr);
+}
+
+// The parser's costs grow with the square of one element's attributes and of
+// the names of a document past some thousands: beyond the limits a document
+// is refused, so that every load stays linear in its input.
+TEST_F(XmlLibraryTest, AttributesAndNamesAreBounded) {
+    auto withAttributes = [](size_t n) {
+        std::string s = "<r><e";
+        for (size_t i = 0; i < n; ++i) s += " a" + std::to_string(i) + "='x>y'";
+        return s + ">v</e></r>";
+    };
+    auto withNames = [](size_t n) {
+        std::string s = "<r>";
+        for (size_t i = 1; i < n; ++i) s += "<n" + std::to_string(i) + "/>";
+        return s + "</r>";
+    };
+    RootPtr most = load(withAttributes(kMaxXmlAttributes));
+    ASSERT_NE(most, nullptr);
+    EXPECT_EQ(valueAt(most.get(), "r/e"), "v");
+    EXPECT_EQ(load(withAttributes(kMaxXmlAttributes + 1)), nullptr);
+    EXPECT_NE(load(withNames(kMaxXmlNames)), nullptr);
+    EXPECT_EQ(load(withNames(kMaxXmlNames + 1)), nullptr);
+
+    // Markup inside comments, CDATA and processing instructions is no markup.
+    std::string hidden;
+    for (size_t i = 0; i <= kMaxXmlAttributes; ++i) hidden += " b" + std::to_string(i) + "='1'";
+    EXPECT_NE(load("<r><!-- <e" + hidden + "> --><![CDATA[<e" + hidden + ">]]><?p <e" + hidden +
+                   "> ?><e/></r>"),
+              nullptr);
+    // Nor can quotes or a second tag hide attributes from the count.
+    EXPECT_FALSE(withinXmlLimits("<r><e" + hidden + "/></r>"));
+    EXPECT_FALSE(withinXmlLimits("<r a='<' " + hidden.substr(1) + "/>"));
+    std::string why;
+    EXPECT_FALSE(withinXmlLimits(withNames(kMaxXmlNames + 1), &why));
+    EXPECT_EQ(why, "more than 16384 distinct element and attribute names");
+    EXPECT_TRUE(withinXmlLimits(withNames(kMaxXmlNames)));
 }
 
 }  // namespace
