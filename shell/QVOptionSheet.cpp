@@ -2,6 +2,7 @@
 
 #include "engine/controls/QVDragListCtrl.h"
 #include "foundation/QVTraceManager.h"
+#include "platform/sys/File.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/widgets/DialogDefs.h"
@@ -24,11 +25,14 @@ void QVOptionSheet::onOK() {
     std::string failed;
     if (music_.isCreated()) {
         music_.onOK();
-        if (music_.saveFailed()) failed += music_.settingsPath() + "\n";
+        // Each file's reason, read before anything else touches a file.
+        if (music_.saveFailed())
+            failed += music_.settingsPath() + " (" + plat::fs::lastError() + ")\n";
     }
     if (network_.isCreated()) {
         network_.onOK();
-        if (network_.saveFailed()) failed += network_.settingsPath() + "\n";
+        if (network_.saveFailed())
+            failed += network_.settingsPath() + " (" + plat::fs::lastError() + ")\n";
     }
     saveFailed_ = !failed.empty();
     if (saveFailed_) {

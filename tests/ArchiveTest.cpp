@@ -1,6 +1,9 @@
 // quavel -ar on game folders written by the tests.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -39,6 +42,36 @@ TEST(Archive, ValueNamesTheArchiveAndFileOptionTheFolder) {
     EXPECT_FALSE(game.exists("qvs_arc.dat"));
     EXPECT_EQ(entryText(game.file("data"), "pack.dat", "CARD"), "card");
     EXPECT_EQ(entryText(game.file("data"), "pack.dat", "OUTSIDE"), "<no entry>");
+}
+
+// A file is copied into the archive a piece at a time: packing a 64 MiB file
+// (sparse, so the test writes little) keeps the program far below that size.
+TEST(Archive, ALargeFileIsPackedInBoundedMemory) {
+    GameFolder game;
+    game.write("bg.bmp", "picture bytes");
+    constexpr uintmax_t kSize = uintmax_t{64} << 20;
+    game.write("big.dat", "");
+    std::filesystem::resize_file(game.file("big.dat"), kSize);
+    const RunResult r = game.run("-ar");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 48L * 1024) << "kilobytes at most in one process";
+    QVArchive ar;
+    ASSERT_TRUE(ar.open(game.path().c_str(), "qvs_arc.dat"));
+    const auto& entries = ar.findSection("Default")->entries();
+    ASSERT_EQ(entries.count("BIG"), 1u);
+    EXPECT_EQ(entries.at("BIG")->size, kSize);
+    EXPECT_EQ(entryText(game.path(), "qvs_arc.dat", "BG"), "picture bytes");
+}
+
+// A folder that is not there is named on standard error beside the box's text.
+TEST(Archive, AFolderThatIsNotThereIsNamed) {
+    GameFolder game;
+    const RunResult r = game.run("-ar -f '" + game.file("none") + "'");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.errors.find("no folder " + game.file("none") + " to pack"), std::string::npos)
+        << r.errors;
 }
 
 TEST(Archive, EmptyFolderFailsWithItsMessage) {

@@ -398,7 +398,8 @@ TEST_F(OptionSheetTest, AFileThatCannotBeWrittenIsToldAndTheSheetStaysOpen) {
     EXPECT_TRUE(openAfterOK);
     EXPECT_TRUE(sheet->saveFailed());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("qvs_music.ini"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("qvs_music.ini (replace: Is a directory)"), std::string::npos)
+        << messages[0];
 }
 
 }  // namespace
