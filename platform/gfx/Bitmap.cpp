@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/gfx/PixelMemory.h"
+
 namespace plat {
 
 std::unique_ptr<Bitmap> Bitmap::createDibSection(const BitmapInfo* info) {
@@ -16,7 +18,7 @@ std::unique_ptr<Bitmap> Bitmap::createDibSection(const BitmapInfo* info) {
     const size_t bytes = static_cast<size_t>(stride * h.biHeight);
 
     std::unique_ptr<Bitmap> bm(new Bitmap());
-    bm->m_bits = static_cast<uint8_t*>(std::calloc(bytes, 1));
+    bm->m_bits = allocatePixels<uint8_t>(bytes).release();
     if (!bm->m_bits) return nullptr;
     bm->m_width = h.biWidth;
     bm->m_height = h.biHeight;

@@ -2,7 +2,8 @@
 // A picture in memory in the desktop's device-independent layout: rows
 // bottom-up, each padded to 4 bytes, 1, 4, 8, 16 (5-5-5), 24 or 32 bits a
 // pixel, with a colour table below 16 bits. It stands in for a DIB section:
-// the memory is the bitmap's own, and device contexts draw straight into it.
+// the memory is the bitmap's own (its first row on a 64-byte boundary), and
+// device contexts draw straight into it.
 #include <cstdint>
 #include <memory>
 #include <vector>

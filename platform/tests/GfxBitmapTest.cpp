@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/Surface.h"
 
 using plat::Bitmap;
 using plat::BitmapInfo;
@@ -109,4 +110,36 @@ TEST(GfxBitmap, IndexedPicturesTakeTheNearestEntry) {
     // An index past the table reads black.
     bm->setRaw(0, 0, 200);
     EXPECT_EQ(bm->pixel(0, 0), rgb(0, 0, 0));
+}
+
+namespace {
+
+bool onBoundary(const void* p) {
+    return reinterpret_cast<uintptr_t>(p) % 64 == 0;
+}
+
+}  // namespace
+
+// Copies of whole rows run at full speed only from and to memory on a 64-byte
+// boundary on some processors: pictures and window surfaces start on one at
+// every size, fresh, resized or copied; a surface's new pixels are filled.
+TEST(GfxPixelMemory, PicturesAndSurfacesStartOnA64ByteBoundary) {
+    for (int w : {1, 3, 17, 640})
+        for (int bpp : {1, 8, 24, 32}) {
+            auto bm = make(w, 5, bpp);
+            ASSERT_TRUE(bm);
+            EXPECT_TRUE(onBoundary(bm->bits())) << w << " x 5 at " << bpp;
+            EXPECT_EQ(bm->raw(w - 1, 4), 0u) << "a new picture is zero-filled";
+        }
+    plat::Surface s(3, 2, 0x123456);
+    EXPECT_TRUE(onBoundary(s.data()));
+    s.resize(641, 3, 0xABCDEF);
+    EXPECT_TRUE(onBoundary(s.data()));
+    EXPECT_EQ(s.pixel(640, 2), 0xABCDEFu);
+    plat::Surface copy = s;
+    EXPECT_TRUE(onBoundary(copy.data()));
+    EXPECT_EQ(copy.pixel(640, 2), 0xABCDEFu);
+    copy.resize(0, 4);
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(copy.pixel(0, 0), 0u);
 }

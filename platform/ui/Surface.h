@@ -1,11 +1,12 @@
 #pragma once
-// A 32-bit pixel buffer: each pixel is 0x00RRGGBB, rows top-down. Top-level
-// windows paint into one of these and the backend presents it.
+// A 32-bit pixel buffer: each pixel is 0x00RRGGBB, rows top-down, the first
+// on a 64-byte boundary. Top-level windows paint into one of these and the
+// backend presents it.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "platform/Api.h"
+#include "platform/gfx/PixelMemory.h"
 #include "platform/ui/Types.h"
 
 namespace plat {
@@ -14,6 +15,11 @@ class PLAT_API Surface {
 public:
     Surface() = default;
     Surface(int32_t width, int32_t height, uint32_t fill = 0);
+    Surface(const Surface& other);
+    Surface& operator=(const Surface& other);
+    // A surface moved from is empty.
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface&& other) noexcept;
 
     // Sizes below 0 count as 0; contents are lost.
     void resize(int32_t width, int32_t height, uint32_t fill = 0);
@@ -27,17 +33,19 @@ public:
     void setPixel(int32_t x, int32_t y, uint32_t value);
     void fill(const Rect& r, uint32_t value);
     uint32_t* row(int32_t y) {
-        return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        return pixels_.get() + static_cast<size_t>(y) * static_cast<size_t>(width_);
     }
     const uint32_t* row(int32_t y) const {
-        return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        return pixels_.get() + static_cast<size_t>(y) * static_cast<size_t>(width_);
     }
-    const std::vector<uint32_t>& pixels() const { return pixels_; }
+    // Rows follow one another without padding: width() words apart.
+    const uint32_t* data() const { return pixels_.get(); }
 
 private:
+    size_t count() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_); }
     int32_t width_ = 0;
     int32_t height_ = 0;
-    std::vector<uint32_t> pixels_;
+    PixelBlock<uint32_t> pixels_;
 };
 
 }  // namespace plat

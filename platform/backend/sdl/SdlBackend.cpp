@@ -148,7 +148,7 @@ public:
                 return;
             }
         }
-        SDL_UpdateTexture(s->texture, nullptr, surface.pixels().data(), surface.width() * 4);
+        SDL_UpdateTexture(s->texture, nullptr, surface.data(), surface.width() * 4);
         SDL_RenderClear(s->renderer);
         SDL_RenderCopy(s->renderer, s->texture, nullptr, nullptr);
         SDL_RenderPresent(s->renderer);
