@@ -22,10 +22,13 @@ namespace {
 
 struct SdlScreen {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureW = 0;
-    int textureH = 0;
+    // Our surface's pixels as SDL sees them (it owns none), and the window's
+    // framebuffer that was last drawn into with its size: a new one (SDL
+    // makes one when the window's size changes) holds nothing yet.
+    SDL_Surface* frame = nullptr;
+    SDL_Surface* target = nullptr;
+    int targetW = 0;
+    int targetH = 0;
     std::string title;
     bool framed = false;
     bool noActivate = false;
@@ -132,26 +135,41 @@ public:
         sdl::x11::setShape(s->window, s->shape ? &*s->shape : nullptr);
     }
 
-    void present(HWND hwnd, const Surface& surface, const Rect&) override {
+    // Only the changed part goes to the display: copied into the window's
+    // framebuffer (memory shared with the display where it can be) and sent.
+    void present(HWND hwnd, const Surface& surface, const Rect& dirty) override {
         SdlScreen* s = find(hwnd);
         if (!s || surface.isEmpty()) return;
-        if (!s->texture || s->textureW != surface.width() || s->textureH != surface.height()) {
-            if (s->texture) SDL_DestroyTexture(s->texture);
+        SDL_Surface* target = SDL_GetWindowSurface(s->window);
+        if (!target) {
+            uiTrace("failed SDL_GetWindowSurface. %s", SDL_GetError());
+            return;
+        }
+        if (!s->frame || s->frame->pixels != surface.data() || s->frame->w != surface.width() ||
+            s->frame->h != surface.height()) {
+            if (s->frame) SDL_FreeSurface(s->frame);
             // 0x00RRGGBB words are SDL's RGB888.
-            s->texture =
-                SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                  surface.width(), surface.height());
-            s->textureW = surface.width();
-            s->textureH = surface.height();
-            if (!s->texture) {
-                uiTrace("failed SDL_CreateTexture. %s", SDL_GetError());
+            s->frame = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<uint32_t*>(surface.data()), surface.width(), surface.height(), 32,
+                surface.width() * 4, SDL_PIXELFORMAT_RGB888);
+            if (!s->frame) {
+                uiTrace("failed SDL_CreateRGBSurfaceWithFormatFrom. %s", SDL_GetError());
                 return;
             }
+            s->target = nullptr;
         }
-        SDL_UpdateTexture(s->texture, nullptr, surface.data(), surface.width() * 4);
-        SDL_RenderClear(s->renderer);
-        SDL_RenderCopy(s->renderer, s->texture, nullptr, nullptr);
-        SDL_RenderPresent(s->renderer);
+        const bool same = s->target == target && s->targetW == target->w && s->targetH == target->h;
+        Rect area = same ? dirty : surface.bounds();
+        area = area.intersect(surface.bounds()).intersect(Rect{0, 0, target->w, target->h});
+        s->target = target;
+        s->targetW = target->w;
+        s->targetH = target->h;
+        if (area.isEmpty()) return;
+        SDL_Rect r{area.left, area.top, area.width(), area.height()};
+        SDL_Rect to = r;
+        if (SDL_BlitSurface(s->frame, &r, target, &to) != 0 ||
+            SDL_UpdateWindowSurfaceRects(s->window, &r, 1) != 0)
+            uiTrace("failed present. %s", SDL_GetError());
     }
 
     Rect workArea() const override {
@@ -205,7 +223,7 @@ public:
     }
 
 private:
-    // The SDL window and renderer of s at rect (hidden); false when either fails.
+    // The SDL window of s at rect (hidden); false when it cannot be made.
     static bool open(SdlScreen& s, const Rect& rect) {
         uint32_t flags =
             SDL_WINDOW_HIDDEN | (s.framed ? 0 : SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
@@ -216,23 +234,14 @@ private:
             uiTrace("failed SDL_CreateWindow. %s", SDL_GetError());
             return false;
         }
-        // One copy of a 640 x 480 picture per frame needs no graphics driver.
-        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-        if (!s.renderer) {
-            uiTrace("failed SDL_CreateRenderer. %s", SDL_GetError());
-            SDL_DestroyWindow(s.window);
-            s.window = nullptr;
-            return false;
-        }
-        s.texture = nullptr;
-        s.textureW = s.textureH = 0;
+        s.frame = nullptr;
+        s.target = nullptr;
+        s.targetW = s.targetH = 0;
         return true;
     }
 
     static void release(SdlScreen& s) {
-        if (s.texture) SDL_DestroyTexture(s.texture);
-        if (s.renderer) SDL_DestroyRenderer(s.renderer);
+        if (s.frame) SDL_FreeSurface(s.frame);
         if (s.window) SDL_DestroyWindow(s.window);
         s = {};
     }
