@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gfx/PixelRows.h"
+
 namespace plat {
 namespace {
 
@@ -329,8 +331,10 @@ bool DeviceContext::bitBlt(int x, int y, int w, int h, const DeviceContext* src,
             for (int yy = r.top; yy < r.bottom; ++yy) {
                 const uint8_t* from = sb->row(yy + oy) + (r.left + ox) * bpp;
                 uint32_t* to = m_surface->row(yy) + r.left;
-                for (int i = 0; i < r.width(); ++i, from += bpp)
-                    to[i] = uint32_t{from[2]} << 16 | uint32_t{from[1]} << 8 | from[0];
+                if (bpp == 3)
+                    rgb24ToSurfaceRow(to, from, r.width());
+                else
+                    rgb32ToSurfaceRow(to, from, r.width());
             }
             continue;
         }
