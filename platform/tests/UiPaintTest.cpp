@@ -110,8 +110,64 @@ TEST_F(UiPaintTest, PaintContextIsTranslatedAndClippedToTheInvalidPart) {
     EXPECT_EQ(px(24, 19), kGreen);
     EXPECT_EQ(px(25, 15), kRed);
     EXPECT_EQ(px(15, 20), kRed);
-    // Windows that do not meet the invalid part are not painted at all.
-    EXPECT_EQ(receivers(WM_PAINT), (std::vector<std::string>{"frame", "a"}));
+    // Only a paints: the part is its own, and the frame below it is left as
+    // it was.
+    EXPECT_EQ(receivers(WM_PAINT), (std::vector<std::string>{"a"}));
+}
+
+// An area invalidated on a child is the child's own: it and its children
+// repaint it, where no visible sibling above covers it (as that sibling stands
+// when the pump paints), and the windows below are left alone.
+TEST_F(UiPaintTest, AChildsOwnAreaRepaintsItAndItsChildrenOnly) {
+    RecordingWindow* inner = child("inner", a->handle(), {2, 2, 8, 8});
+    inner->fill = kGreen;
+    pump();
+    log.clear();
+    a->fill = kGreen;
+    invalidateRect(a->handle());
+    pump();
+    EXPECT_EQ(receivers(WM_PAINT), (std::vector<std::string>{"a", "inner"}));
+    EXPECT_EQ(px(20, 20), kGreen);
+    EXPECT_EQ(px(45, 35), kBlue) << "b above a is not painted over";
+    EXPECT_EQ(px(5, 5), kGrey);
+
+    // A sibling shown above a after a was invalidated is not painted over.
+    RecordingWindow* cover = child("cover", frame->handle(), {10, 10, 30, 30}, WS_CHILD);
+    cover->fill = kBlue;
+    a->fill = kRed;
+    invalidateRect(a->handle());
+    showWindow(cover->handle(), SW_SHOWNA);
+    pump();
+    EXPECT_EQ(px(15, 15), kBlue);
+    EXPECT_EQ(px(35, 15), kRed);
+
+    // A shaped sibling above covers only its shape: around it a shows.
+    setWindowRgn(b->handle(), Region(Rect{0, 0, 5, 5}));
+    pump();
+    a->fill = kGreen;
+    log.clear();
+    invalidateRect(a->handle());
+    pump();
+    EXPECT_EQ(px(42, 32), kBlue);
+    EXPECT_EQ(px(50, 40), kGreen);
+    EXPECT_TRUE(received("b", {WM_PAINT}).empty());
+    EXPECT_TRUE(received("frame", {WM_PAINT}).empty());
+
+    // A window wholly covered paints nothing and nothing is presented.
+    int presents = headless::presentCount(frame->handle());
+    log.clear();
+    invalidateRect(inner->handle(), nullptr, false);
+    pump();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(headless::presentCount(frame->handle()), presents);
+    destroyWindow(cover->handle());
+    pump();
+    presents = headless::presentCount(frame->handle());
+    log.clear();
+    invalidateRect(inner->handle(), nullptr, false);
+    pump();
+    EXPECT_EQ(receivers(WM_PAINT), (std::vector<std::string>{"inner"}));
+    EXPECT_EQ(headless::presentCount(frame->handle()), presents + 1);
 }
 
 TEST_F(UiPaintTest, EraseComesBeforePaintOnlyWhenAsked) {

@@ -1,5 +1,6 @@
 #include "platform/ui/Painter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/Styles.h"
@@ -7,6 +8,24 @@
 #include "platform/ui/Window.h"
 
 namespace plat {
+namespace {
+
+// Takes from area what the visible window w covers: its rectangle, or only its
+// shape when it has one.
+void subtractCover(Region& area, const WindowNode& w) {
+    UiContext* ui = uiContext();
+    const Rect r = ui->windows.rectInTop(w.hwnd);
+    if (!w.region) {
+        area.subtract(r);
+        return;
+    }
+    Region shape = *w.region;
+    shape.offset(r.left, r.top);
+    shape.intersect(r);
+    for (const Rect& part : shape.rects()) area.subtract(part);
+}
+
+}  // namespace
 
 void Painter::invalidateTop(HWND top, const Rect& area, bool erase) {
     UiContext* ui = uiContext();
@@ -28,7 +47,17 @@ bool Painter::invalidate(HWND hwnd, const Rect* clientRect, bool erase) {
         Point o = ui->windows.originInTop(hwnd);
         area = area.intersect(clientRect->offset(o.x, o.y));
     }
-    invalidateTop(ui->windows.topLevelOf(hwnd), area, erase);
+    const HWND top = ui->windows.topLevelOf(hwnd);
+    if (!n->isChild()) {
+        invalidateTop(top, area, erase);
+        return true;
+    }
+    WindowNode* t = ui->windows.node(top);
+    area = area.intersect(t->surface->bounds());
+    if (area.isEmpty()) return true;
+    if (n->ownDirty.isEmpty()) t->dirtyChildren.push_back(hwnd);
+    n->ownDirty.unite(area);
+    n->ownErase = n->ownErase || erase;
     return true;
 }
 
@@ -43,6 +72,8 @@ bool Painter::validate(HWND hwnd, const Rect* clientRect) {
         area = area.intersect(clientRect->offset(o.x, o.y));
     }
     t->dirty.subtract(area);
+    for (HWND c : t->dirtyChildren)
+        if (WindowNode* cn = ui->windows.node(c)) cn->ownDirty.subtract(area);
     return true;
 }
 
@@ -59,20 +90,83 @@ int Painter::paintAll() {
 bool Painter::paintTop(HWND top) {
     UiContext* ui = uiContext();
     WindowNode* t = ui ? ui->windows.node(top) : nullptr;
-    if (!t || t->dirty.isEmpty()) return false;
+    if (!t || (t->dirty.isEmpty() && t->dirtyChildren.empty())) return false;
     // Take the area first: a handler that invalidates again is seen next pump.
     Region dirty = std::move(t->dirty);
     t->dirty.clear();
     const bool erase = t->erase;
     t->erase = false;
-    if (!(t->style & WS_VISIBLE)) return false;
-    paintTree(*t, dirty, t->surface->bounds(), erase);
+    if (!(t->style & WS_VISIBLE)) {
+        for (HWND c : t->dirtyChildren)
+            if (WindowNode* cn = ui->windows.node(c)) cn->ownDirty.clear();
+        t->dirtyChildren.clear();
+        return false;
+    }
+    if (!dirty.isEmpty()) paintTree(*t, dirty, t->surface->bounds(), erase);
     t = ui->windows.node(top);
     if (!t) return true;
-    Rect changed = dirty.bounds().unite(t->drawn);
+    Rect changed = dirty.bounds().unite(paintOwnAreas(*t, dirty));
+    t = ui->windows.node(top);
+    if (!t) return true;
+    changed = changed.unite(t->drawn);
     t->drawn = {};
-    ui->backend->present(top, *t->surface, changed);
+    if (!changed.isEmpty()) ui->backend->present(top, *t->surface, changed);
     return true;
+}
+
+Rect Painter::paintOwnAreas(WindowNode& t, const Region& painted) {
+    UiContext* ui = uiContext();
+    if (t.dirtyChildren.empty()) return {};
+    const HWND top = t.hwnd;
+    std::vector<HWND> listed = std::move(t.dirtyChildren);
+    t.dirtyChildren.clear();
+    // Parents before children, children bottom to top, as the tree paints.
+    std::vector<HWND> order;
+    std::vector<HWND> pending{top};
+    while (!pending.empty()) {
+        const HWND h = pending.back();
+        pending.pop_back();
+        WindowNode* n = ui->windows.node(h);
+        if (!n) continue;
+        if (std::find(listed.begin(), listed.end(), h) != listed.end()) order.push_back(h);
+        // Top of the z-order first in the list: pushed first, taken last.
+        for (HWND c : n->children) pending.push_back(c);
+    }
+    Rect bounds;
+    for (HWND c : order) {
+        WindowNode* cn = ui->windows.node(c);
+        if (!cn) continue;
+        Region own = std::move(cn->ownDirty);
+        cn->ownDirty.clear();
+        const bool erase = cn->ownErase;
+        cn->ownErase = false;
+        if (own.isEmpty() || !ui->windows.isVisibleChain(c) || ui->windows.topLevelOf(c) != top)
+            continue;
+        for (const Rect& r : painted.rects()) own.subtract(r);
+        own = uncovered(*cn, std::move(own), true);
+        if (own.isEmpty()) continue;
+        bounds = bounds.unite(own.bounds());
+        paintTree(*cn, own, ui->windows.visibleInTop(cn->parent), erase);
+    }
+    // Windows destroyed on the way are gone from the list with their areas.
+    for (HWND c : listed)
+        if (WindowNode* cn = ui->windows.node(c)) cn->ownDirty.clear();
+    return bounds;
+}
+
+Region Painter::uncovered(WindowNode& n, Region area, bool allSiblings) {
+    UiContext* ui = uiContext();
+    for (WindowNode* w = &n; w && w->isChild(); w = ui->windows.node(w->parent)) {
+        WindowNode* p = ui->windows.node(w->parent);
+        if (!p) break;
+        if (!allSiblings && !(w->style & WS_CLIPSIBLINGS)) continue;
+        for (HWND s : p->children) {
+            if (s == w->hwnd) break;  // the rest lie below
+            WindowNode* sn = ui->windows.node(s);
+            if (sn && (sn->style & WS_VISIBLE)) subtractCover(area, *sn);
+        }
+    }
+    return area;
 }
 
 Region Painter::clipFor(WindowNode& n, const Rect& area) {
@@ -88,15 +182,7 @@ Region Painter::clipFor(WindowNode& n, const Rect& area) {
         for (HWND c : n.children) {
             WindowNode* cn = ui->windows.node(c);
             if (!cn || !(cn->style & WS_VISIBLE)) continue;
-            Rect cr = ui->windows.rectInTop(c);
-            if (cn->region) {
-                Region shape = *cn->region;
-                shape.offset(cr.left, cr.top);
-                shape.intersect(cr);
-                for (const Rect& r : shape.rects()) clip.subtract(r);
-            } else {
-                clip.subtract(cr);
-            }
+            subtractCover(clip, *cn);
         }
     }
     return clip;
@@ -131,17 +217,9 @@ PaintContext Painter::clientContext(HWND hwnd) {
     if (!n || !ui->windows.isVisibleChain(hwnd)) return {};
     WindowNode* t = ui->windows.node(ui->windows.topLevelOf(hwnd));
     Rect area = ui->windows.visibleInTop(hwnd);
-    Region clip = clipFor(*n, area);
     // Outside WM_PAINT nothing repaints the siblings above afterwards, so a
     // window that clips its siblings must leave them alone here.
-    for (WindowNode* w = n; w && w->isChild(); w = ui->windows.node(w->parent)) {
-        if (!(w->style & WS_CLIPSIBLINGS)) continue;
-        for (HWND s : ui->windows.node(w->parent)->children) {
-            if (s == w->hwnd) break;  // the rest lie below
-            WindowNode* sn = ui->windows.node(s);
-            if (sn && (sn->style & WS_VISIBLE)) clip.subtract(ui->windows.rectInTop(s));
-        }
-    }
+    Region clip = uncovered(*n, clipFor(*n, area), false);
     t->drawn = t->drawn.unite(area);
     return PaintContext(t->surface.get(), ui->windows.originInTop(hwnd), clip);
 }

@@ -179,8 +179,10 @@ bool Ui::hasWork() {
     g_context->pendingInput.insert(g_context->pendingInput.end(), polled.begin(), polled.end());
     if (!g_context->pendingInput.empty() || !g_context->idleTasks.empty()) return true;
     if (MessageQueue::instance().hasWork() || AsyncSocket::isDue()) return true;
-    for (HWND t : g_context->windows.topLevels())
-        if (!g_context->windows.node(t)->dirty.isEmpty()) return true;
+    for (HWND t : g_context->windows.topLevels()) {
+        const WindowNode* n = g_context->windows.node(t);
+        if (!n->dirty.isEmpty() || !n->dirtyChildren.empty()) return true;
+    }
     uint32_t ms = 0;
     return g_context->timers.nextDue(ms) && ms == 0;
 }

@@ -33,9 +33,15 @@ struct WindowNode {
 
     // Top-level windows only.
     std::unique_ptr<Surface> surface;
-    Region dirty;  // invalid area, top-level client coordinates
+    Region dirty;  // invalid area of every window in it, top-level client coordinates
     bool erase = false;
     Rect drawn;  // drawn outside WM_PAINT, not yet presented
+    std::vector<HWND> dirtyChildren;  // children with an area of their own to paint
+
+    // Children only: the area invalidated on this window itself, which it and
+    // its own children repaint (top-level client coordinates).
+    Region ownDirty;
+    bool ownErase = false;
 
     bool isChild() const { return parent != 0; }
 };
