@@ -43,10 +43,13 @@ bool Clock::isVirtual() {
 }
 
 void Clock::setVirtual(bool on, uint32_t start) {
-    std::lock_guard<std::recursive_mutex> lock(g_advanceMutex);
-    g_virtualNow.store(start);
-    g_driver = std::this_thread::get_id();
-    g_virtual.store(on);
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_advanceMutex);
+        g_virtualNow.store(start);
+        g_driver = std::this_thread::get_id();
+        g_virtual.store(on);
+    }
+    if (ClockAdvanceHook* hook = g_hook.load()) hook->clockSwitched();
 }
 
 bool Clock::isDriverThread() {

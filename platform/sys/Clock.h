@@ -17,6 +17,8 @@ public:
     // The earliest due time no more than `limit` ms after now, as an offset; false when none.
     virtual bool nextDue(uint32_t now, uint32_t limit, uint32_t& offset) = 0;
     virtual void fireDue(uint32_t now) = 0;
+    // The clock has switched between real and virtual time.
+    virtual void clockSwitched() {}
 };
 
 class PLAT_API Clock {

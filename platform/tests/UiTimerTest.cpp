@@ -334,5 +334,33 @@ TEST_F(UiTimerTest, SleepAndWaitOnTheDrivingThreadMoveTheClockThemselves) {
     EXPECT_EQ(Clock::now(), t0 + 600);
 }
 
+// The timer thread sleeps until the next timer is due and, with none, until
+// one is started: an idle game costs it no wake-up. On the virtual clock the
+// advances fire the timers, so it never needs to look.
+TEST_F(MultimediaTimerTest, TheTimerThreadSleepsUntilTheNextTimerIsDue) {
+    MultimediaTimers& timers = MultimediaTimers::instance();
+    const uint32_t virtualNow = Clock::now();
+    const uint32_t pending = start(40, 1);
+    EXPECT_EQ(timers.sleepFor(Clock::now()), MultimediaTimers::kForever);
+    timeKillEvent(pending);
+
+    Clock::setVirtual(false);
+    const uint32_t now = Clock::now();
+    EXPECT_EQ(timers.sleepFor(now), MultimediaTimers::kForever) << "nothing is due";
+    // An hour away, so that the real timer thread never fires it here.
+    constexpr uint32_t kHour = 3600 * 1000;
+    const uint32_t later = start(kHour, 2, TIME_ONESHOT);
+    const uint32_t sooner = start(kHour / 2, 3);
+    const uint32_t sleep = timers.sleepFor(now);
+    EXPECT_GE(sleep, kHour / 2);
+    EXPECT_LT(sleep, kHour);
+    timeKillEvent(sooner);
+    EXPECT_GE(timers.sleepFor(now), kHour);
+    timeKillEvent(later);
+    EXPECT_EQ(timers.sleepFor(now), MultimediaTimers::kForever);
+    Clock::setVirtual(true, virtualNow);
+    EXPECT_TRUE(fired.empty());
+}
+
 }  // namespace
 }  // namespace plat::test

@@ -5,13 +5,6 @@
 #include "platform/ui/DueOrder.h"
 
 namespace plat {
-namespace {
-
-// The timer thread re-reads the clock at least this often, so a switch
-// between the real and the virtual clock is noticed.
-constexpr uint32_t kIdleWakeMs = 50;
-
-}  // namespace
 
 MultimediaTimers& MultimediaTimers::instance() {
     // Never destroyed: its thread may be inside a callback while the program exits.
@@ -30,12 +23,22 @@ uint32_t MultimediaTimers::start(uint32_t delay, TimerCallback callback, uintptr
     uint32_t id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
     entries_.push_back({id, delay, callback, user, periodic, Clock::now() + delay, nextSeq_++});
-    if (!threadStarted_ && !Clock::isVirtual()) {
-        threadStarted_ = true;
-        std::thread([this] { threadMain(); }).detach();
-    }
+    startThread();
     changed_.notify_all();
     return id;
+}
+
+void MultimediaTimers::startThread() {
+    if (threadStarted_ || Clock::isVirtual()) return;
+    threadStarted_ = true;
+    std::thread([this] { threadMain(); }).detach();
+}
+
+void MultimediaTimers::clockSwitched() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Timers started on the virtual clock run on once real time takes over.
+    if (!entries_.empty()) startThread();
+    changed_.notify_all();
 }
 
 bool MultimediaTimers::kill(uint32_t id) {
@@ -87,22 +90,35 @@ void MultimediaTimers::fireDue(uint32_t now) {
     }
 }
 
+uint32_t MultimediaTimers::sleepForLocked(uint32_t now) const {
+    // On the virtual clock the advancing thread fires the timers.
+    if (Clock::isVirtual()) return kForever;
+    uint32_t wait = kForever;
+    for (const Entry& e : entries_) wait = std::min(wait, msUntilDue(e.due, now));
+    return wait;
+}
+
+uint32_t MultimediaTimers::sleepFor(uint32_t now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sleepForLocked(now);
+}
+
 void MultimediaTimers::threadMain() {
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            uint32_t wait = kIdleWakeMs;
-            if (!Clock::isVirtual()) {
-                const uint32_t now = Clock::now();
-                for (const Entry& e : entries_) {
-                    uint32_t w = msUntilDue(e.due, now);
-                    if (w < wait) wait = w;
-                }
-            }
-            if (wait > 0) changed_.wait_for(lock, std::chrono::milliseconds(wait));
+        const uint32_t wait = sleepForLocked(Clock::now());
+        if (wait > 0) {
+            // Every start, kill and switch of the clock notifies, so a sleep
+            // without end misses nothing.
+            if (wait == kForever)
+                changed_.wait(lock);
+            else
+                changed_.wait_for(lock, std::chrono::milliseconds(wait));
+            continue;
         }
-        // On the virtual clock the advancing thread fires the timers.
-        if (!Clock::isVirtual()) fireDue(Clock::now());
+        lock.unlock();
+        fireDue(Clock::now());
+        lock.lock();
     }
 }
 

@@ -8,7 +8,9 @@
 // due-time order, then in the order they were started. When timeKillEvent
 // returns, the callback is not running and never runs again (unless the kill
 // came from inside that very callback); so a callback must never wait for the
-// user-interface thread: it posts, it does not send.
+// user-interface thread: it posts, it does not send. The timer thread sleeps
+// until the next timer is due, or a timer is started or killed, or the clock
+// switches: with no timer due it never wakes.
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -43,10 +45,19 @@ public:
 
     bool nextDue(uint32_t now, uint32_t limit, uint32_t& offset) override;
     void fireDue(uint32_t now) override;
+    void clockSwitched() override;
+
+    // How long the timer thread sleeps at now before it looks again: until
+    // the earliest timer is due; kForever with none, or on the virtual clock,
+    // whose advances fire the timers.
+    static constexpr uint32_t kForever = 0xFFFFFFFF;
+    uint32_t sleepFor(uint32_t now);
 
 private:
     MultimediaTimers();
     void threadMain();
+    void startThread();  // mutex_ held
+    uint32_t sleepForLocked(uint32_t now) const;
 
     struct Entry {
         uint32_t id;
