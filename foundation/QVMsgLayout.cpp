@@ -72,6 +72,8 @@ void QVMsgLayout::placeCornerMark() {
 
 bool QVMsgLayout::setup(const plat::Rect* box, const QVMsgStyle& style) {
     if (!box) return false;
+    // The box starts anew: its picture, or the screen below, is taken here.
+    backgroundStale_ = false;
     int w = box->width();
     int h = box->height();
     if (!style.background.empty()) {
@@ -140,6 +142,8 @@ bool QVMsgLayout::setupCheck(const QVMsgLimits& limits, const QVMsgStyle& style,
 }
 
 bool QVMsgLayout::setPosition(const plat::Point* topLeft, QVDib* screen) {
+    // What the box last stood on, not where it goes.
+    if (backgroundStale_) redrawBackground();
     if (topLeft) boxRect_ = boxRect_.offset(topLeft->x - boxRect_.left, topLeft->y - boxRect_.top);
     style_.screen = screen;
     return true;
@@ -282,6 +286,7 @@ void QVMsgLayout::drawLine(plat::DeviceContext* dc, int i) {
 
 bool QVMsgLayout::draw(plat::DeviceContext* dc) {
     if (!dc) return blink_;
+    if (backgroundStale_) redrawBackground();
     auto oldFont = dc->selectFont(font_);
     plat::ColorRef oldColor = dc->setTextColor(style_.textColor);
     int oldMode = dc->setBkMode(plat::TRANSPARENT);
@@ -316,6 +321,7 @@ bool QVMsgLayout::draw(plat::DeviceContext* dc) {
 }
 
 void QVMsgLayout::redrawBackground() {
+    backgroundStale_ = false;
     QVDib* screen = style_.screen;
     if (!screen || !screen->isValid()) return;
     if (!background_.createFrom(screen, &boxRect_)) return;
@@ -333,7 +339,7 @@ void QVMsgLayout::redrawBackground() {
 }
 
 void QVMsgLayout::refreshBackground() {
-    redrawBackground();
+    backgroundStale_ = true;
     fullRedraw_ = true;
 }
 

@@ -61,6 +61,9 @@ public:
     // Draws into a context on the text surface; answers the mark's blink state.
     bool draw(plat::DeviceContext* dc);
     void redrawBackground();
+    // The screen behind the box has changed: its darkened copy is made again
+    // before the next draw (not at once, as a hidden box may not draw again
+    // before the screen changes once more).
     void refreshBackground();
     bool isRevealDone() const { return !revealing_; }
     void setMaxLines(int n);
@@ -107,6 +110,7 @@ private:
     std::vector<std::wstring> lines_;
     int32_t displayMode_ = kModeAll;
     bool fullRedraw_ = true;
+    bool backgroundStale_ = false;
     // A typewriter step due: only the line it reveals is drawn again.
     bool stepRedraw_ = false;
     int16_t width_ = 0;
