@@ -189,22 +189,47 @@ void copyRowLeavingOut(uint8_t* __restrict to, const uint8_t* __restrict from, i
 }
 
 // Every colour byte weighed a of 256 from the source, the rest from the
-// destination; with a key, key pixels keep the destination. A 32-bit pixel's
-// fourth byte stays as it was.
-template <int Bytes, bool Keyed>
+// destination; key pixels keep the destination. A 32-bit pixel's fourth
+// byte stays as it was.
+template <int Bytes>
 void blendRow(uint8_t* __restrict to, const uint8_t* __restrict from, int n, uint32_t a, uint32_t b,
               ColorRef key) {
     const uint8_t kb = plat::blueOf(key), kg = plat::greenOf(key), kr = plat::redOf(key);
     for (int i = 0; i < n; ++i) {
         const uint8_t* f = from + i * Bytes;
         uint8_t* t = to + i * Bytes;
-        uint8_t take = 0xFF;
-        if (Keyed) take = static_cast<uint8_t>(((f[0] == kb) & (f[1] == kg) & (f[2] == kr)) - 1);
+        const uint8_t take =
+            static_cast<uint8_t>(((f[0] == kb) & (f[1] == kg) & (f[2] == kr)) - 1);
         for (int c = 0; c < 3; ++c) {
             const uint8_t mixed = static_cast<uint8_t>(((f[c] * a) >> 8) + ((t[c] * b) >> 8));
             t[c] = static_cast<uint8_t>((mixed & take) | (t[c] & ~take));
         }
     }
+}
+
+// The unkeyed blend as one run of bytes, every product in 16 bits, which the
+// compiler turns into wide multiplies; a 32-bit pixel's fourth byte stays.
+template <int Bytes>
+void blendRowAll(uint8_t* __restrict to, const uint8_t* __restrict from, int n, uint32_t a,
+                 uint32_t b) {
+    const uint16_t a16 = static_cast<uint16_t>(a), b16 = static_cast<uint16_t>(b);
+    const int total = n * Bytes;
+    for (int k = 0; k < total; ++k) {
+        const uint16_t fromPart = static_cast<uint16_t>(from[k] * a16);
+        const uint16_t toPart = static_cast<uint16_t>(to[k] * b16);
+        const uint8_t mixed = static_cast<uint8_t>((fromPart >> 8) + (toPart >> 8));
+        to[k] = Bytes == 4 && (k & 3) == 3 ? to[k] : mixed;
+    }
+}
+
+// The unkeyed blend over a destination wholly of one colour: its weighed
+// share is one three-byte pattern, laid out once for a row.
+void blendRowOver(uint8_t* __restrict to, const uint8_t* __restrict from, int n, uint32_t a,
+                  const uint8_t* __restrict groundPart) {
+    const uint16_t a16 = static_cast<uint16_t>(a);
+    const int total = n * 3;
+    for (int k = 0; k < total; ++k)
+        to[k] = static_cast<uint8_t>((static_cast<uint16_t>(from[k] * a16) >> 8) + groundPart[k]);
 }
 
 // Pixels that differ from the key are copied; the others are left out.
@@ -299,13 +324,11 @@ void blend(QVDib& dst, const CopyJob& job, ColorRef key, int alpha, bool keyed) 
         uint8_t* to = dst.pixelAddress(job.d.x, job.d.y + j);
         const int n = job.sz.cx;
         if (bytes == 3) {
-            keyed ? blendRow<3, true>(to, from, n, a, b, key)
-                  : blendRow<3, false>(to, from, n, a, b, key);
+            keyed ? blendRow<3>(to, from, n, a, b, key) : blendRowAll<3>(to, from, n, a, b);
             continue;
         }
         if (bytes == 4) {
-            keyed ? blendRow<4, true>(to, from, n, a, b, key)
-                  : blendRow<4, false>(to, from, n, a, b, key);
+            keyed ? blendRow<4>(to, from, n, a, b, key) : blendRowAll<4>(to, from, n, a, b);
             continue;
         }
         for (int i = 0; i < n; ++i, from += bytes, to += bytes) {
@@ -335,6 +358,30 @@ void QVDib::copyBlendAll(const QVDib* source, const plat::Point* srcPt, const pl
     CopyJob job;
     if (job.prepare(*this, source, srcPt, dstPt, size) && job.direct)
         blend(*this, job, 0, alpha, false);
+}
+
+void QVDib::copyBlendAllOver(const QVDib* source, const plat::Point* srcPt,
+                             const plat::Point* dstPt, const plat::Size* size, int alpha,
+                             plat::ColorRef ground) {
+    CopyJob job;
+    if (!job.prepare(*this, source, srcPt, dstPt, size) || !job.direct || job.bpp != 24 ||
+        job.src == this) {
+        if (!dstPt || !size) return;
+        const plat::Rect under{dstPt->x, dstPt->y, dstPt->x + size->cx, dstPt->y + size->cy};
+        fillRect(&under, ground);
+        copyBlendAll(source, srcPt, dstPt, size, alpha);
+        return;
+    }
+    const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0, 256));
+    const uint16_t b = static_cast<uint16_t>(256 - a);
+    const uint8_t share[3] = {static_cast<uint8_t>(plat::blueOf(ground) * b >> 8),
+                              static_cast<uint8_t>(plat::greenOf(ground) * b >> 8),
+                              static_cast<uint8_t>(plat::redOf(ground) * b >> 8)};
+    std::vector<uint8_t> groundPart(static_cast<size_t>(job.sz.cx) * 3);
+    for (size_t k = 0; k < groundPart.size(); ++k) groundPart[k] = share[k % 3];
+    for (int j = 0; j < job.sz.cy; ++j)
+        blendRowOver(pixelAddress(job.d.x, job.d.y + j), job.srcRow(j), job.sz.cx, a,
+                     groundPart.data());
 }
 
 void QVDib::fillRect(const plat::Rect* rect, plat::ColorRef color) {
@@ -369,6 +416,16 @@ void QVDib::darken(const plat::Rect* rect, plat::ColorRef key) {
     if (!cutRect(*this, rect, r) || !directDepth(getBitCount())) return;
     const int bpp = getBitCount();
     const uint16_t key16 = plat::colorToRgb555(key);
+    if ((key & 0xFFFFFFu) == 0 && bpp == 24) {
+        // Black halves to black: the key needs no test, and each row is one
+        // run of bytes to halve.
+        const size_t n = static_cast<size_t>(r.width()) * 3;
+        for (int y = r.top; y < r.bottom; ++y) {
+            uint8_t* __restrict p = pixelAddress(r.left, y);
+            for (size_t k = 0; k < n; ++k) p[k] = static_cast<uint8_t>(p[k] >> 1);
+        }
+        return;
+    }
     for (int y = r.top; y < r.bottom; ++y) {
         uint8_t* p = pixelAddress(r.left, y);
         for (int x = r.left; x < r.right; ++x, p += m_bytesPerPixel) {

@@ -103,6 +103,10 @@ public:
     // whose pixels of the key colour are part of the picture.
     void copyBlendAll(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
                       const plat::Size* size, int alpha);
+    // As fillRect of the destination rectangle with ground followed by
+    // copyBlendAll, in one pass where the depths allow.
+    void copyBlendAllOver(const QVDib* source, const plat::Point* srcPt, const plat::Point* dstPt,
+                          const plat::Size* size, int alpha, plat::ColorRef ground);
     void fillRect(const plat::Rect* rect, plat::ColorRef color);
     void darken(const plat::Rect* rect, plat::ColorRef key);
     // Null for a picture that is not valid; the caller owns the region.

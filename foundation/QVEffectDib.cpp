@@ -39,9 +39,18 @@ void QVEffectDib::put(QVDib* target, QVDib* picture, const plat::Point& position
         target->copy(picture, &origin, &position, &size);
 }
 
-bool QVEffectDib::draw(QVDib* target, const plat::Point* position, bool transparent) {
+bool QVEffectDib::draw(QVDib* target, const plat::Point* position, bool transparent,
+                       const plat::ColorRef* ground) {
     if (!target || !position) return m_kind == kNone || m_kind == kPlain;
     const plat::Point at = *position;
+    const plat::Point origin{0, 0};
+    plat::Size whole = getSize();
+    const bool fadesOver = ground && !transparent && (m_kind == kFadeIn || m_kind == kFadeOut) &&
+                           m_stepCount >= 1 && target->clipRects(this, &origin, &at, &whole);
+    if (ground && !fadesOver) {
+        const plat::Rect under{at.x, at.y, at.x + whole.cx, at.y + whole.cy};
+        target->fillRect(&under, *ground);
+    }
     switch (m_kind) {
         case kNone:
             return true;
@@ -86,13 +95,14 @@ bool QVEffectDib::draw(QVDib* target, const plat::Point* position, bool transpar
         const int64_t alpha = m_kind == kFadeIn
                                   ? (int64_t{m_step} + 1) * 256 / m_stepCount
                                   : (int64_t{m_stepCount} - m_step - 1) * 256 / m_stepCount;
-        const plat::Point origin{0, 0};
         plat::Size size = getSize();
         const int weight = static_cast<int>(std::clamp<int64_t>(alpha, 0, 256));
         // Drawn opaque, every pixel fades, the black ones too.
         if (target->clipRects(this, &origin, &at, &size)) {
             if (transparent)
                 target->copyBlend(this, &origin, &at, &size, key, weight);
+            else if (fadesOver)
+                target->copyBlendAllOver(this, &origin, &at, &size, weight, *ground);
             else
                 target->copyBlendAll(this, &origin, &at, &size, weight);
         }

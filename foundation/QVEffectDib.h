@@ -20,8 +20,11 @@ public:
     // False for an empty picture (nothing changes).
     bool start(int kind);
     // Draws the current frame with the picture's top-left at position; true
-    // when no transition runs afterwards.
-    bool draw(QVDib* target, const plat::Point* position, bool transparent);
+    // when no transition runs afterwards. With a ground colour the target is
+    // first to be that colour under the picture: an opaque fade blends over
+    // the colour without the target being filled and read back.
+    bool draw(QVDib* target, const plat::Point* position, bool transparent,
+              const plat::ColorRef* ground = nullptr);
 
     int kind() const { return m_kind; }
     int stepCount() const { return m_stepCount; }

@@ -69,7 +69,7 @@ int QVGameWnd::onCreate(const plat::WindowParams&) {
     depth_ = static_cast<int16_t>(toInt(setting("[Definition]", "DefaultColor", "24")));
     cacheMax_ = static_cast<int16_t>(toInt(setting("[Definition]", "GCCMaxDibCount", "64")));
     backColor_ = parseColor(setting("[ADV]", "BackColor", "0.0.0").c_str());
-    if (!back_.create({kWidth, kHeight}, depth_) || !screen_.create({kWidth, kHeight}, depth_) ||
+    if (!screen_.create({kWidth, kHeight}, depth_) ||
         !layers_[0].picture.create({kWidth, kHeight}, 24)) {
         traceOut("game screen picture failed. depth=%d", depth_);
         return -1;
@@ -181,7 +181,15 @@ bool QVGameWnd::compose(QVDib* destination) {
             background.picture.isValid() && background.showType != QVEffectDib::kNone &&
             background.showType != -1 && background.picture.kind() == QVEffectDib::kPlain &&
             background.picture.getWidth() >= kWidth && background.picture.getHeight() >= kHeight;
-        if (!covered) screen_.fillRect(&all, backColor_);
+        // A background the screen's size that is not drawn plainly is drawn
+        // over the background colour, which its draw lays itself: a fade
+        // then blends over the colour instead of over a filled screen.
+        const bool ground = !covered && background.picture.isValid() &&
+                            background.showType != QVEffectDib::kNone &&
+                            background.showType != -1 &&
+                            background.picture.getWidth() == kWidth &&
+                            background.picture.getHeight() == kHeight;
+        if (!covered && !ground) screen_.fillRect(&all, backColor_);
         int finished = 0;
         for (size_t i = 0; i < layers_.size(); ++i) {
             QVGameLayer& layer = layers_[i];
@@ -198,7 +206,8 @@ bool QVGameWnd::compose(QVDib* destination) {
             if (i == 0) {
                 plat::Point origin{0, 0};
                 if (drawn)
-                    done = layer.picture.draw(&screen_, &origin, false);
+                    done = layer.picture.draw(&screen_, &origin, false,
+                                              ground ? &backColor_ : nullptr);
                 else
                     screen_.fillRect(&all, backColor_);
             } else if (drawn) {
@@ -227,7 +236,7 @@ bool QVGameWnd::compose(QVDib* destination) {
 }
 
 void QVGameWnd::redrawNow() {
-    compose(&back_);
+    compose(nullptr);
     invalidate(nullptr, false);
     updateWindow();
     askToBeShown();
@@ -260,7 +269,7 @@ void QVGameWnd::onEffectTick() {
     // One message stands for every tick counted since the last one.
     int32_t ticks = effectTicks_.exchange(0);
     for (int32_t i = 0; i < ticks; ++i) {
-        if (effectTimer_ && compose(&back_)) {
+        if (effectTimer_ && compose(nullptr)) {
             stopEffectTimer();
             QVGameEngine* engine = currentEngine();
             if (engine && engine->resumeAfterEffect()) {
@@ -287,9 +296,12 @@ void QVGameWnd::dispatchEngineEvent(int32_t index, int32_t code, int32_t param) 
     engine->dispatch(e);
 }
 
+// The window shows the screen picture itself. Composing into it and then
+// copying it whole into a back buffer to paint from gave the same pixels
+// (nothing else draws into either), at the cost of a fifth of a fade frame.
 void QVGameWnd::onPaint(plat::PaintContext& pc) {
     plat::DeviceContext dc(pc);
-    QVDibDC src(&back_, nullptr, 0, plat::TRANSPARENT);
+    QVDibDC src(&screen_, nullptr, 0, plat::TRANSPARENT);
     dc.bitBlt(0, 0, kWidth, kHeight, &src, 0, 0, plat::SRCCOPY);
 }
 

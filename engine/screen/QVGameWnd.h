@@ -1,6 +1,6 @@
 #pragma once
 // The 640 x 480 game screen: three picture layers composed with transitions
-// into the screen picture, a back buffer it paints from, the message window,
+// into the screen picture, which it paints from, the message window,
 // input and timers turned into engine events, and the services plug-in
 // controls ask of their host (pictures by name, screen refreshes).
 #include <array>
@@ -47,6 +47,8 @@ public:
     bool create(plat::HWND parent, const plat::Rect& rect, const QVIniFile* definition);
     bool createMessageWindow();
     bool setLayers(const std::array<QVLayerSpec, 3>& specs);
+    // Composes the layers into the screen picture (and, when given, copies it
+    // into destination); true when no layer transition is left running.
     bool compose(QVDib* destination);
     void redrawNow();
     void startTransition();
@@ -60,7 +62,6 @@ public:
 
     QVMsgWnd& messageWindow() { return msgWnd_; }
     QVDib& screenPicture() { return screen_; }
-    QVDib& backBuffer() { return back_; }
     const QVGameLayer& layer(int i) const { return layers_[static_cast<size_t>(i)]; }
     QVEffectDib& backgroundLayer() { return layers_[0].picture; }
     bool transitionRunning() const { return effectTimer_ != 0; }
@@ -112,7 +113,6 @@ private:
     bool recompose_ = false;
     bool recopy_ = false;
     QVDib screen_;
-    QVDib back_;
     plat::HWND keyTarget_ = 0;
     std::function<void()> showRequest_;
     int lastCommand_ = 0;

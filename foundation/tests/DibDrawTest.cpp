@@ -256,6 +256,27 @@ TEST(DibDarken, HalvesEveryChannelButTheKey) {
     EXPECT_EQ(dib.getPixelColor(1, 0), kWhite);
     EXPECT_EQ(dib.getPixelColor(2, 0), rgb(1, 1, 1));
 
+    // With black as the key, long rows (one run of bytes each) halve every
+    // channel; black stays black.
+    QVDib wide;
+    ASSERT_TRUE(wide.create(Size{41, 2}, 24));
+    for (int x = 0; x < 41; ++x)
+        wide.getBitmap()->setPixel(x, 1, x % 5 == 0 ? 0 : rgb(static_cast<uint8_t>(x * 6 + 1), 255,
+                                                               static_cast<uint8_t>(x)));
+    const Rect lower{1, 1, 40, 2};
+    wide.darken(&lower, 0);
+    for (int x = 0; x < 41; ++x) {
+        const bool inside = x >= 1 && x < 40;
+        const ColorRef was =
+            x % 5 == 0 ? 0 : rgb(static_cast<uint8_t>(x * 6 + 1), 255, static_cast<uint8_t>(x));
+        const ColorRef want = inside ? rgb(static_cast<uint8_t>(plat::redOf(was) >> 1),
+                                           static_cast<uint8_t>(plat::greenOf(was) >> 1),
+                                           static_cast<uint8_t>(plat::blueOf(was) >> 1))
+                                     : was;
+        EXPECT_EQ(wide.getPixelColor(x, 1), want) << x;
+        EXPECT_EQ(wide.getPixelColor(x, 0), 0u) << x;
+    }
+
     QVDib d16;
     ASSERT_TRUE(d16.create(Size{1, 1}, 16));
     d16.getBitmap()->setPixel(0, 0, rgb(248, 64, 8));  // fields 31, 8, 1
@@ -379,6 +400,56 @@ TEST(DibBlend, AllPixelsWeighedWhenDrawnOpaque) {
             EXPECT_EQ(dst.pixelAddress(2, 0)[3], 0x44);
         }
     }
+}
+
+// Each channel of an opaque blend is (source x a >> 8) + (destination x
+// (256 - a) >> 8), at every weight, over rows long enough for the wide steps
+// and their leftovers; the fused blend over a ground colour gives the same.
+TEST(DibBlend, OpaqueBlendWeighsEachChannel) {
+    auto channel = [](int x, int y, int c, int seed) {
+        return static_cast<uint8_t>((x * 53 + y * 29 + c * 97 + seed) * 7 % 256);
+    };
+    constexpr int kW = 37, kH = 3;
+    const ColorRef ground = rgb(9, 200, 77);
+    for (int bpp : {24, 32})
+        for (int alpha : {0, 1, 64, 128, 255, 256}) {
+            SCOPED_TRACE(testing::Message() << bpp << " bits, alpha " << alpha);
+            QVDib src, dst, over;
+            ASSERT_TRUE(src.create(Size{kW, kH}, bpp));
+            ASSERT_TRUE(dst.create(Size{kW, kH}, bpp));
+            ASSERT_TRUE(over.create(Size{kW, kH}, bpp));
+            const int bytes = bpp / 8;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    for (int c = 0; c < bytes; ++c) {
+                        src.pixelAddress(x, y)[c] = channel(x, y, c, 1);
+                        dst.pixelAddress(x, y)[c] = channel(x, y, c, 2);
+                        over.pixelAddress(x, y)[c] = channel(x, y, c, 3);
+                    }
+            const Point p{0, 0};
+            const Size size{kW, kH};
+            dst.copyBlendAll(&src, &p, &p, &size, alpha);
+            over.copyBlendAllOver(&src, &p, &p, &size, alpha, ground);
+            const uint8_t groundBytes[3] = {plat::blueOf(ground), plat::greenOf(ground),
+                                            plat::redOf(ground)};
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    for (int c = 0; c < bytes; ++c) {
+                        const int s = channel(x, y, c, 1);
+                        if (c == 3) {
+                            // Not colour: left as it was.
+                            ASSERT_EQ(dst.pixelAddress(x, y)[c], channel(x, y, c, 2));
+                            ASSERT_EQ(over.pixelAddress(x, y)[c], channel(x, y, c, 3));
+                            continue;
+                        }
+                        ASSERT_EQ(dst.pixelAddress(x, y)[c],
+                                  ((s * alpha) >> 8) + ((channel(x, y, c, 2) * (256 - alpha)) >> 8))
+                            << x << "," << y << " channel " << c;
+                        ASSERT_EQ(over.pixelAddress(x, y)[c],
+                                  ((s * alpha) >> 8) + ((groundBytes[c] * (256 - alpha)) >> 8))
+                            << x << "," << y << " channel " << c;
+                    }
+        }
 }
 
 TEST(DibFill, LongRowsAtEveryDepthKeepTheFourthByte) {

@@ -172,3 +172,69 @@ TEST_F(EffectDibTest, OpaqueFadeWeighsBlackPixelsToo) {
         EXPECT_EQ(target.getPixelColor(1, 6), transparent ? kWhite : rgb(254, 191, 254));
     }
 }
+
+namespace {
+
+// A picture or target of the given depth with a pattern in every channel,
+// the key colour in (0, 0) and black, which opaque fades weigh too, here and there.
+void pattern(QVDib& dib, Size size, int bpp, int seed) {
+    ASSERT_TRUE(dib.create(size, bpp));
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+            dib.getBitmap()->setPixel(
+                x, y,
+                (x + y) % 7 == 0 ? 0
+                                 : rgb(static_cast<uint8_t>(x * 37 + seed),
+                                       static_cast<uint8_t>(y * 11 + seed * 3),
+                                       static_cast<uint8_t>(x * y + seed)));
+    dib.getBitmap()->setPixel(0, 0, kKey);
+}
+
+}  // namespace
+
+// A draw over a ground colour shows exactly what filling the target with that
+// colour under the picture and drawing over it shows, for every kind of
+// transition, depth and placement, through all the steps of the transition.
+TEST(EffectDibGround, DrawingOverAGroundEqualsFillingThenDrawing) {
+    plat::Clock::setVirtual(true, 1000);
+    const ColorRef ground = rgb(30, 140, 250);
+    struct Placement {
+        Size picture;
+        Point at;
+    };
+    const Placement placements[] = {{{24, 16}, {0, 0}}, {{10, 9}, {5, 3}}, {{24, 16}, {4, 0}}};
+    for (int bpp : {16, 24, 32})
+        for (int kind : {QVEffectDib::kNone, QVEffectDib::kPlain, QVEffectDib::kBlindsIn,
+                         QVEffectDib::kBlindsOut, QVEffectDib::kFadeIn, QVEffectDib::kFadeOut})
+            for (const Placement& p : placements)
+                for (bool transparent : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << bpp << " bits, kind " << kind << ", at "
+                                                    << p.at.x << "," << p.at.y << ", transparent "
+                                                    << transparent);
+                    QVEffectDib filled, over;
+                    pattern(filled, p.picture, bpp, 5);
+                    pattern(over, p.picture, bpp, 5);
+                    QVDib filledTarget, overTarget;
+                    pattern(filledTarget, Size{24, 16}, bpp, 90);
+                    pattern(overTarget, Size{24, 16}, bpp, 90);
+                    for (QVEffectDib* e : {&filled, &over}) {
+                        e->setStepCount(4);
+                        ASSERT_TRUE(e->start(kind));
+                    }
+                    for (int frame = 0; frame < 6; ++frame) {
+                        plat::Clock::advance(62);
+                        const plat::Rect under{p.at.x, p.at.y, p.at.x + p.picture.cx,
+                                               p.at.y + p.picture.cy};
+                        filledTarget.fillRect(&under, ground);
+                        const bool a = filled.draw(&filledTarget, &p.at, transparent);
+                        const bool b = over.draw(&overTarget, &p.at, transparent, &ground);
+                        ASSERT_EQ(a, b) << "frame " << frame;
+                        for (int y = 0; y < 16; ++y)
+                            for (int x = 0; x < 24; ++x)
+                                ASSERT_EQ(overTarget.getPixelColor(x, y),
+                                          filledTarget.getPixelColor(x, y))
+                                    << "frame " << frame << " at " << x << "," << y;
+                    }
+                }
+    plat::Clock::setVirtual(false);
+}
