@@ -1,12 +1,11 @@
 #include "platform/audio/MidiSource.h"
 
-#include <fluidsynth.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/FluidSynthLibrary.h"
 #include "platform/sys/File.h"
 #include "platform/ui/UiTrace.h"
 
@@ -21,6 +20,7 @@ const char* const kDefaultFonts[] = {
 
 struct Synth {
     std::mutex mutex;
+    const FluidSynthApi* api = nullptr;  // set once the library is open
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     std::string chosenFont;  // set by setSoundFont
@@ -54,20 +54,22 @@ bool ensureSynth(Synth& s, std::string& error) {
         return false;
     }
     if (s.synth && s.loadedFont == font) return true;
+    if (!s.api && !(s.api = fluidSynth(error))) return false;
+    const FluidSynthApi* fl = s.api;
     if (!s.settings) {
         for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-            fluid_set_log_function(level, &logToTrace, nullptr);
-        s.settings = new_fluid_settings();
-        fluid_settings_setnum(s.settings, "synth.sample-rate", AudioDevice::kRate);
+            fl->fluid_set_log_function(level, &logToTrace, nullptr);
+        s.settings = fl->new_fluid_settings();
+        fl->fluid_settings_setnum(s.settings, "synth.sample-rate", AudioDevice::kRate);
         // The player follows the samples rendered, so it keeps the mix's time.
-        fluid_settings_setstr(s.settings, "player.timing-source", "sample");
+        fl->fluid_settings_setstr(s.settings, "player.timing-source", "sample");
     }
-    if (s.synth) delete_fluid_synth(s.synth);
+    if (s.synth) fl->delete_fluid_synth(s.synth);
     s.loadedFont.clear();
-    s.synth = new_fluid_synth(s.settings);
-    if (!s.synth || fluid_synth_sfload(s.synth, font.c_str(), 1) == FLUID_FAILED) {
+    s.synth = fl->new_fluid_synth(s.settings);
+    if (!s.synth || fl->fluid_synth_sfload(s.synth, font.c_str(), 1) == FLUID_FAILED) {
         error = "the soundfont cannot be loaded: " + font;
-        if (s.synth) delete_fluid_synth(s.synth);
+        if (s.synth) fl->delete_fluid_synth(s.synth);
         s.synth = nullptr;
         return false;
     }
@@ -95,12 +97,13 @@ void MidiSource::setSoundFont(const std::string& path) {
 MidiSource::~MidiSource() {
     Synth& s = shared();
     std::lock_guard<std::mutex> lock(s.mutex);
+    const FluidSynthApi* fl = s.api;
     if (player_) {
-        fluid_player_stop(player_);
-        delete_fluid_player(player_);
+        fl->fluid_player_stop(player_);
+        fl->delete_fluid_player(player_);
     }
     if (holdsSynth_) {
-        fluid_synth_system_reset(s.synth);
+        fl->fluid_synth_system_reset(s.synth);
         s.inUse = false;
     }
 }
@@ -133,17 +136,18 @@ bool MidiSource::open(const std::string& path, std::string& error) {
 
 // Lock held.
 bool MidiSource::startPlayer() {
+    const FluidSynthApi* fl = shared().api;
     fluid_synth_t* synth = shared().synth;
     if (player_) {
-        fluid_player_stop(player_);
-        delete_fluid_player(player_);
+        fl->fluid_player_stop(player_);
+        fl->delete_fluid_player(player_);
     }
-    fluid_synth_system_reset(synth);
-    player_ = new_fluid_player(synth);
+    fl->fluid_synth_system_reset(synth);
+    player_ = fl->new_fluid_player(synth);
     if (!player_) return false;
-    if (fluid_player_add_mem(player_, file_.data(), file_.size()) != FLUID_OK ||
-        fluid_player_play(player_) != FLUID_OK) {
-        delete_fluid_player(player_);
+    if (fl->fluid_player_add_mem(player_, file_.data(), file_.size()) != FLUID_OK ||
+        fl->fluid_player_play(player_) != FLUID_OK) {
+        fl->delete_fluid_player(player_);
         player_ = nullptr;
         return false;
     }
@@ -152,13 +156,15 @@ bool MidiSource::startPlayer() {
 
 size_t MidiSource::read(uint8_t* out, size_t bytes) {
     std::lock_guard<std::mutex> lock(shared().mutex);
-    if (!player_ || fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING) return 0;
+    const FluidSynthApi* fl = shared().api;
+    if (!player_ || fl->fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING) return 0;
     // The player reports done only once the last notes have died away, seconds
     // later; the music ends with its last event, as a sequencer's does.
-    const int total = fluid_player_get_total_ticks(player_);
-    if (total > 0 && fluid_player_get_current_tick(player_) >= total) return 0;
+    const int total = fl->fluid_player_get_total_ticks(player_);
+    if (total > 0 && fl->fluid_player_get_current_tick(player_) >= total) return 0;
     const int frames = static_cast<int>(bytes / 4);
-    if (fluid_synth_write_s16(shared().synth, frames, out, 0, 2, out, 1, 2) != FLUID_OK) return 0;
+    if (fl->fluid_synth_write_s16(shared().synth, frames, out, 0, 2, out, 1, 2) != FLUID_OK)
+        return 0;
     return static_cast<size_t>(frames) * 4;
 }
 

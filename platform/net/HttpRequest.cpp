@@ -1,7 +1,6 @@
 #include "platform/net/HttpRequest.h"
 
-#include <curl/curl.h>
-
+#include "platform/net/CurlLibrary.h"
 #include "platform/ui/WindowApi.h"
 
 namespace plat {
@@ -30,24 +29,26 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return t->cancel && t->cancel->load() ? 1 : 0;
 }
 
-bool initOnce() {
-    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return ok;
+// The library, opened and set up by the first request; null with error set.
+const CurlApi* initOnce(std::string& error) {
+    const CurlApi* lib = curlLibrary(error);
+    if (!lib) return nullptr;
+    static const bool ok = lib->global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!ok) error = "curl init failed";
+    return ok ? lib : nullptr;
 }
 
 bool perform(const std::string& url, const HttpRequest& request, HttpReply& reply,
              const std::atomic<bool>* cancel) {
     reply = {};
-    if (!initOnce()) {
-        reply.error = "curl init failed";
-        return false;
-    }
+    const CurlApi* lib = initOnce(reply.error);
+    if (!lib) return false;
     if (url.find('\0') != std::string::npos || request.verb.empty() ||
         request.verb.find_first_of(" \r\n\t") != std::string::npos) {
         reply.error = "bad request";
         return false;
     }
-    CURL* curl = curl_easy_init();
+    CURL* curl = lib->easy_init();
     if (!curl) {
         reply.error = "curl init failed";
         return false;
@@ -61,51 +62,51 @@ bool perform(const std::string& url, const HttpRequest& request, HttpReply& repl
             headersOk = false;
             break;
         }
-        headers = curl_slist_append(headers, h.c_str());
+        headers = lib->slist_append(headers, h.c_str());
     }
     // No "Expect: 100-continue" round trip for larger bodies.
-    headers = curl_slist_append(headers, "Expect:");
+    headers = lib->slist_append(headers, "Expect:");
     if (!headersOk) {
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
+        lib->slist_free_all(headers);
+        lib->easy_cleanup(curl);
         reply.error = "bad header";
         return false;
     }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
-    if (request.verb == "GET") curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
+    lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib->easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
+    lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs));
+    lib->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+    if (request.verb == "GET") lib->easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     if (!request.body.empty()) {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+        lib->easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        lib->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request.body.size()));
     } else if (request.verb == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+        lib->easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+        lib->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
     }
-    if (!request.agent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, request.agent.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    if (!request.agent.empty()) lib->easy_setopt(curl, CURLOPT_USERAGENT, request.agent.c_str());
+    lib->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+    lib->easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    lib->easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    const CURLcode rc = lib->easy_perform(curl);
+    lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    lib->slist_free_all(headers);
+    lib->easy_cleanup(curl);
     if (rc == CURLE_OK) return true;
     if (t.overflow)
         reply.error = "reply too long";
     else
-        reply.error = error[0] ? error : curl_easy_strerror(rc);
+        reply.error = error[0] ? error : lib->easy_strerror(rc);
     reply.body.clear();
     return false;
 }

@@ -10,16 +10,20 @@ namespace {
 
 thread_local std::string t_error;
 
-LibraryHandle openNative(std::string_view path) {
-    std::string native = fs::toNative(path);
-    // A name without "/" would be looked for on the system's library path.
-    if (native.find('/') == std::string::npos) native.insert(0, "./");
-    void* h = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+LibraryHandle openFile(const char* file) {
+    void* h = dlopen(file, RTLD_NOW | RTLD_LOCAL);
     if (!h) {
         const char* e = dlerror();
         t_error = e ? text::fromUtf8(e) : std::string("cannot open library");
     }
     return h;
+}
+
+LibraryHandle openNative(std::string_view path) {
+    std::string native = fs::toNative(path);
+    // A name without "/" would be looked for on the system's library path.
+    if (native.find('/') == std::string::npos) native.insert(0, "./");
+    return openFile(native.c_str());
 }
 
 bool endsWithDll(std::string_view path) {
@@ -79,10 +83,20 @@ void* findSymbol(LibraryHandle library, const char* name) {
     return sym;
 }
 
+LibraryHandle openSystemLibrary(const char* fileName) {
+    if (!fileName || !*fileName) {
+        t_error = "empty library name";
+        return nullptr;
+    }
+    return openFile(fileName);
+}
+
 void closeLibrary(LibraryHandle library) {
     if (library) dlclose(library);
 }
 
-std::string libraryError() { return t_error; }
+std::string libraryError() {
+    return t_error;
+}
 
 }  // namespace plat

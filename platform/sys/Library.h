@@ -24,6 +24,17 @@ PLAT_API std::vector<std::string> libraryFiles(std::string_view path);
 PLAT_API LibraryHandle openLibrary(std::string_view path, std::string* opened = nullptr);
 PLAT_API void* findSymbol(LibraryHandle library, const char* name);
 PLAT_API void closeLibrary(LibraryHandle library);
+// A library of the system the layer itself is built on, by its file name
+// ("libcurl.so.4") as the dynamic linker finds it: the layer opens the
+// heaviest of them only when they are first needed. Null on failure.
+PLAT_API LibraryHandle openSystemLibrary(const char* fileName);
+// Binds the function name of library to out; false (see libraryError) when
+// it is not there.
+template <typename Function>
+bool findFunction(LibraryHandle library, const char* name, Function& out) {
+    out = reinterpret_cast<Function>(findSymbol(library, name));
+    return out != nullptr;
+}
 // Why the last open or look-up on this thread failed.
 PLAT_API std::string libraryError();
 
