@@ -43,7 +43,7 @@ std::unique_ptr<Bitmap> Bitmap::createCompatible(int width, int height) {
 }
 
 Bitmap::~Bitmap() {
-    std::free(m_bits);
+    freePixelBytes(m_bits);
 }
 
 BitmapRecord Bitmap::record() const {
