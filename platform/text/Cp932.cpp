@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace plat::text {
@@ -14,6 +15,8 @@ bool isRawByteCode(uint32_t u) { return u >= rawByteBase + 0x40u && u <= rawByte
 
 // Both directions of cp932, taken once from the C library's CP932 converter so
 // the mapping is exactly cp932's, including its choice among duplicate codes.
+// The converter is asked a row (one lead byte) at a time: a call per code
+// was a twentieth of the program's start-up.
 class Tables {
 public:
     Tables() : decode_(0x10000, kNone), encode_(0x10000, kNone) {
@@ -26,22 +29,8 @@ public:
             if (enc != reinterpret_cast<iconv_t>(-1)) iconv_close(enc);
             return;
         }
-        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!isLeadByte(static_cast<unsigned char>(lead))) continue;
-            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-                if (!isTrailByte(static_cast<unsigned char>(trail))) continue;
-                const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                uint32_t u = 0;
-                if (!convert(dec, in, 2, &u, 4) || u > 0xFFFF || isRawByteCode(u)) continue;
-                const unsigned code = (lead << 8) | trail;
-                decode_[code] = static_cast<uint16_t>(u);
-                if (encode_[u] != kNone) continue;
-                // Ask for cp932's preferred code of a character it encodes twice.
-                unsigned char out[2] = {0, 0};
-                encode_[u] = convert(enc, &u, 4, out, 2) ? static_cast<uint16_t>((out[0] << 8) | out[1])
-                                                         : static_cast<uint16_t>(code);
-            }
-        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead)
+            if (isLeadByte(static_cast<unsigned char>(lead))) addRow(dec, enc, lead);
         iconv_close(dec);
         iconv_close(enc);
     }
@@ -57,13 +46,78 @@ private:
         encode_[u] = static_cast<uint16_t>(code);
     }
 
-    static bool convert(iconv_t cd, const void* in, size_t inLen, void* out, size_t outLen) {
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        char* src = const_cast<char*>(static_cast<const char*>(in));
-        char* dst = static_cast<char*>(out);
-        size_t srcLeft = inLen, dstLeft = outLen;
-        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) return false;
-        return srcLeft == 0 && dstLeft == 0;
+    // Every code of one lead byte: decoded together, and the characters
+    // first met encoded back together for cp932's preferred code.
+    void addRow(iconv_t dec, iconv_t enc, unsigned lead) {
+        std::vector<unsigned> codes;
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail)
+            if (isTrailByte(static_cast<unsigned char>(trail))) codes.push_back((lead << 8) | trail);
+        std::string in;
+        for (unsigned code : codes) {
+            in += static_cast<char>(code >> 8);
+            in += static_cast<char>(code & 0xFF);
+        }
+        std::vector<uint32_t> chars(codes.size(), 0);
+        std::vector<bool> defined(codes.size(), false);
+        convertRun(dec, in.data(), 2, chars.data(), 4, codes.size(), defined);
+        std::vector<uint32_t> firstMet;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const uint32_t u = chars[i];
+            if (!defined[i] || u > 0xFFFF || isRawByteCode(u)) continue;
+            decode_[codes[i]] = static_cast<uint16_t>(u);
+            if (encode_[u] != kNone) continue;
+            encode_[u] = static_cast<uint16_t>(codes[i]);  // until the converter says otherwise
+            firstMet.push_back(u);
+        }
+        // Encoded back in runs as well: the output splits into its codes by
+        // their lead bytes. A character the converter gives one byte for, or
+        // refuses, keeps its code here.
+        size_t done = 0;
+        std::string out(firstMet.size() * 2, '\0');
+        while (done < firstMet.size()) {
+            iconv(enc, nullptr, nullptr, nullptr, nullptr);
+            char* src = reinterpret_cast<char*>(firstMet.data() + done);
+            char* dst = out.data();
+            size_t srcLeft = (firstMet.size() - done) * 4, dstLeft = out.size();
+            const size_t rc = iconv(enc, &src, &srcLeft, &dst, &dstLeft);
+            const size_t converted = (firstMet.size() - done) - srcLeft / 4;
+            const size_t written = out.size() - dstLeft;
+            size_t pos = 0;
+            for (size_t i = 0; i < converted && pos < written; ++i) {
+                const auto b0 = static_cast<unsigned char>(out[pos]);
+                if (isLeadByte(b0) && pos + 1 < written) {
+                    encode_[firstMet[done + i]] = static_cast<uint16_t>(
+                        (b0 << 8) | static_cast<unsigned char>(out[pos + 1]));
+                    pos += 2;
+                } else {
+                    pos += 1;
+                }
+            }
+            done += converted;
+            if (rc != static_cast<size_t>(-1)) break;
+            ++done;  // the refused character
+        }
+    }
+
+    // Converts count units of inSize bytes into units of outSize bytes, one
+    // to one; a unit the converter refuses is marked undefined and passed over.
+    static void convertRun(iconv_t cd, const char* in, size_t inSize, void* out, size_t outSize,
+                           size_t count, std::vector<bool>& defined) {
+        size_t done = 0;
+        while (done < count) {
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            char* src = const_cast<char*>(in + done * inSize);
+            char* dst = static_cast<char*>(out) + done * outSize;
+            size_t srcLeft = (count - done) * inSize, dstLeft = (count - done) * outSize;
+            const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+            const size_t converted = (count - done) - srcLeft / inSize;
+            // Units converted must each have given exactly one unit out.
+            if (converted * outSize != (count - done) * outSize - dstLeft) return;
+            for (size_t i = 0; i < converted; ++i) defined[done + i] = true;
+            done += converted;
+            if (rc != static_cast<size_t>(-1)) break;
+            ++done;  // the refused unit
+        }
     }
 
     std::vector<uint16_t> decode_;
