@@ -56,6 +56,8 @@ protected:
     }
     // A virtual device and the test's own handle on it (SDL counts opens).
     SDL_Joystick* attach(SDL_JoystickType type, int axes, int buttons, int hats) {
+        // The pads' subsystem opens when the poller first asks for them.
+        backendPadSource();
         const int index = SDL_JoystickAttachVirtual(type, axes, buttons, hats);
         EXPECT_GE(index, 0) << SDL_GetError();
         SDL_Joystick* j = SDL_JoystickOpen(index);
@@ -140,6 +142,22 @@ TEST_F(SdlPadTest, PadsTakeTheLowestFreeSlotAndAnUnpluggedOneIsGone) {
     SDL_JoystickSetVirtualButton(second, 0, 1);
     EXPECT_EQ(keysAfterPoll(pad), (Keys{{WM_KEYDOWN, VK_SPACE}}));
     pad.stop();
+}
+
+// The display opens no pad subsystem of its own (no device scan at start-up);
+// the first ask for the pads opens it, and a pad plugged in before then is
+// there at once.
+TEST_F(SdlPadTest, ThePadsOpenWhenFirstAskedForAndFindWhatIsPluggedIn) {
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    GamePad pad;
+    EXPECT_TRUE(pad.start(target.handle(), 100, false));
+    EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    pad.stop();
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 }  // namespace

@@ -398,7 +398,6 @@ std::unique_ptr<Backend> createSdlBackend() {
         return nullptr;
     }
     sdl::x11::start();
-    sdl::padInit();
     return std::make_unique<SdlBackend>(wake, !drawsNowhere);
 }
 

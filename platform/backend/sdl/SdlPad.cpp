@@ -291,6 +291,16 @@ bool padEvent(const SDL_Event& ev) {
 }
 
 PadSource& padSource() {
+    if (!g_up) {
+        padInit();
+        // The pads plugged in already are there for the one who asked at
+        // once, not only after the next pump: their arrivals are taken now.
+        SDL_PumpEvents();
+        SDL_Event ev;
+        while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE) >
+               0)
+            pads().event(ev);
+    }
     return pads();
 }
 

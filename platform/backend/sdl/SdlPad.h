@@ -10,7 +10,9 @@ union SDL_Event;
 
 namespace plat::sdl {
 
-// Opens the pads' subsystem; without it no pad is found.
+// Opens the pads' subsystem; without it no pad is found. padSource opens it
+// the first time the poller asks: scanning the devices (and loading udev) is
+// no part of the program's start-up.
 void padInit();
 // Closes every pad.
 void padShutdown();
@@ -19,6 +21,7 @@ void padShutdown();
 bool padsNeedPolling();
 // Takes an event that concerns a pad; false for any other.
 bool padEvent(const SDL_Event& ev);
+// User-interface thread.
 PadSource& padSource();
 
 }  // namespace plat::sdl
