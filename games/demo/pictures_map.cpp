@@ -15,8 +15,8 @@ constexpr int kTile = 32;
 
 // Rows of the map: 1 a stone wall, 0 grass, 3 a path, 2 the flag.
 const char* const kRows[] = {
-    "11111111111111", "10000030000001", "10110030011101", "10010033310021",
-    "10010000010001", "10011110010001", "10000000000001", "11111111111111",
+    "1111111111", "1000030001", "1011030101", "1001033121",
+    "1001000101", "1001110001", "1000000001", "1111111111",
 };
 
 Rgb grass(int x, int y) {
@@ -68,7 +68,8 @@ std::string resources() {
 }
 
 std::string map() {
-    std::string xml = "<Map><ResId>walk</ResId>";
+    // SelCell lets the map be painted with the palette's tiles.
+    std::string xml = "<Map><ResId>walk</ResId><Option><SelCell/></Option>";
     for (const char* row : kRows) {
         xml += "<Line>";
         for (const char* c = row; *c; ++c)
@@ -78,7 +79,7 @@ std::string map() {
     }
     return xml +
            "<Chara><Player>walker</Player></Chara>"
-           "<EventList><StepTrigger><PosX>12</PosX><PosY>3</PosY><CX>0</CX><CY>0</CY>"
+           "<EventList><StepTrigger><PosX>8</PosX><PosY>3</PosY><CX>0</CX><CY>0</CY>"
            "<UserData>flag</UserData></StepTrigger></EventList></Map>";
 }
 

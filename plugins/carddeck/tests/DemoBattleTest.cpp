@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/screen/QVGameWnd.h"
 #include "platform/backend/headless/Headless.h"
@@ -24,6 +25,10 @@ protected:
     void SetUp() override {
         CardScreenTest::SetUp();
         createScreen();
+        // The turn's moves are picture buttons.
+        std::string fxbtn;
+        ASSERT_TRUE(plat::fs::readFile(std::string(QV_TEST_BINARY_DIR) + "/game/qvp_fxbtn.so", fxbtn));
+        ASSERT_TRUE(plat::fs::writeFileAtomic(files.file("qvp_fxbtn.so"), fxbtn));
         const std::string draw = std::string(QV_DEMO_PICTURES) + " '" + files.path() + "'";
         ASSERT_EQ(std::system(draw.c_str()), 0);
         std::string script;
@@ -48,7 +53,9 @@ protected:
         for (int i = 0; i < 4; ++i) all += game->messageWindow().lineText(i) + "\n";
         return all;
     }
-    plat::HWND button(int index) { return plat::getDlgItem(game->handle(), 1101 + index); }
+    // The turn's four moves: attack, swap, rest, leave; enabled while the turn waits.
+    plat::HWND move(int index) { return control(1216 + index); }
+    bool movesOffered() { return move(0) && plat::isWindowEnabled(move(0)); }
     // A click on the table where no control lies.
     void clickTable() {
         plat::headless::click(game->handle(), {80, 300});
@@ -71,7 +78,7 @@ TEST_F(DemoBattleTest, TheBattleIsPlayedToItsEnd) {
     plat::headless::click(control(1211), {4 + 92 + 30, 40});
     settle();
     EXPECT_EQ(value("$cgSel"), "1");
-    bool swapped = false, restNext = false, ended = false;
+    bool swapped = false, restNext = false, ended = false, checkedLayout = false;
     int attacks = 0;
     for (int step = 0; step < 300 && !ended; ++step) {
         settleScreen();
@@ -82,12 +89,33 @@ TEST_F(DemoBattleTest, TheBattleIsPlayedToItsEnd) {
             break;
         }
         if (text.find("needs more MP") != std::string::npos) restNext = true;
-        if (button(0)) {
+        if (movesOffered() && !checkedLayout) {
+            // The moves cover no card and nothing else to be seen: both
+            // hands, the two players' panels, the held cards' window and the
+            // page.
+            checkedLayout = true;
+            std::vector<plat::Rect> inSight;
+            for (int id : {1211, 1212, 1214, 1215}) inSight.push_back(plat::getWindowRect(control(id)));
+            inSight.push_back(plat::getWindowRect(game->messageWindow().handle()));
+            for (plat::HWND h : plat::getTopLevelWindows())
+                if (plat::getWindowText(h) == "Held cards" && plat::isWindowVisible(h))
+                    inSight.push_back(plat::getWindowRect(h));
+            ASSERT_EQ(inSight.size(), 6u);
+            for (int i = 0; i < 4; ++i) {
+                ASSERT_NE(move(i), 0u);
+                const plat::Rect b = plat::getWindowRect(move(i));
+                for (const plat::Rect& r : inSight)
+                    EXPECT_FALSE(b.left < r.right && r.left < b.right && b.top < r.bottom &&
+                                 r.top < b.bottom)
+                        << "move " << i << " covers (" << r.left << "," << r.top << ")";
+            }
+        }
+        if (movesOffered()) {
             const int choice = !swapped ? 1 : (restNext ? 2 : 0);
             if (choice == 0) ++attacks;
             swapped = true;
             restNext = false;
-            plat::headless::click(button(choice), {10, 10});
+            plat::headless::click(move(choice), {10, 10});
             settle();
             continue;
         }
@@ -105,7 +133,7 @@ TEST_F(DemoBattleTest, TheBattleIsPlayedToItsEnd) {
         clickTable();
     }
     EXPECT_EQ(shownText(), "おわり");
-    for (int id = 1211; id <= 1215; ++id) EXPECT_EQ(control(id), 0u) << id;
+    for (int id = 1211; id <= 1219; ++id) EXPECT_EQ(control(id), 0u) << id;
     for (plat::HWND h : plat::getTopLevelWindows()) EXPECT_NE(plat::getWindowText(h), "Held cards");
 }
 
