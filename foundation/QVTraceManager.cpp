@@ -35,7 +35,9 @@ QVTraceManager& QVTraceManager::instance() {
     return manager;
 }
 
-QVTraceManager::~QVTraceManager() { close(); }
+QVTraceManager::~QVTraceManager() {
+    close();
+}
 
 bool QVTraceManager::open(const char* path, const char* title, int level, uint64_t maxBytes) {
     if (!path || !*path) return false;

@@ -32,8 +32,7 @@ public:
     // null); false, and nothing changes, when the file cannot be opened. An
     // already open log is closed first. maxBytes bounds the file (a file
     // already past it is moved aside first).
-    bool open(const char* path, const char* title, int level,
-              uint64_t maxBytes = kDefaultMaxBytes);
+    bool open(const char* path, const char* title, int level, uint64_t maxBytes = kDefaultMaxBytes);
     // Writes the closing line and closes the log; nothing when it is not open.
     void close();
 

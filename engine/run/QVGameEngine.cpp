@@ -42,7 +42,7 @@ void postDebugText(int kind, int maxLength, const char* format, va_list args) {
         return;
     }
     if (plat::postMessage(engine->debugWindow(), WM_QV_DEBUGTEXT, 0,
-                           reinterpret_cast<plat::LPARAM>(record.get())))
+                          reinterpret_cast<plat::LPARAM>(record.get())))
         record.release();
 }
 
@@ -309,8 +309,8 @@ int QVGameEngine::walk(int code, int flags, bool fromCallback, std::string label
             if (r == 2 || r == 3) {
                 current_ = s;
                 debugStopped_ = true;
-                debugResumeFlags_ = QVEngineEvent::kSkipDebugCheck |
-                                    (r == 3 ? QVEngineEvent::kChainTaken : 0);
+                debugResumeFlags_ =
+                    QVEngineEvent::kSkipDebugCheck | (r == 3 ? QVEngineEvent::kChainTaken : 0);
                 traceOut("debug out.");
                 return r == 2 ? kDebugStop : kDebugStopChained;
             }
@@ -420,8 +420,7 @@ void QVGameEngine::joinDebugger() {
 void QVGameEngine::debuggerClosed() {
     debugWnd_ = 0;
     if (!debugStopped_ || !gameWnd_) return;
-    const uint32_t arg =
-        QVCommand::kSysResume | (static_cast<uint32_t>(debugResumeFlags_) << 16);
+    const uint32_t arg = QVCommand::kSysResume | (static_cast<uint32_t>(debugResumeFlags_) << 16);
     postCommand(gameWnd_, QVCommand::kSystem, static_cast<intptr_t>(arg));
 }
 

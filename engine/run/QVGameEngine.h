@@ -96,8 +96,7 @@ public:
     // The "-gen" action (QVGameGenerator).
     static bool generateGameFile(const std::string& folder, const std::string& scriptFile,
                                  const QVGenSettings& settings, const QVIniFile* definition,
-                                 std::string& error, bool debug,
-                                 QVGenResult* result = nullptr) {
+                                 std::string& error, bool debug, QVGenResult* result = nullptr) {
         return QVGameGenerator::generate(folder, scriptFile, settings, definition, error, debug,
                                          result);
     }

@@ -121,11 +121,11 @@ bool QVGameEngine::fireTrigger(const std::string& name, QVParamHolder* holder) {
         // Fired between the slices of a run: it fires when the run stops, as
         // it would have if the run had kept the loop until then. The holder
         // is freed if it never does.
-        auto owned = std::shared_ptr<QVParamHolder*>(new QVParamHolder*(holder),
-                                                     [](QVParamHolder** h) {
-                                                         freeParamHolder(*h);
-                                                         delete h;
-                                                     });
+        auto owned =
+            std::shared_ptr<QVParamHolder*>(new QVParamHolder*(holder), [](QVParamHolder** h) {
+                freeParamHolder(*h);
+                delete h;
+            });
         defer([this, name, owned] {
             QVParamHolder* h = *owned;
             *owned = nullptr;

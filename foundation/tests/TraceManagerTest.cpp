@@ -27,7 +27,8 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 // The 30-character prefix: "Mmm dd hh:mm:ss mmm XXXXXXXX  ".
-const char kPrefix[] = "[A-Z][a-z]{2} [ 0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9] [0-9]{3} [0-9A-F]{8}  ";
+const char kPrefix[] =
+    "[A-Z][a-z]{2} [ 0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9] [0-9]{3} [0-9A-F]{8}  ";
 
 class TraceManagerTest : public testing::Test {
 protected:
@@ -68,7 +69,8 @@ TEST_F(TraceManagerTest, BannerAndClosingLineAppendPerRun) {
         EXPECT_EQ(banner[1], "******************************");
         EXPECT_EQ(banner[2], "  QVTraceManager Ver.1.02  ");
         EXPECT_EQ(banner[3], "demo game");
-        EXPECT_TRUE(std::regex_match(banner[4], std::regex(" Start Time : [A-Z][a-z]{2} [A-Z][a-z]{2} .*")))
+        EXPECT_TRUE(
+            std::regex_match(banner[4], std::regex(" Start Time : [A-Z][a-z]{2} [A-Z][a-z]{2} .*")))
             << banner[4];
         EXPECT_EQ(banner[5], "");
         EXPECT_EQ(banner[6], "******************************");
@@ -100,7 +102,8 @@ TEST_F(TraceManagerTest, LineCarriesElapsedMillisecondsAndThreadId) {
     traceOut("failed call function. name=%s", "start");
     const std::string line = lastLine();
     ASSERT_EQ(line.size(), 30u + std::string("failed call function. name=start").size());
-    EXPECT_TRUE(std::regex_match(line, std::regex(std::string(kPrefix) + "failed call function\\. name=start")))
+    EXPECT_TRUE(std::regex_match(
+        line, std::regex(std::string(kPrefix) + "failed call function\\. name=start")))
         << line;
     EXPECT_EQ(line.substr(16, 3), "234");
     EXPECT_EQ(line.substr(15, 1), " ");

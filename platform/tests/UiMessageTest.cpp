@@ -199,12 +199,18 @@ TEST_F(UiMessageTest, IdleTasksRunAfterEverythingElseInThePump) {
     pump();
     std::vector<std::string> order;
     for (const LoggedMessage& m : log) {
-        if (m.who == "idle") order.push_back("idle");
-        else if (m.msg == WM_USER) order.push_back("posted");
-        else if (m.msg == WM_LBUTTONUP) order.push_back("input");
-        else if (m.msg == WM_PAINT) order.push_back("paint");
-        else if (m.msg == WM_TIMER) order.push_back("timer");
-        else if (m.msg == WM_USER + 1) order.push_back("posted by idle");
+        if (m.who == "idle")
+            order.push_back("idle");
+        else if (m.msg == WM_USER)
+            order.push_back("posted");
+        else if (m.msg == WM_LBUTTONUP)
+            order.push_back("input");
+        else if (m.msg == WM_PAINT)
+            order.push_back("paint");
+        else if (m.msg == WM_TIMER)
+            order.push_back("timer");
+        else if (m.msg == WM_USER + 1)
+            order.push_back("posted by idle");
     }
     EXPECT_EQ(order, (std::vector<std::string>{"posted", "input", "paint", "timer", "idle",
                                                "posted by idle"}));

@@ -172,12 +172,13 @@ TEST_F(RunawayTest, RecursionIsCutAtTheDepthBoundAndTheGameGoesOn) {
 // function at the message the run stopped at, which shows again after it.
 TEST_F(RunawayTest, ATriggerFiredBetweenSlicesRunsWhenTheRunStops) {
     engine().setSliceStatements(50);
-    ASSERT_TRUE(run("@VAR VarMode=Def,$i=0\n"
-                    "@VAR VarMode=Def,$got=none\n"
-                    "@FUNC Mode=Def,Name=cb\n{\n@VAR VarMode=Set,$got=$i\n}\n"
-                    "@TRIGGER MODE=ADDMENU,NAME=menu,CALLBACK=cb\n"
-                    "@While($i<300){\n@VAR VarMode=Set,$i=$i+1\n}\n"
-                    "Done.\n"));
+    ASSERT_TRUE(
+        run("@VAR VarMode=Def,$i=0\n"
+            "@VAR VarMode=Def,$got=none\n"
+            "@FUNC Mode=Def,Name=cb\n{\n@VAR VarMode=Set,$got=$i\n}\n"
+            "@TRIGGER MODE=ADDMENU,NAME=menu,CALLBACK=cb\n"
+            "@While($i<300){\n@VAR VarMode=Set,$i=$i+1\n}\n"
+            "Done.\n"));
     ASSERT_TRUE(engine().isRunning());
     ASSERT_EQ(engine().menuTriggerCount(), 1u);
     EXPECT_TRUE(engine().fireTrigger("menu", nullptr));
