@@ -47,7 +47,8 @@ public:
     int count() const { return static_cast<int>(sockets_.size()); }
 
     // The interest of every socket changed or was serviced: the waker polls
-    // the new set.
+    // the new set. What was due has been handled; readiness that remains is
+    // seen again by the waker's poll of the new set.
     void changed() {
         std::vector<pollfd> set;
         set.reserve(sockets_.size());
@@ -59,8 +60,12 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             watched_ = std::move(set);
             ++generation_;
+            due_.store(false);
             startLocked();
         }
+        // A waker waiting for the loop's pass polls the new set now: the flag
+        // it had set was just cleared.
+        serviced_.notify_all();
         const char byte = 1;
         if (pipe_[1] >= 0) (void)!::write(pipe_[1], &byte, 1);
     }
@@ -110,13 +115,18 @@ private:
             for (size_t i = 0; i + 1 < set.size(); ++i)
                 if (set[i].revents) due = true;
             if (!due) continue;
+            std::unique_lock<std::mutex> lock(mutex_);
+            // A poll of a set the loop has serviced since is stale: what it
+            // saw was handled, and what remains shows in the next poll.
+            if (generation_ != seen) continue;
             // Set before the wake-up, so a loop that has already taken it out
             // of its backend still sees the flag.
             due_.store(true);
+            lock.unlock();
             MessageQueue::instance().wake();
             // Readiness persists until the loop has handled it: wait for the
             // loop's next pass instead of waking it again and again.
-            std::unique_lock<std::mutex> lock(mutex_);
+            lock.lock();
             serviced_.wait(lock, [&] { return generation_ != seen; });
         }
     }
@@ -131,7 +141,6 @@ private:
     int pipe_[2] = {-1, -1};
 
     friend class AsyncSocket;
-    void notifyServiced() { serviced_.notify_all(); }
 };
 
 namespace {
@@ -293,6 +302,9 @@ void AsyncSocket::pause(bool on) {
 void AsyncSocket::close() {
     if (fd_ < 0) return;
     SocketPoller::instance().remove(this);
+    // The waker's poll holds the socket open past close() until it returns:
+    // a listener would take connections meanwhile. Shut down, it stops now.
+    if (listening_) ::shutdown(fd_, SHUT_RDWR);
     ::close(fd_);
     fd_ = -1;
     listening_ = connecting_ = connected_ = wantSend_ = closeSeen_ = paused_ = false;
@@ -335,7 +347,6 @@ bool AsyncSocket::isDue() {
 
 int AsyncSocket::pollAll() {
     SocketPoller& poller = SocketPoller::instance();
-    poller.due_.store(false);
     std::vector<SocketPoller::Entry> set = poller.snapshot();
     int called = 0;
     if (!set.empty()) {
@@ -354,7 +365,6 @@ int AsyncSocket::pollAll() {
         }
     }
     poller.changed();
-    poller.notifyServiced();
     return called;
 }
 
