@@ -132,6 +132,12 @@ TEST_F(DragListTest, AnEmptyListShowsItsTextBelowTheHeader) {
     const plat::ColorRef text = plat::StylePainter::color(plat::COLOR_WINDOWTEXT);
     EXPECT_EQ(countColour({area.left, area.top, area.right, area.top + 10}, text), 0);
     EXPECT_GT(countColour({area.left, area.top + 10, area.right, area.top + 40}, text), 0);
+    // Grid lines stop at the text's area: it is painted over what the list drew.
+    list.sendMessage(plat::LVM_SETEXTENDEDLISTVIEWSTYLE, 0, plat::LVS_EX_GRIDLINES);
+    pump();
+    const plat::ColorRef line = plat::StylePainter::color(plat::COLOR_BTNFACE);
+    EXPECT_EQ(countColour({area.left, area.top + 10, area.right, area.bottom}, line), 0);
+    EXPECT_GT(countColour({area.left, area.top + 10, area.right, area.top + 40}, text), 0);
     fillRows(1);
     // With a row the text is gone: below the row nothing is drawn in the text colour.
     plat::Rect row;

@@ -844,7 +844,6 @@ void ListView::onPaint(PaintContext& pc) {
     const uint32_t answer = static_cast<uint32_t>(customDraw(cd, CDDS_PREPAINT));
     if (!(answer & CDRF_SKIPDEFAULT)) {
         dc.intersectClipRect(area);
-        if (count() == 0) onPaintEmpty(dc, area);
         const int last = std::min(count(), top_ + countPerPage() + 1);
         for (int item = top_; item < last; ++item) {
             const uint32_t state = rows_.state(item);
@@ -875,6 +874,8 @@ void ListView::onPaint(PaintContext& pc) {
             }
         }
         if (exStyle_ & LVS_EX_GRIDLINES) paintGrid(dc, area);
+        // Over what the list drew, its grid lines too.
+        if (count() == 0) onPaintEmpty(dc, area);
     }
     if (answer & CDRF_NOTIFYPOSTPAINT) {
         cd.nmcd.rc = c;
