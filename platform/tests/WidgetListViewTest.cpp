@@ -549,6 +549,14 @@ TEST_F(WidgetListViewTest, SmallImagesShowBesideTheFirstColumn) {
     ASSERT_EQ(images.addIcon(BoxIcon::Error), 1);
     EXPECT_EQ(images.pixel(1, 0, 0), kInvalidColor) << "the corners are transparent";
     EXPECT_EQ(images.pixel(1, 8, 3), rgb(255, 0, 0));
+    // Each small icon keeps its mark (the i, the X), drawn at its own size.
+    for (int index : {0, 1}) {
+        const ColorRef mark = index == 0 ? rgb(0, 0, 255) : rgb(255, 255, 255);
+        int marks = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) marks += images.pixel(index, x, y) == mark;
+        EXPECT_GE(marks, 4) << "icon " << index << " lost its mark";
+    }
     ListView* l = report(2);
     l->sendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(&images));
     LvItem it;

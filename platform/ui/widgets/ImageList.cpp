@@ -1,5 +1,7 @@
 #include "platform/ui/widgets/ImageList.h"
 
+#include <algorithm>
+
 namespace plat {
 namespace {
 
@@ -25,20 +27,16 @@ int ImageList::add(const Bitmap& picture, ColorRef key) {
 }
 
 int ImageList::addIcon(BoxIcon icon) {
-    constexpr int kIconSize = 32;
-    auto full = Bitmap::createCompatible(kIconSize, kIconSize);
-    auto scaled = Bitmap::createCompatible(cx_, cy_);
-    if (!full || !scaled) return -1;
+    auto image = Bitmap::createCompatible(cx_, cy_);
+    if (!image) return -1;
     {
-        DeviceContext dc(full.get());
-        dc.fillSolidRect(full->rect(), kIconKey);
-        StylePainter::drawIcon(dc, full->rect(), icon);
+        DeviceContext dc(image.get());
+        dc.fillSolidRect(image->rect(), kIconKey);
+        const int s = std::min(cx_, cy_);
+        const int x = (cx_ - s) / 2, y = (cy_ - s) / 2;
+        StylePainter::drawIcon(dc, {x, y, x + s, y + s}, icon);
     }
-    // Nearest pixel, so that the key colour never blends into the picture.
-    for (int y = 0; y < cy_; ++y)
-        for (int x = 0; x < cx_; ++x)
-            scaled->setPixel(x, y, full->pixel(x * kIconSize / cx_, y * kIconSize / cy_));
-    return add(*scaled, kIconKey);
+    return add(*image, kIconKey);
 }
 
 ColorRef ImageList::pixel(int index, int x, int y) const {

@@ -1,5 +1,7 @@
 #include "platform/ui/widgets/StylePainter.h"
 
+#include <algorithm>
+
 #include "platform/gfx/SysColor.h"
 
 namespace plat {
@@ -248,6 +250,10 @@ void StylePainter::drawTrack(DeviceContext& dc, const Rect& r, bool pressed) {
 
 void StylePainter::drawIcon(DeviceContext& dc, const Rect& r, BoxIcon icon) {
     if (icon == BoxIcon::None) return;
+    // Drawn at the size asked (32 for message boxes, 16 in lists): a
+    // smaller copy of the large one loses the thin strokes of its mark.
+    const int s = std::min(r.width(), r.height());
+    if (s <= 0) return;
     const int x0 = r.left, y0 = r.top;
     ColorRef fill = rgb(255, 255, 255), edge = rgb(0, 0, 0), mark = rgb(0, 0, 255);
     const char* glyph = "i";
@@ -269,27 +275,30 @@ void StylePainter::drawIcon(DeviceContext& dc, const Rect& r, BoxIcon icon) {
         default:
             break;
     }
+    const int inset = std::max(1, s / 16);
     if (icon == BoxIcon::Warning) {
         // A triangle standing on the bottom edge.
-        for (int y = 2; y < 30; ++y) {
-            const int half = (y - 2) / 2 + 1;
-            dc.fillSolidRect({x0 + 16 - half, y0 + y, x0 + 16 + half, y0 + y + 1}, fill);
-            dc.setPixelV(x0 + 16 - half, y0 + y, edge);
-            dc.setPixelV(x0 + 16 + half - 1, y0 + y, edge);
+        const int bottom = s - inset - 1;
+        for (int y = inset; y < bottom; ++y) {
+            const int half = (y - inset) / 2 + 1;
+            dc.fillSolidRect({x0 + s / 2 - half, y0 + y, x0 + s / 2 + half, y0 + y + 1}, fill);
+            dc.setPixelV(x0 + s / 2 - half, y0 + y, edge);
+            dc.setPixelV(x0 + s / 2 + half - 1, y0 + y, edge);
         }
-        dc.fillSolidRect({x0 + 2, y0 + 29, x0 + 30, y0 + 30}, edge);
+        dc.fillSolidRect({x0 + inset, y0 + bottom, x0 + s - inset, y0 + bottom + 1}, edge);
     } else {
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) {
-                const int dx = 2 * x - 31, dy = 2 * y - 31;
+        const int outer = s - 1, inner = s - 3;
+        for (int y = 0; y < s; ++y)
+            for (int x = 0; x < s; ++x) {
+                const int dx = 2 * x - (s - 1), dy = 2 * y - (s - 1);
                 const int d = dx * dx + dy * dy;
-                if (d <= 29 * 29)
+                if (d <= inner * inner)
                     dc.setPixelV(x0 + x, y0 + y, fill);
-                else if (d <= 31 * 31)
+                else if (d <= outer * outer)
                     dc.setPixelV(x0 + x, y0 + y, edge);
             }
     }
-    Rect t{x0, y0 + (icon == BoxIcon::Warning ? 8 : 4), x0 + 32, y0 + 30};
+    Rect t{x0, y0 + (icon == BoxIcon::Warning ? s / 4 : s / 8), x0 + s, y0 + s - inset};
     const int oldMode = dc.setBkMode(TRANSPARENT);
     const ColorRef old = dc.setTextColor(mark);
     dc.drawText(glyph, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
