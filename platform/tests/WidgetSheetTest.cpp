@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/widgets/PropertySheet.h"
@@ -153,6 +155,28 @@ TEST_F(WidgetSheetTest, TheSheetOffersOKAndCancelOnlyAndPlacesPagesInsideTheTabs
         expectMatchesReference(sheet.handle(), "sheet");
     });
     EXPECT_EQ(PropertySheet("空").doModal(host->handle()), -1) << "a sheet needs a page";
+}
+
+// Centred on its owner, or on the screen without one, as quavel -opt opens it.
+TEST_F(WidgetSheetTest, TheSheetIsCentredOnItsOwnerOrOnTheScreen) {
+    for (const bool owned : {true, false}) {
+        SCOPED_TRACE(owned);
+        TestPage page{pageTemplate("音楽ファイル設定", "BGM")};
+        PropertySheet alone{"オプション設定"};
+        alone.addPage(&page);
+        Rect placed;
+        ModalLoop::setIdleHook([&](HWND) {
+            if (!alone.exists() || !placed.isEmpty()) return;
+            placed = getWindowRect(alone.handle());
+            alone.endDialog(IDCANCEL);
+        });
+        alone.doModal(owned ? host->handle() : 0);
+        ModalLoop::setIdleHook(nullptr);
+        ASSERT_FALSE(placed.isEmpty());
+        const Rect around = owned ? getWindowRect(host->handle()) : getWorkArea();
+        EXPECT_LE(std::abs((placed.left + placed.right) - (around.left + around.right)), 1);
+        EXPECT_LE(std::abs((placed.top + placed.bottom) - (around.top + around.bottom)), 1);
+    }
 }
 
 TEST_F(WidgetSheetTest, TabsSelectByClickAndKeyAfterAskingTheParent) {

@@ -1,5 +1,7 @@
 #include "platform/ui/widgets/Dialog.h"
 
+#include <algorithm>
+
 #include "platform/gfx/SysColor.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/UiTrace.h"
@@ -44,6 +46,20 @@ HWND Dialog::item(uint32_t id) const {
     return getDlgItem(handle(), id);
 }
 
+Point Dialog::centredPlace(HWND owner, int width, int height) {
+    const Rect area = getWorkArea();
+    Rect around = area;
+    if (owner) {
+        const Point o = clientToScreen(owner, {0, 0});
+        around = getClientRect(owner).offset(o.x, o.y);
+    }
+    Point at{around.left + (around.width() - width) / 2, around.top + (around.height() - height) / 2};
+    if (area.isEmpty()) return at;
+    at.x = std::max(area.left, std::min(at.x, area.right - width));
+    at.y = std::max(area.top, std::min(at.y, area.bottom - height));
+    return at;
+}
+
 bool Dialog::build(HWND owner, const DialogTemplate& t, bool modal) {
     if (exists()) {
         uiTrace("failed create dialog. already open hwnd=%u", handle());
@@ -68,11 +84,10 @@ bool Dialog::build(HWND owner, const DialogTemplate& t, bool modal) {
         const Point o = clientToScreen(owner, {0, 0});
         place = place.offset(o.x, o.y);
     }
-    if ((t.style & DS_CENTER) && owner && !child) {
-        const Rect c = getClientRect(owner);
-        const Point o = clientToScreen(owner, {0, 0});
-        place.left = o.x + (c.width() - size.width()) / 2;
-        place.top = o.y + (c.height() - size.height()) / 2;
+    if ((t.style & DS_CENTER) && !child) {
+        const Point at = centredPlace(owner, size.width(), size.height());
+        place.left = at.x;
+        place.top = at.y;
     }
     WindowParams p;
     // Shown only once initialised; a page has no frame of its own.

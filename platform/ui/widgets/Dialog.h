@@ -62,6 +62,9 @@ public:
     static void resetDialogColors();
 
 protected:
+    // Where a window of that size goes centred on owner's client area, or on
+    // the screen's work area without an owner; kept on the work area.
+    static Point centredPlace(HWND owner, int width, int height);
     // After the controls exist; true gives the focus to the first tab stop.
     virtual bool onInitDialog(HWND focus, LPARAM initParam);
     virtual void onOK();

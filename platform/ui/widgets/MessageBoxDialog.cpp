@@ -191,16 +191,7 @@ bool MessageBoxDialog::onInitDialog(HWND, LPARAM) {
             plat::moveWindow(h, {x, buttonsTop, x + kButtonW, buttonsTop + kButtonH});
         x += kButtonW + kButtonGap;
     }
-    // Centred on the owner, or on the screen without one; kept on the screen.
-    const HWND owner = getOwner(handle());
-    Rect around = area;
-    if (owner) {
-        const Point o = clientToScreen(owner, {0, 0});
-        around = getClientRect(owner).offset(o.x, o.y);
-    }
-    Point at{around.left + (around.width() - width) / 2, around.top + (around.height() - height) / 2};
-    at.x = std::max(area.left, std::min(at.x, area.right - width));
-    at.y = std::max(area.top, std::min(at.y, area.bottom - height));
+    const Point at = centredPlace(getOwner(handle()), width, height);
     moveWindow({at.x, at.y, at.x + width, at.y + height});
     // The default button takes the focus.
     const LRESULT def = sendMessage(DM_GETDEFID, 0, 0);
