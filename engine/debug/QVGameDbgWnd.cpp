@@ -1,5 +1,7 @@
 #include "engine/debug/QVGameDbgWnd.h"
 
+#include <algorithm>
+
 #include "engine/QVEngineMessages.h"
 #include "engine/debug/QVCmdLogDlg.h"
 #include "engine/debug/QVDbgList.h"
@@ -140,7 +142,9 @@ void QVGameDbgWnd::toggleShown() {
     shown_ = !shown_;
     hide_.setCaption(shown_ ? "Hide" : "Show");
     plat::Rect r = rect();
-    r.bottom = r.top + (shown_ ? kClientHeight : kHiddenHeight);
+    const plat::Rect frame = plat::getWindowFrame(handle());
+    const int hidden = std::max(kHiddenHeight - frame.top - frame.bottom, kButtonRowHeight);
+    r.bottom = r.top + (shown_ ? kClientHeight : hidden);
     moveWindow(r);
     if (varWnd_) varWnd_->setShown(shown_);
 }

@@ -31,7 +31,10 @@ public:
     static constexpr uint32_t kResultsId = 1088;
     static constexpr int kClientWidth = 480;
     static constexpr int kClientHeight = 640;
+    // Hidden, the whole window is 48 pixels high, the display's caption and
+    // borders included; its client keeps at least the row of buttons.
     static constexpr int kHiddenHeight = 48;
+    static constexpr int kButtonRowHeight = 20;
     static constexpr const char* kTitle = "Quavel Debug Window";
 
     // owner: the game screen, which the window resumes; varWnd: the variable

@@ -31,6 +31,11 @@ bool QVTextView::create(plat::HWND parent, const plat::Rect& rect, uint32_t id,
     showNumbers_ = font.showNumbers;
     fontSize_ = font.size > 0 ? font.size : 10;
     font_ = plat::Font::create(fontSize_, 400, font.face);
+    // Glyphs drawn without smoothing in a cell below 12 pixels make "," of
+    // "." and "{" of "["; the script's text gets a cell of 12 at least, and
+    // the lines keep the layout of the size asked, whose spacing leaves room
+    // for it. Numbers and marks keep the size asked.
+    textFont_ = plat::Font::create(std::max(fontSize_, kLeastGlyphCell), 400, font.face);
     plat::WindowParams p;
     p.style = plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_CLIPCHILDREN | plat::WS_BORDER |
               plat::WS_VSCROLL | plat::WS_TABSTOP;
@@ -101,8 +106,10 @@ void QVTextView::paintLine(plat::DeviceContext& dc, int index, int y, plat::Colo
         plat::Rect number{2, y, kNumberRight, y + spacing};
         dc.drawText(plat::format("%d", index + 1), number, plat::DT_RIGHT | plat::DT_SINGLELINE);
     }
+    dc.selectFont(textFont_);
     dc.drawText(QVDbgScript::expandTabs((*lines_)[static_cast<size_t>(index)]), text,
                 plat::DT_LEFT | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+    dc.selectFont(font_);
 }
 
 void QVTextView::paint(plat::DeviceContext& dc) {

@@ -19,6 +19,8 @@ public:
     static constexpr int kNumberRight = 40;
     static constexpr int kTextLeftWithNumbers = 48;
     static constexpr int kGreyColumn = 40;
+    // The smallest glyph cell the listing draws with.
+    static constexpr int kLeastGlyphCell = 12;
 
     struct FontSpec {
         bool showNumbers = true;
@@ -66,7 +68,8 @@ protected:
 
 private:
     const std::vector<std::string>* lines_ = nullptr;
-    std::shared_ptr<plat::Font> font_;
+    std::shared_ptr<plat::Font> font_;      // numbers and marks
+    std::shared_ptr<plat::Font> textFont_;  // the script's text
     int topLine_ = 0;
     bool showNumbers_ = true;
     int fontSize_ = 10;

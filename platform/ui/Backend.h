@@ -40,6 +40,11 @@ public:
     // dirty: the part of the surface that changed since the last present.
     virtual void present(HWND hwnd, const Surface& surface, const Rect& dirty) = 0;
 
+    // The display's own decorations around a top-level window (a window
+    // manager's caption and borders): their width on each side, left in
+    // left, top in top and so on; all 0 without any.
+    virtual Rect frameExtents(HWND hwnd) const = 0;
+
     // The part of the screen windows may use (without panels and task bars).
     virtual Rect workArea() const = 0;
 

@@ -227,6 +227,12 @@ Rect getWorkArea() {
     return ui ? ui->backend->workArea() : Rect{};
 }
 
+Rect getWindowFrame(HWND hwnd) {
+    UiContext* ui = uiContext();
+    WindowNode* n = find(hwnd);
+    return ui && n && !n->isChild() ? ui->backend->frameExtents(hwnd) : Rect{};
+}
+
 HWND setFocus(HWND hwnd) {
     UiContext* ui = uiContext();
     return ui ? ui->input.setFocus(hwnd) : 0;

@@ -75,6 +75,10 @@ PLAT_API HWND windowFromPoint(HWND top, Point p);
 
 // The screen area windows may use, in screen coordinates.
 PLAT_API Rect getWorkArea();
+// The decorations the display draws around a top-level window (its window
+// manager's caption and borders), as widths: left in left, top in top, ...;
+// all 0 for a child, or where the display draws none.
+PLAT_API Rect getWindowFrame(HWND hwnd);
 
 // Focus, capture, activation.
 PLAT_API HWND setFocus(HWND hwnd);

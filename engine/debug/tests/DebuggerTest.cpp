@@ -3,8 +3,11 @@
 // the debug window's own controls over the headless backend.
 #include <gtest/gtest.h>
 
+
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -337,19 +340,75 @@ TEST_F(DebuggerTest, ADoubleClickOnAResultShowsItsWholeTextInTheLogDialog) {
     EXPECT_EQ(shown, whole);
 }
 
-TEST_F(DebuggerTest, HideShrinksTheWindowAndHidesTheVariablesShowRestoresBoth) {
+// Hidden, the whole window is 48 pixels high: what the display draws around
+// it (a window manager's caption and borders) counts, and the row of
+// buttons stays whatever it draws.
+TEST_F(DebuggerTest, HideShrinksTheWholeWindowTo48PixelsAndHidesTheVariablesShowRestoresBoth) {
+    struct Case {
+        plat::Rect frame;  // widths of the display's decorations
+        int client;        // the window's height hidden
+    };
+    const Case cases[] = {{{0, 0, 0, 0}, 48}, {{1, 23, 1, 4}, 21}, {{4, 30, 4, 8}, 20}};
     startDebugged("Only page.\n");
-    const plat::Rect full = dbg().rect();
-    EXPECT_EQ(full.height(), QVGameDbgWnd::kClientHeight);
-    press(dbg().hideButton());
-    EXPECT_EQ(dbg().rect().height(), QVGameDbgWnd::kHiddenHeight);
-    EXPECT_EQ(dbg().rect().width(), full.width());
-    EXPECT_EQ(dbg().hideButton().caption(), "Show");
-    EXPECT_FALSE(vars().isVisible());
-    press(dbg().hideButton());
-    EXPECT_EQ(dbg().rect(), full);
-    EXPECT_EQ(dbg().hideButton().caption(), "Hide");
-    EXPECT_TRUE(vars().isVisible());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.client);
+        plat::headless::setFrameExtents(dbg().handle(), c.frame);
+        const plat::Rect full = dbg().rect();
+        EXPECT_EQ(full.height(), QVGameDbgWnd::kClientHeight);
+        press(dbg().hideButton());
+        EXPECT_EQ(dbg().rect().height(), c.client);
+        EXPECT_EQ(dbg().rect().width(), full.width());
+        EXPECT_EQ(dbg().rect().top, full.top);
+        EXPECT_EQ(dbg().hideButton().caption(), "Show");
+        EXPECT_FALSE(vars().isVisible());
+        press(dbg().hideButton());
+        EXPECT_EQ(dbg().rect(), full);
+        EXPECT_EQ(dbg().hideButton().caption(), "Hide");
+        EXPECT_TRUE(vars().isVisible());
+    }
+}
+
+// The listing's small font keeps "," apart from "." and "{" from "[", which
+// a 10-pixel cell drawn without smoothing does not: there the comma is a
+// taller stop and the brace has no point.
+TEST_F(DebuggerTest, TheListingDrawsCommasAndBracesApartFromStopsAndBrackets) {
+    startDebugged("The page.\n#\n#,\n#.\n#{\n#[\n");
+    const plat::Surface* s = plat::headless::presented(dbg().handle());
+    ASSERT_NE(s, nullptr);
+    const plat::Point top = plat::clientToScreen(dbg().handle(), {0, 0});
+    const plat::Point at = plat::clientToScreen(dbg().listing().handle(), {0, 0});
+    // The dark pixels of a line's text that the line "#" does not have.
+    auto glyph = [&](int index) {
+        std::set<std::pair<int, int>> ink[2];
+        for (int k = 0; k < 2; ++k) {
+            const int y0 = dbg().listing().rowTop(k == 0 ? 1 : index);
+            for (int y = 0; y < dbg().listing().lineSpacing(); ++y)
+                for (int x = QVTextView::kTextLeftWithNumbers; x < QVTextView::kTextLeftWithNumbers + 30; ++x) {
+                    const uint32_t p = s->pixel(at.x - top.x + x, at.y - top.y + y0 + y) & 0xFFFFFF;
+                    if ((p >> 16) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 128) ink[k].insert({y, x});
+                }
+        }
+        std::set<std::pair<int, int>> own;
+        for (const auto& p : ink[1])
+            if (!ink[0].count(p)) own.insert(p);
+        return own;
+    };
+    auto lowest = [](const std::set<std::pair<int, int>>& g) { return g.empty() ? -1 : g.rbegin()->first; };
+    const auto comma = glyph(2), stop = glyph(3);
+    ASSERT_FALSE(comma.empty());
+    ASSERT_FALSE(stop.empty());
+    EXPECT_GT(lowest(comma), lowest(stop)) << "the comma's tail reaches below the stop";
+    // A brace's middle juts out left of its stroke above and below it.
+    auto pointed = [](const std::set<std::pair<int, int>>& g) {
+        std::map<int, int> left;  // row -> leftmost column
+        for (const auto& [y, x] : g)
+            if (!left.count(y) || x < left[y]) left[y] = x;
+        for (auto it = std::next(left.begin()); it != left.end() && std::next(it) != left.end(); ++it)
+            if (it->second < std::prev(it)->second && it->second < std::next(it)->second) return true;
+        return false;
+    };
+    EXPECT_TRUE(pointed(glyph(4))) << "the brace has its point";
+    EXPECT_FALSE(pointed(glyph(5))) << "a bracket has none";
 }
 
 TEST_F(DebuggerTest, TheVariableWindowFollowsTheScopesOfTheRun) {

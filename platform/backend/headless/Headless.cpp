@@ -101,6 +101,10 @@ void setActive(HWND top, bool active) {
     input(e);
 }
 
+void setFrameExtents(HWND top, const Rect& frame) {
+    if (HeadlessBackend* b = backend()) b->setFrameExtents(top, frame);
+}
+
 const Surface* presented(HWND top) {
     HeadlessBackend* b = backend();
     const HeadlessBackend::Screen* s = b ? b->screen(top) : nullptr;

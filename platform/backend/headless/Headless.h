@@ -36,6 +36,9 @@ PLAT_API void key(HWND hwnd, uint32_t vk, uint32_t modifiers = 0);
 PLAT_API void typeText(HWND hwnd, const std::string& cp932);
 PLAT_API void requestClose(HWND top);
 PLAT_API void setActive(HWND top, bool active);
+// The decorations the display is to draw around top, as widths on each side
+// (a window manager's caption and borders); none unless a test says so.
+PLAT_API void setFrameExtents(HWND top, const Rect& frame);
 
 // The pixels last presented for a top-level window, or null.
 PLAT_API const Surface* presented(HWND top);

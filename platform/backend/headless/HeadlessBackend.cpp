@@ -87,6 +87,16 @@ void HeadlessBackend::pushInput(const InputEvent& e) {
     cv_.notify_all();
 }
 
+Rect HeadlessBackend::frameExtents(HWND hwnd) const {
+    const Screen* s = screen(hwnd);
+    return s ? s->frame : Rect{};
+}
+
+void HeadlessBackend::setFrameExtents(HWND hwnd, const Rect& frame) {
+    auto it = screens_.find(hwnd);
+    if (it != screens_.end()) it->second.frame = frame;
+}
+
 const HeadlessBackend::Screen* HeadlessBackend::screen(HWND hwnd) const {
     auto it = screens_.find(hwnd);
     return it == screens_.end() ? nullptr : &it->second;

@@ -25,6 +25,7 @@ public:
         bool shown = false;
         bool shownActive = false;  // the last show activated it
         std::optional<Region> shape;
+        Rect frame;  // the decorations a test says the display draws
         Surface presented;
         int presents = 0;
     };
@@ -38,6 +39,7 @@ public:
     void setTitle(HWND hwnd, const std::string& title) override;
     void setShape(HWND hwnd, const Region* region) override;
     void present(HWND hwnd, const Surface& surface, const Rect& dirty) override;
+    Rect frameExtents(HWND hwnd) const override;
     // A fixed screen, so that centred windows land in the same place every run.
     Rect workArea() const override { return {0, 0, 1024, 768}; }
     void pollInput(std::vector<InputEvent>& out) override;
@@ -47,6 +49,7 @@ public:
     // Safe from any thread.
     void pushInput(const InputEvent& e);
     const Screen* screen(HWND hwnd) const;
+    void setFrameExtents(HWND hwnd, const Rect& frame);
 
 private:
     std::map<HWND, Screen> screens_;

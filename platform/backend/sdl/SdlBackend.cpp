@@ -172,6 +172,16 @@ public:
             uiTrace("failed present. %s", SDL_GetError());
     }
 
+    Rect frameExtents(HWND hwnd) const override {
+        auto it = screens_.find(hwnd);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        // Known once a window manager has framed the window; none without one.
+        if (it == screens_.end() ||
+            SDL_GetWindowBordersSize(it->second.window, &top, &left, &bottom, &right) != 0)
+            return {};
+        return {left, top, right, bottom};
+    }
+
     Rect workArea() const override {
         SDL_Rect r{};
         if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0)
