@@ -8,4 +8,5 @@ set_tests_properties(
   SdlWindow.AltAndALetterTypedOnTheDisplayOpenTheirMenu
   SdlWindow.AnXErrorAboutAWindowAlreadyGoneIsTracedAndPassedOver
   SdlWindow.AShapedPopupShownWithoutActivationShowsTheFrameAtItsCornersAndLeavesTheKeys
+  SdlWindow.APointerLeavingTheWindowUnlightsTheButtonHoldingTheCapture
   PROPERTIES RESOURCE_LOCK qv_display)

@@ -452,6 +452,54 @@ TEST(SdlWindow, AShapedPopupShownWithoutActivationShowsTheFrameAtItsCornersAndLe
     Ui::shutdown();
 }
 
+// Lit while the pointer is over it, as the skinned buttons are: it holds the
+// capture to see the pointer leave.
+class HoverButton : public Window {
+public:
+    bool lit = false;
+
+protected:
+    void onMouseMove(uint32_t, Point p) override {
+        const bool inside = clientRect().contains(p);
+        if (inside && !lit) setCapture(handle());
+        if (!inside && lit) releaseCapture();
+        lit = inside;
+    }
+};
+
+// The pointer leaving the whole window from a button at its edge: the
+// display reports no motion outside, and the button must still hear of it.
+TEST(SdlWindow, APointerLeavingTheWindowUnlightsTheButtonHoldingTheCapture) {
+    Clock::setVirtual(false);
+    if (!Ui::init(BackendKind::Sdl))
+        GTEST_SKIP() << "no display could be opened for SDL2 (DISPLAY unset?)";
+    if (std::system("command -v xdotool >/dev/null") != 0) {
+        Ui::shutdown();
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    {
+        MenuFrame frame;
+        WindowParams p;
+        p.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+        p.rect = {100, 100, 420, 340};
+        p.text = "Quavel hover";
+        ASSERT_TRUE(frame.create(p));
+        HoverButton button;
+        ASSERT_TRUE(button.createChild(frame.handle(), 1, {280, 0, 320, 20}));
+        frame.settle();
+        const Point on = clientToScreen(button.handle(), {20, 10});
+        ASSERT_EQ(std::system(format("xdotool mousemove %d %d >/dev/null 2>&1", on.x, on.y).c_str()), 0);
+        frame.settle();
+        ASSERT_TRUE(button.lit) << "the pointer did not reach the button";
+        // Up and to the right, off the window in one move.
+        ASSERT_EQ(std::system(format("xdotool mousemove %d %d >/dev/null 2>&1", on.x + 200, 5).c_str()), 0);
+        frame.settle();
+        EXPECT_FALSE(button.lit) << "the button stays lit after the pointer left";
+        EXPECT_EQ(getCapture(), 0u);
+    }
+    Ui::shutdown();
+}
+
 std::vector<std::string>& tracedLines() {
     static std::vector<std::string> lines;
     return lines;

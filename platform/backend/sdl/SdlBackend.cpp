@@ -336,6 +336,19 @@ private:
                     case SDL_WINDOWEVENT_EXPOSED:
                         e.type = InputType::Expose;
                         break;
+                    case SDL_WINDOWEVENT_LEAVE: {
+                        // The display reports no motion outside the window:
+                        // one move to where the pointer went tells a window
+                        // holding the capture (a button lit while hovered)
+                        // that it has left.
+                        int gx = 0, gy = 0, wx = 0, wy = 0;
+                        SDL_GetGlobalMouseState(&gx, &gy);
+                        if (SDL_Window* w = SDL_GetWindowFromID(ev.window.windowID))
+                            SDL_GetWindowPosition(w, &wx, &wy);
+                        e.type = InputType::MouseMove;
+                        e.pos = {gx - wx, gy - wy};
+                        break;
+                    }
                     case SDL_WINDOWEVENT_MOVED:
                         e.type = InputType::Moved;
                         e.pos = {ev.window.data1, ev.window.data2};
