@@ -117,8 +117,10 @@ std::unique_ptr<QVParamSet> QVCtrlHost::buildCtrlParams(QVStatement& s) {
     const int count = intParam(s, QVGameParamCustom::kVarlistCount, 0);
     if (count < 1 || count > kMaxParams) return set;
     for (int i = 0; i < count; ++i) {
+        // An item the statement lacks was empty: the game file keeps no empty
+        // text, and the items after it must keep their places.
         std::string text;
-        if (!s.getString(QVGameParamCustom::kVarlistBase + i, text)) continue;
+        s.getString(QVGameParamCustom::kVarlistBase + i, text);
         if (auto value = site_.makeParamValue(text)) set->append(std::move(value));
     }
     return set;

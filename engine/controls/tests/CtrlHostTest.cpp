@@ -265,6 +265,29 @@ TEST_F(CtrlHost, CreatesAControlOnTheGameScreenAndHandsItTheParameters) {
     EXPECT_EQ(host->libraryCount(), 1u);
 }
 
+// A compiled game stores an empty value as no value at all: an empty item
+// of the list still holds its place, as it does in a script read as text,
+// so the values after it keep theirs.
+TEST_F(CtrlHost, AnEmptyItemKeepsItsPlaceInAGameFileReadBack) {
+    CustomStatement& written = createStatement(1201, {10, 20, 100, 50}, {"echo", "", "16", "c"});
+    uint32_t size = 0;
+    ASSERT_TRUE(written.serializeBuffer(true, nullptr, size, 0));
+    std::vector<uint8_t> bytes(size);
+    uint32_t at = 0;
+    ASSERT_TRUE(written.serializeBuffer(true, bytes.data(), at, size));
+    statements.push_back(std::make_unique<CustomStatement>());
+    CustomStatement& read = *statements.back();
+    at = 0;
+    ASSERT_TRUE(read.serializeBuffer(false, bytes.data(), at, size));
+    std::string empty;
+    ASSERT_FALSE(read.getString(180101, empty)) << "the game file keeps no empty text";
+    EXPECT_FALSE(host->execCustom(read));
+    std::vector<std::string> report = lastReport();
+    ASSERT_GE(report.size(), 5u);
+    report.resize(5);
+    EXPECT_EQ(report, (std::vector<std::string>{"What=s:echo", "=s:echo", "=s:", "=i:16", "=s:c"}));
+}
+
 // Variables reach a control as the values they hold: a list as its items
 // (it came as its current item), a number as a number, a text as text; an
 // undefined one is left out (it came as its own name).
