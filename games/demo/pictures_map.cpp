@@ -61,10 +61,27 @@ Rgb walker(int x, int y) {
     return key;
 }
 
+// The keeper, who stands still: row 0 at rest, row 1 waving, four steps
+// each so that a wave lasts long enough to be seen; a green robe on the key
+// colour.
+Rgb keeper(int x, int y) {
+    const Rgb key{255, 0, 255};
+    const int frame = x / kTile, waving = y / kTile;
+    const int cx = x % kTile, cy = y % kTile;
+    if (std::hypot(cx - 16, cy - 8) < 6) return {240, 200, 160};
+    if (cy >= 14 && cy < 31 && std::abs(cx - 16) < 4 + (cy - 14) / 3) return {40, 120, 60};
+    // A raised arm, high and low in turn.
+    const int armTop = frame % 2 == 0 ? 4 : 8;
+    if (waving && cx >= 24 && cx < 27 && cy >= armTop && cy < 16) return {240, 200, 160};
+    return key;
+}
+
 std::string resources() {
     return "<Res><Map>walk<CX>32</CX><CY>32</CY><BmpId>map_tiles.bmp</BmpId></Map>"
            "<Player>walker<PosX>1</PosX><PosY>1</PosY><CX>32</CX><CY>32</CY>"
-           "<BmpId>map_walker.bmp</BmpId></Player></Res>";
+           "<BmpId>map_walker.bmp</BmpId></Player>"
+           "<Player>keeper<PosX>1</PosX><PosY>3</PosY><CX>32</CX><CY>32</CY><Type>1</Type>"
+           "<BmpId>map_keeper.bmp</BmpId><Option><Fixed/></Option></Player></Res>";
 }
 
 std::string map() {
@@ -77,15 +94,21 @@ std::string map() {
                    "</Wall></Cell>";
         xml += "</Line>";
     }
+    // Enter in front of the keeper makes him wave and tell the way; the flag's
+    // cell is a step trigger.
     return xml +
-           "<Chara><Player>walker</Player></Chara>"
+           "<Chara><Player>walker</Player><Player>keeper</Player></Chara>"
            "<EventList><StepTrigger><PosX>8</PosX><PosY>3</PosY><CX>0</CX><CY>0</CY>"
-           "<UserData>flag</UserData></StepTrigger></EventList></Map>";
+           "<UserData>flag</UserData></StepTrigger>"
+           "<KeyTrigger><Key>0x0D</Key><Action>0</Action><Target>1<Type>1"
+           "<TargetAction>1</TargetAction><UserData>The keeper:[BR]the flag waits[BR]east of the"
+           "[BR]sand.</UserData></Type></Target></KeyTrigger></EventList></Map>";
 }
 
 bool writeScene(const std::string& folder) {
     return demo::writeBmp(folder + "/map_tiles.bmp", 4 * kTile, kTile, tiles) &&
            demo::writeBmp(folder + "/map_walker.bmp", 2 * kTile, 4 * kTile, walker) &&
+           demo::writeBmp(folder + "/map_keeper.bmp", 4 * kTile, 2 * kTile, keeper) &&
            demo::writeText(folder + "/map_res.xml", resources()) &&
            demo::writeText(folder + "/map_walk.xml", map());
 }

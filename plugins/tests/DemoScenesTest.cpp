@@ -1,7 +1,7 @@
 // Scenes of the demo game played headless the way a player would, each from
 // the demo's own script with its pictures and data files and the build's
 // plug-ins: what a player must see or click is not covered, and the map is
-// walked and then painted with the palette's tiles.
+// walked (asking the keeper the way) and then painted with the palette's tiles.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,7 +27,7 @@ class DemoScenesTest : public ControlScreenTest {
 protected:
     void SetUp() override {
         ControlScreenTest::SetUp();
-        for (const char* plugin : {"qvp_xmlnode.so", "qvp_actmap.so", "qvp_slot.so"})
+        for (const char* plugin : {"qvp_xmlnode.so", "qvp_actmap.so", "qvp_slot.so", "qvp_bmp.so"})
             installPlugin(plugin);
         const std::string draw = std::string(QV_DEMO_PICTURES) + " '" + files.path() + "'";
         ASSERT_EQ(std::system(draw.c_str()), 0);
@@ -89,7 +89,7 @@ TEST_F(DemoScenesTest, TheSlotMachinesChoicesLeaveItsReelsInSight) {
 TEST_F(DemoScenesTest, TheMapIsWalkedToTheFlagAndThenPaintedWithThePalette) {
     ASSERT_TRUE(play("map"));
     auto& map = *static_cast<QVActionMapCtrl*>(control(1210));
-    ASSERT_TRUE(turnTo("with the arrow keys."));
+    ASSERT_TRUE(turnTo("in green, Enter asks him the way."));
     clickPage();
     // The whole map is in view, the flag too.
     const QVActionMapCtrl::Snapshot s = map.snapshot();
@@ -109,6 +109,11 @@ TEST_F(DemoScenesTest, TheMapIsWalkedToTheFlagAndThenPaintedWithThePalette) {
         plat::headless::keyUp(game->handle(), vk);
         pump();
     };
+    // Enter before the keeper: he waves, and what he says shows beside the map.
+    const int blank = countColour(plat::getWindowRect(windowOf(1211)), 0xFFFFFF);
+    walk(plat::VK_RETURN, 1);
+    EXPECT_EQ(map.snapshot().actives.at(1).action, 1) << "the keeper waves";
+    EXPECT_GT(countColour(plat::getWindowRect(windowOf(1211)), 0xFFFFFF), blank + 20);
     walk(plat::VK_RIGHT, 7);
     walk(plat::VK_DOWN, 2);
     pump();
