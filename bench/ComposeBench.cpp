@@ -1,20 +1,30 @@
-// The game screen's picture work at 640 x 480 x 24, each as a ratio to one
-// memcpy of a frame measured in the same run: composing three layers (an
-// opaque background and two figures on the key colour) into the back buffer
-// as the game screen does, one fade step of the background, and one step of
-// the message box's typewriter reveal.
+// The game screen's frames at 640 x 480 x 24, each as a ratio to one memcpy
+// of a frame measured in the same run. The layers' composition alone (an
+// opaque background and two figures on the key colour), and whole frames as
+// the game makes them, through the real game screen in a window of the
+// headless backend: the effect timer's tick of a background fade, with the
+// message box hidden and shown over it (its background taken again and its
+// text drawn each frame), and the message box's reveal tick of a full page;
+// each with the window's paint (the blit onto its surface) and the present
+// of what changed. What the display itself costs on top is bench/FrameBench.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/BenchRatio.h"
-#include "foundation/QVDibDC.h"
+#include "engine/QVEngineMessages.h"
+#include "engine/screen/QVGameWnd.h"
 #include "foundation/QVEffectDib.h"
 #include "foundation/QVKeyRuns.h"
-#include "foundation/QVMsgLayout.h"
+#include "foundation/QVMessages.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/Styles.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowApi.h"
 
 namespace {
 
@@ -38,16 +48,15 @@ void paint(QVDib& dib, bool figure) {
         }
 }
 
-struct Scene {
+struct Layers {
     QVEffectDib background, left, right;
-    QVDib screen, back;
+    QVDib screen;
     QVKeyRuns leftRuns, rightRuns;
-    Scene() {
+    Layers() {
         background.create({kWidth, kHeight}, 24);
         left.create({kWidth / 2, kHeight}, 24);
         right.create({kWidth / 2, kHeight}, 24);
         screen.create({kWidth, kHeight}, 24);
-        back.create({kWidth, kHeight}, 24);
         paint(background, false);
         paint(left, true);
         paint(right, true);
@@ -67,11 +76,10 @@ void BM_MemcpyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyFrame);
 
-// What the game screen does for one composition.
+// The layers alone, drawn as the game screen draws them.
 void BM_ComposeThreeLayers(benchmark::State& state) {
-    Scene s;
+    Layers s;
     const plat::Point origin{0, 0}, leftAt{0, 0}, rightAt{kWidth / 2, 0};
-    const plat::Size size{kWidth, kHeight};
     for (auto _ : state) {
         // The background covers the screen: the game screen fills nothing.
         s.background.draw(&s.screen, &origin, false);
@@ -79,70 +87,100 @@ void BM_ComposeThreeLayers(benchmark::State& state) {
         // draws its plain picture layers.
         s.leftRuns.copy(s.screen, s.left, leftAt);
         s.rightRuns.copy(s.screen, s.right, rightAt);
-        s.back.copy(&s.screen, &origin, &origin, &size);
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_ComposeThreeLayers);
 
-// One step of a fade of the opaque background over the screen.
-void BM_FadeStep(benchmark::State& state) {
-    Scene s;
-    plat::Clock::setVirtual(true);
-    s.background.setStepCount(16);
-    const plat::Point origin{0, 0};
+// The game screen in a frame window of the headless backend, on its virtual
+// clock, with a background of the screen's size.
+class Screen {
+public:
+    Screen() {
+        plat::Ui::init(plat::BackendKind::Headless);
+        plat::WindowParams p;
+        p.style = plat::WS_POPUP | plat::WS_VISIBLE;
+        p.rect = {0, 0, kWidth, kHeight};
+        // Where the game definition puts the message box: its bottom-left corner at (2, 478).
+        QVGameWnd::messageLimits().anchorX = 2;
+        QVGameWnd::messageLimits().anchorY = 478;
+        frame_.create(p);
+        game.create(frame_.handle(), {0, 0, kWidth, kHeight}, nullptr);
+        paint(game.backgroundLayer(), false);
+        game.redrawNow();
+        plat::Ui::pump();
+    }
+    ~Screen() {
+        game.destroyWindow();
+        frame_.destroyWindow();
+        plat::Ui::shutdown();
+    }
+    // One tick of the timers, and the pump that handles, paints and presents.
+    void tick() {
+        plat::Clock::advance(33);
+        plat::Ui::pump();
+    }
+    void showBox() {
+        plat::sendMessage(game.handle(), WM_QV_COMMAND, QVCommand::kMessage, 0);
+        plat::Ui::pump();
+    }
+    // The background fades out, then in again, without end.
+    void fadeOn() {
+        if (game.transitionRunning()) return;
+        std::array<QVLayerSpec, 3> specs;
+        specs[0].type = fadingIn_ ? QVEffectDib::kFadeIn : QVEffectDib::kFadeOut;
+        fadingIn_ = !fadingIn_;
+        game.setLayers(specs);
+    }
+    // A full page, typed out anew whenever it is all shown.
+    void typeOn() {
+        QVMsgWnd& box = game.messageWindow();
+        if (!box.isRevealDone()) return;
+        static const std::string line(36, 'M');
+        static const std::string page = line + "\n" + line + "\n" + line + "\n" + line;
+        box.setText(page.c_str(), 0, 0);
+        box.setDisplayMode(QVMsgLayout::kModeTypewriter);
+        showBox();
+    }
+
+    QVGameWnd game;
+
+private:
+    plat::Window frame_;
+    bool fadingIn_ = false;
+};
+
+void BM_FadeFrame(benchmark::State& state) {
+    Screen s;
+    if (state.range(0)) s.typeOn();
     for (auto _ : state) {
-        s.background.start(QVEffectDib::kFadeIn);
-        s.background.draw(&s.screen, &origin, false);
-        benchmark::ClobberMemory();
+        state.PauseTiming();
+        s.fadeOn();
+        state.ResumeTiming();
+        s.tick();
     }
 }
-BENCHMARK(BM_FadeStep);
+BENCHMARK(BM_FadeFrame)->Arg(0)->Arg(1)->ArgName("underText");
+
+void BM_TypewriterFrame(benchmark::State& state) {
+    Screen s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.typeOn();
+        state.ResumeTiming();
+        s.tick();
+    }
+}
+BENCHMARK(BM_TypewriterFrame);
 
 }  // namespace
-
-// One typewriter step of a full page: four lines of 36 characters over the
-// screen's picture, revealed two characters a step, and the page begun again
-// when it is shown.
-void BM_TypewriterStep(benchmark::State& state) {
-    Scene s;
-    QVMsgStyle style;
-    style.speed = 2;
-    style.screen = &s.screen;
-    QVMsgLimits limits;
-    limits.anchorMode = 2;
-    limits.anchorX = 2;
-    limits.anchorY = 478;
-    QVMsgLayout layout;
-    plat::Rect box;
-    if (!layout.setupCheck(limits, style, &box)) {
-        state.SkipWithError("no message box");
-        return;
-    }
-    layout.refreshBackground();
-    const std::string line(36, 'M');
-    const std::string page = line + "\n" + line + "\n" + line + "\n" + line;
-    QVDibDC dc(&layout.surface(), nullptr, 0, plat::TRANSPARENT);
-    for (auto _ : state) {
-        if (layout.isRevealDone()) {
-            state.PauseTiming();
-            layout.setText(page.c_str(), nullptr, 0);
-            layout.setDisplayMode(QVMsgLayout::kModeTypewriter);
-            layout.draw(&dc);
-            state.ResumeTiming();
-        }
-        layout.step();
-        layout.draw(&dc);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_TypewriterStep);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* name : {"BM_ComposeThreeLayers", "BM_FadeStep", "BM_TypewriterStep"})
+    for (const char* name : {"BM_ComposeThreeLayers", "BM_FadeFrame/underText:0",
+                             "BM_FadeFrame/underText:1", "BM_TypewriterFrame"})
         reporter.printRatio(name, "BM_MemcpyFrame");
     benchmark::Shutdown();
     return 0;

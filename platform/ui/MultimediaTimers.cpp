@@ -1,5 +1,7 @@
 #include "platform/ui/MultimediaTimers.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 #include "platform/ui/DueOrder.h"
@@ -104,6 +106,8 @@ uint32_t MultimediaTimers::sleepFor(uint32_t now) {
 }
 
 void MultimediaTimers::threadMain() {
+    // Named for profilers and for the frame benchmark, which counts its wake-ups.
+    pthread_setname_np(pthread_self(), "qv-timers");
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         const uint32_t wait = sleepForLocked(Clock::now());
