@@ -45,18 +45,25 @@ TEST(Archive, ValueNamesTheArchiveAndFileOptionTheFolder) {
 }
 
 // A file is copied into the archive a piece at a time: packing a 64 MiB file
-// (sparse, so the test writes little) keeps the program far below that size.
+// (sparse, so the test writes little) takes the program little more memory
+// than packing a small one.
 TEST(Archive, ALargeFileIsPackedInBoundedMemory) {
+    // The largest resident size of any program run so far, in KiB.
+    auto largest = [] {
+        rusage usage{};
+        EXPECT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+        return usage.ru_maxrss;
+    };
     GameFolder game;
     game.write("bg.bmp", "picture bytes");
+    ASSERT_EQ(game.run("-ar").status, 0);
+    const long small = largest();
     constexpr uintmax_t kSize = uintmax_t{64} << 20;
     game.write("big.dat", "");
     std::filesystem::resize_file(game.file("big.dat"), kSize);
     const RunResult r = game.run("-ar");
     ASSERT_EQ(r.status, 0) << r.errors;
-    rusage usage{};
-    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
-    EXPECT_LT(usage.ru_maxrss, 48L * 1024) << "kilobytes at most in one process";
+    EXPECT_LT(largest(), small + 16 * 1024) << "KiB; " << small << " KiB for the small folder";
     QVArchive ar;
     ASSERT_TRUE(ar.open(game.path().c_str(), "qvs_arc.dat"));
     const auto& entries = ar.findSection("Default")->entries();

@@ -15,7 +15,7 @@ class FailedWrite : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string why = smalldisk::unavailable();
-        if (!why.empty()) GTEST_SKIP() << why;
+        if (!why.empty()) QV_SKIP_OR_FAIL(why);
     }
     bool says(const RunResult& r, const std::string& text) const {
         return r.errors.find(text) != std::string::npos;

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace smalldisk {
@@ -18,10 +20,18 @@ std::string unavailable() {
 
 RunResult run(const GameFolder& game, const std::string& arguments, const Disk& disk) {
     const std::string g = game.path();
-    // The program and the platform library take most of it.
+    // Room for the program and its libraries (larger in a sanitizer build),
+    // and some for the game's files and what the run writes.
+    uintmax_t size = 32u << 20;
+    for (const auto& e : std::filesystem::directory_iterator(g)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_regular_file() && (name == "quavel" || e.path().extension() == ".so"))
+            size += e.file_size();
+    }
     std::ofstream(game.file("smalldisk.sh"))
         << "G='" << g << "'; D=\"$G/disk\"\n"
-        << "mkdir -p \"$D\" && mount -t tmpfs -o size=96m tmpfs \"$D\" || exit 97\n"
+        << "mkdir -p \"$D\" && mount -t tmpfs -o size=" << (size >> 20) + 1
+        << "m tmpfs \"$D\" || exit 97\n"
         << "cd \"$G\" || exit 97\n"
         << "for f in * .[!.]*; do\n"
         << "  case \"$f\" in disk|smalldisk.sh|'*'|'.[!.]*') ;;\n"

@@ -519,18 +519,21 @@ TEST_F(DataExec, NamesThatLeaveTheGameFolderAreRefused) {
     const std::string up = "../" + plat::fs::fromNative(
                                        outside.path().substr(outside.path().rfind('/') + 1)) +
                            "/";
-    const std::string refused = "name outside the game folder refused. name=";
+    // The line that names a refused name, and why: these names are rooted,
+    // start with "..", or lead through a link.
+    auto refused = [](const std::string& name) {
+        return "name outside the game folder refused. name=" + name + " (" +
+               (name[0] == '/'   ? "rooted or with a drive"
+                : name[0] == '.' ? "a \"..\" part"
+                                 : "a link leading out of the folder") +
+               ")";
+    };
 
     // Libraries: "dll file not found", as for a missing one.
     for (const std::string& dll : {up + "outside.dll", outside.file("outside.dll"),
                                    std::string("sub/out/outside.dll")}) {
         run({{"Mode", "Create"}, {"Handle", "$a"}, {"DllName", dll}, {"SrcName", "x.xml"}});
-        EXPECT_TRUE(trace.contains(refused + dll + " (" +
-                                   (dll[0] == '/' ? "rooted or with a drive"
-                                    : dll[0] == '.' ? "a \"..\" part"
-                                                    : "a link leading out of the folder") +
-                                   ")"))
-            << dll;
+        EXPECT_TRUE(trace.contains(refused(dll))) << dll;
         EXPECT_EQ(tree("$a"), nullptr) << dll;
     }
     EXPECT_EQ(exec->libraries().size(), 0u);
@@ -539,12 +542,7 @@ TEST_F(DataExec, NamesThatLeaveTheGameFolderAreRefused) {
     for (const std::string& src : {up + "party.xml", outside.file("party.xml"),
                                    std::string("linked.xml"), std::string("sub/out/party.xml")}) {
         load("$a", src);
-        EXPECT_TRUE(trace.contains(refused + src + " (" +
-                                   (src[0] == '/' ? "rooted or with a drive"
-                                    : src[0] == '.' ? "a \"..\" part"
-                                                    : "a link leading out of the folder") +
-                                   ")"))
-            << src;
+        EXPECT_TRUE(trace.contains(refused(src))) << src;
         EXPECT_EQ(tree("$a"), nullptr) << src;
     }
 
@@ -557,6 +555,7 @@ TEST_F(DataExec, NamesThatLeaveTheGameFolderAreRefused) {
         ASSERT_TRUE(runVar(*scope, "", "$LastErrNo", "0"));
         run({{"Mode", "Save"}, {"Handle", "$a"}, {"DllName", "qvp_xmlnode.dll"}, {"SaveName", file}});
         EXPECT_EQ(lastErr(), QVDataExec::kSaveRefused) << file;
+        EXPECT_TRUE(trace.contains(refused(file))) << file;
         EXPECT_EQ(trace.count("success save. file=" + game.file(file)), 0u) << file;
     }
     EXPECT_FALSE(plat::fs::exists(outside.file("saved.xml")));
