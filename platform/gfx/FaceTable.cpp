@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <future>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -62,14 +63,24 @@ extern "C" void __lsan_enable() __attribute__((weak));
 namespace plat {
 namespace {
 
+FcConfig* loadConfig() {
+    // fontconfig drops a few blocks while it parses its configuration; they
+    // are its own, once per process, and would fail every leak check.
+    if (__lsan_disable) __lsan_disable();
+    FcConfig* loaded = FcInitLoadConfigAndFonts();
+    if (__lsan_enable) __lsan_enable();
+    return loaded;
+}
+
+// The configuration's load, begun by preload on a thread of its own or else
+// by the first lookup on its own thread.
+std::once_flag g_loadBegun;
+std::future<FcConfig*> g_load;
+
 FcConfig* config() {
     static FcConfig* c = [] {
-        // fontconfig drops a few blocks while it parses its configuration; they
-        // are its own, once per process, and would fail every leak check.
-        if (__lsan_disable) __lsan_disable();
-        FcConfig* loaded = FcInitLoadConfigAndFonts();
-        if (__lsan_enable) __lsan_enable();
-        return loaded;
+        std::call_once(g_loadBegun, [] { g_load = std::async(std::launch::deferred, loadConfig); });
+        return g_load.get();
     }();
     return c;
 }
@@ -131,6 +142,10 @@ std::string popFamily() {
 }
 
 }  // namespace
+
+void FaceTable::preload() {
+    std::call_once(g_loadBegun, [] { g_load = std::async(std::launch::async, loadConfig); });
+}
 
 std::string FaceTable::familyFor(std::string_view faceName) {
     for (const Alias& a : kAliases) {

@@ -17,6 +17,10 @@ struct FaceFile {
 
 class PLAT_API FaceTable {
 public:
+    // Begins loading fontconfig's configuration (some fifty files and the
+    // font caches) on a thread of its own, so that it is ready, or nearly,
+    // when the first face is looked up; lookups wait for it.
+    static void preload();
     // The fontconfig family asked for a face name (cp932), after the table.
     static std::string familyFor(std::string_view faceName);
     // The file for a face name; an empty path when nothing is installed.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/FaceTable.h"
@@ -51,6 +54,24 @@ TEST(FontFaceTable, PopAndUnknownFacesStillCoverJapanese) {
         const plat::Glyph& b = font->glyph(L'い');
         EXPECT_NE(a.bits, b.bits) << face;
     }
+}
+
+// Each test is a process of its own: here the configuration is still loading
+// on preload's thread when the lookups begin, and they must wait for it.
+TEST(FontFaceTable, LookupsWhileThePreloadRunsWaitForIt) {
+    plat::FaceTable::preload();
+    const char* const faces[] = {"ＭＳ ゴシック", "ＭＳ 明朝", "HGP創英角ﾎﾟｯﾌﾟ体", "MS PGothic"};
+    std::vector<std::string> found(std::size(faces));
+    std::vector<std::thread> lookups;
+    for (size_t i = 0; i < std::size(faces); ++i)
+        lookups.emplace_back([&, i] { found[i] = plat::FaceTable::find(faces[i], false).path; });
+    plat::FaceTable::preload();  // a second call begins nothing
+    for (std::thread& t : lookups) t.join();
+    for (size_t i = 0; i < std::size(faces); ++i) {
+        EXPECT_FALSE(found[i].empty()) << faces[i];
+        EXPECT_EQ(found[i], plat::FaceTable::find(faces[i], false).path) << faces[i];
+    }
+    EXPECT_NE(found[0], found[1]);
 }
 
 TEST(FontMetrics, PositiveHeightIsTheCellNegativeTheCharacter) {

@@ -6,6 +6,7 @@
 
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/gfx/FaceTable.h"
 #include "platform/net/AsyncSocket.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/QuitSignals.h"
@@ -91,6 +92,9 @@ bool Ui::init(BackendKind kind) {
         uiTrace("failed init ui. already initialised");
         return false;
     }
+    // The display's first frame has text in it: fontconfig loads while the
+    // display is opened, which is mostly waiting on the display server.
+    if (kind == BackendKind::Sdl) FaceTable::preload();
     std::unique_ptr<Backend> backend =
         kind == BackendKind::Headless ? createHeadlessBackend() : createSdlBackend();
     if (!backend) {
