@@ -66,6 +66,10 @@ TEST_P(OptionsWindow, AKeyEndsTheSheet) {
     // window has the keyboard is lost.
     shell("for i in $(seq 80); do xdotool key --window " + window + " " + GetParam() +
           " 2>/dev/null; sleep 0.25; [ -s '" + game.file("status.out") + "' ] && break; done");
+    // Where the window has the display's focus, xdotool presses the key on
+    // the display itself and, the window gone by the time it lets go, leaves
+    // it held: a held key would reach the next test's window.
+    shell(std::string("xdotool keyup ") + GetParam() + " 2>/dev/null");
     if (!game.exists("status.out") || game.read("status.out").empty())
         FAIL() << "the sheet did not end on " << GetParam();
     EXPECT_EQ(std::atoi(game.read("status.out").c_str()), 0) << game.read("stderr.out");
