@@ -64,7 +64,28 @@ protected:
         return found;
     }
 
+    // Holds a key down on the map for as many rounds as it takes to move
+    // steps cells (one round moves, the next pauses, then each moves).
+    void press(QVActionMapCtrl& map, uint32_t vk, int steps) {
+        plat::setFocus(map.handle());
+        plat::headless::keyDown(game->handle(), vk);
+        pump();
+        for (int i = 0; i < steps + 1; ++i) {
+            runOneRound(map, seen_);
+            pump();
+        }
+        plat::headless::keyUp(game->handle(), vk);
+        pump();
+    }
+    // Right along the top row to the flag's column, then down to the flag.
+    void walkToTheFlag(QVActionMapCtrl& map) {
+        press(map, plat::VK_RIGHT, 7);
+        press(map, plat::VK_DOWN, 2);
+        pump();
+    }
+
     std::string script_;
+    uint32_t seen_ = 0;
 };
 
 TEST_F(DemoScenesTest, TheSlotMachinesChoicesLeaveItsReelsInSight) {
@@ -95,28 +116,13 @@ TEST_F(DemoScenesTest, TheMapIsWalkedToTheFlagAndThenPaintedWithThePalette) {
     const QVActionMapCtrl::Snapshot s = map.snapshot();
     EXPECT_EQ(s.viewColumns, s.cx);
     EXPECT_EQ(s.viewRows, s.cy);
-    // Right along the top row to the flag's column, then down to the flag.
-    uint32_t seen = 0;
-    auto walk = [&](uint32_t vk, int steps) {
-        plat::setFocus(map.handle());
-        plat::headless::keyDown(game->handle(), vk);
-        pump();
-        // One round moves, the next pauses, then each moves.
-        for (int i = 0; i < steps + 1; ++i) {
-            runOneRound(map, seen);
-            pump();
-        }
-        plat::headless::keyUp(game->handle(), vk);
-        pump();
-    };
+    auto walk = [&](uint32_t vk, int steps) { press(map, vk, steps); };
     // Enter before the keeper: he waves, and what he says shows beside the map.
     const int blank = countColour(plat::getWindowRect(windowOf(1211)), 0xFFFFFF);
     walk(plat::VK_RETURN, 1);
     EXPECT_EQ(map.snapshot().actives.at(1).action, 1) << "the keeper waves";
     EXPECT_GT(countColour(plat::getWindowRect(windowOf(1211)), 0xFFFFFF), blank + 20);
-    walk(plat::VK_RIGHT, 7);
-    walk(plat::VK_DOWN, 2);
-    pump();
+    walkToTheFlag(map);
     ASSERT_EQ(shownText(), "The figure has found the flag.");
 
     ASSERT_TRUE(turnTo("Click a tile in the palette, then"));
@@ -139,7 +145,7 @@ TEST_F(DemoScenesTest, TheMapIsWalkedToTheFlagAndThenPaintedWithThePalette) {
     const uint32_t grass = at(1210, cell.x, cell.y);
     plat::headless::click(map.handle(), cell);
     pump();
-    runOneRound(map, seen);
+    runOneRound(map, seen_);
     pump();
     pump();
     EXPECT_EQ(map.cellTile(2, 6), 3);
@@ -148,6 +154,20 @@ TEST_F(DemoScenesTest, TheMapIsWalkedToTheFlagAndThenPaintedWithThePalette) {
 
     EXPECT_TRUE(turnTo("The map is built, and the story"));
     EXPECT_EQ(control(1210), nullptr);
+}
+
+// The map takes the keys while its page is still being read: a figure that
+// reaches the flag before the page is turned has found it all the same.
+TEST_F(DemoScenesTest, TheFlagReachedBeforeThePageIsTurnedEndsTheWalk) {
+    ASSERT_TRUE(play("map"));
+    auto& map = *static_cast<QVActionMapCtrl*>(control(1210));
+    ASSERT_TRUE(turnTo("in green, Enter asks him the way."));
+    walkToTheFlag(map);
+    const QVActionMapCtrl::Snapshot s = map.snapshot();
+    ASSERT_EQ(s.actives.at(0).x, 8);
+    ASSERT_EQ(s.actives.at(0).y, 3);
+    clickPage();
+    EXPECT_EQ(shownText(), "The figure has found the flag.");
 }
 
 }  // namespace
