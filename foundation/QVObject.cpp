@@ -29,23 +29,23 @@ bool QVObject::checkParamName(const char* name, const char* value, std::string* 
 int QVObject::getMaxTextLength() const { return kDefaultMaxTextLength; }
 
 bool QVObject::getText(int id, std::string& out) const {
-    auto it = values_.find(id);
-    if (it == values_.end()) return false;
-    out = it->second;
+    const int at = values_.find(id);
+    if (at < 0) return false;
+    out = values_.textAt(static_cast<size_t>(at));
     return true;
 }
 
 bool QVObject::getString(int id, std::string& out) const { return getText(id, out); }
 
 int QVObject::getIntValue(int id) const {
-    auto it = values_.find(id);
-    return it == values_.end() ? -1 : toInt(it->second);
+    const int at = values_.find(id);
+    return at < 0 ? -1 : toInt(values_.textAt(static_cast<size_t>(at)));
 }
 
 bool QVObject::getInt(int id, int& out) const {
-    auto it = values_.find(id);
-    if (it == values_.end()) return false;
-    out = toInt(it->second);
+    const int at = values_.find(id);
+    if (at < 0) return false;
+    out = toInt(values_.textAt(static_cast<size_t>(at)));
     return true;
 }
 
@@ -64,11 +64,11 @@ bool QVObject::getValues(std::vector<QVParamEntry>& entries) const {
 }
 
 bool QVObject::getAllValues(std::vector<QVParamEntry>& out) const {
-    for (const auto& [id, text] : values_) out.emplace_back(id, text);
+    for (const auto& [id, text] : values_) out.emplace_back(id, std::string(text));
     return !out.empty();
 }
 
-bool QVObject::hasParam(int id) const { return values_.count(id) != 0; }
+bool QVObject::hasParam(int id) const { return values_.contains(id); }
 
 bool QVObject::setInt(int id, int value) { return setString(id, plat::format("%d", value)); }
 
@@ -88,10 +88,12 @@ bool QVObject::setTextByName(const char* name, const char* text) {
 
 bool QVObject::setValues(const std::vector<QVParamEntry>& entries) {
     bool any = false;
-    for (auto& [id, text] : values_) {
+    for (size_t i = 0; i < values_.size(); ++i) {
+        const int32_t id = values_.idAt(i);
         for (const QVParamEntry& entry : entries) {
-            if (entry.id == id && textFits(std::strlen(entry.text.c_str()))) {
-                text = entry.text.c_str();
+            const size_t length = std::strlen(entry.text.c_str());
+            if (entry.id == id && textFits(length)) {
+                values_.setAt(i, std::string_view(entry.text.c_str(), length));
                 any = true;
                 break;
             }
@@ -111,7 +113,7 @@ bool QVObject::addTextByName(const char* name, const char* text) {
 bool QVObject::addInt(int id, int value) {
     std::string text = plat::format("%d", value);
     if (hasParam(id)) return setString(id, text);
-    values_[id] = text;
+    values_.put(id, text);
     return true;
 }
 
@@ -122,15 +124,15 @@ void QVObject::copyTo(QVObject& target) const {
     target.values_ = values_;
 }
 
-bool QVObject::storeText(int id, const std::string& text, bool insert) {
+bool QVObject::storeText(int id, std::string_view text, bool insert) {
     if (!textFits(text.size())) return false;
-    auto it = values_.find(id);
-    if (it != values_.end()) {
-        it->second = text;
+    const int at = values_.find(id);
+    if (at >= 0) {
+        values_.setAt(static_cast<size_t>(at), text);
         return true;
     }
     if (!insert) return false;
-    values_.emplace(id, text);
+    values_.put(id, text);
     return true;
 }
 
@@ -146,7 +148,7 @@ void QVObject::storeRead(int id, const char* data, size_t length) {
     }
     const void* zero = std::memchr(data, 0, length);
     if (zero) length = static_cast<size_t>(static_cast<const char*>(zero) - data);
-    storeText(id, std::string(data, length), true);
+    storeText(id, std::string_view(data, length), true);
 }
 
 int QVObject::getKind() const { return 1; }
@@ -241,7 +243,7 @@ bool QVObject::readTextById(const std::string& text) {
         std::string name, value;
         if (!splitElement(element, name, value)) return false;
         int id = toInt(name);
-        if (!acceptsStoredId(id) || !storeText(id, value.c_str(), true)) return false;
+        if (!acceptsStoredId(id) || !storeText(id, value, true)) return false;
     }
     return true;
 }

@@ -12,11 +12,11 @@
 // save record's numbered variables) widens acceptsStoredId.
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "foundation/QVParamEntry.h"
+#include "foundation/QVValueBlock.h"
 
 class QVObject {
 public:
@@ -91,7 +91,8 @@ public:
     // Whether the readers may store a value under id. Default: id is present.
     virtual bool acceptsStoredId(int id) const;
 
-    const std::map<int32_t, std::string>& values() const { return values_; }
+    // The values in ascending id order, as (id, text) pairs.
+    const QVValueBlock& values() const { return values_; }
 
     // Little-endian fields of the binary forms, shared by every binary reader
     // and writer of bags, lists and archives. fits: length bytes from position
@@ -112,7 +113,7 @@ protected:
     void storeRead(int id, const char* data, size_t length);
 
 private:
-    bool storeText(int id, const std::string& text, bool insert);
+    bool storeText(int id, std::string_view text, bool insert);
     bool textFits(size_t length) const;
     bool writeTextForm(std::string& text, int form);
     bool readTextByName(const std::string& text, std::string* error);
@@ -122,5 +123,5 @@ private:
     bool writeFile(std::FILE* file) const;
     bool readFile(std::FILE* file);
 
-    std::map<int32_t, std::string> values_;
+    QVValueBlock values_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <string_view>
 
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
@@ -12,108 +13,199 @@ const wchar_t* const kTrimSet = L" \r\n";
 
 namespace {
 
-std::wstring wide(const char* text) { return text ? plat::text::toWide(text) : std::wstring(); }
+using plat::text::CharReader;
 
-bool inSet(wchar_t c, const std::wstring& set) { return set.find(c) != std::wstring::npos; }
+std::string_view view(const char* text) { return text ? std::string_view(text) : std::string_view(); }
 
-// Removes leading (left) or trailing characters of set; true when any went.
-bool trimWide(std::wstring& w, const std::wstring& set, bool left) {
-    if (set.empty()) return false;
-    size_t n = 0;
-    if (left) {
-        while (n < w.size() && inSet(w[n], set)) ++n;
-        w.erase(0, n);
-    } else {
-        while (n < w.size() && inSet(w[w.size() - 1 - n], set)) ++n;
-        w.resize(w.size() - n);
-    }
-    return n > 0;
+bool inSet(wchar_t c, std::wstring_view set) {
+    for (wchar_t s : set)
+        if (s == c) return true;
+    return false;
 }
 
-bool trimText(std::string& text, const std::wstring& set, bool left) {
-    std::wstring w = wide(text.c_str());
-    if (!trimWide(w, set, left)) return false;
-    text = plat::text::fromWide(w);
+// Characters below 0x40 are neither lead nor trail bytes: wherever such a byte
+// stands it is a character of its own, and no other byte decodes to it. Sets
+// made only of them are matched byte by byte.
+bool isLowAscii(wchar_t c) { return c >= 0 && c < 0x40; }
+
+bool allLowAscii(std::wstring_view set) {
+    for (wchar_t c : set)
+        if (!isLowAscii(c)) return false;
     return true;
 }
 
-void trimBoth(std::wstring& w) {
-    trimWide(w, kTrimSet, true);
-    trimWide(w, kTrimSet, false);
+bool inByteSet(char c, std::wstring_view set) { return inSet(static_cast<unsigned char>(c), set); }
+
+// The bytes of text that remain when characters of set are taken off its
+// start (left) and its end (right).
+std::string_view trimmed(std::string_view text, std::wstring_view set, bool left, bool right) {
+    size_t begin = 0, end = text.size();
+    if (allLowAscii(set)) {
+        if (left)
+            while (begin < end && inByteSet(text[begin], set)) ++begin;
+        if (right)
+            while (end > begin && inByteSet(text[end - 1], set)) --end;
+        return text.substr(begin, end - begin);
+    }
+    size_t first = std::string_view::npos, lastEnd = 0;
+    for (CharReader r(text); !r.atEnd();) {
+        const size_t at = r.pos();
+        if (inSet(r.next(), set)) continue;
+        if (first == std::string_view::npos) first = at;
+        lastEnd = r.pos();
+        if (!right) break;
+    }
+    if (first == std::string_view::npos) return text.substr(0, 0);
+    if (left) begin = first;
+    if (right) end = lastEnd;
+    return text.substr(begin, end - begin);
 }
 
-// The walk shared by both token splitters.
-bool splitTokens(const char* text, const std::wstring& set, bool quoted, int& count,
+// A trimmed text is handed back through the codec, as a conversion to wide
+// characters and back would give it.
+bool trimText(std::string& text, std::wstring_view set, bool left) {
+    if (set.empty()) return false;
+    const std::string_view kept = trimmed(text, set, left, !left);
+    if (kept.size() == text.size()) return false;
+    text = plat::text::canonical(kept);
+    return true;
+}
+
+// The delimiter texts of the splitters as wide sets.
+std::wstring wideSet(const char* delimiters) {
+    std::wstring set;
+    for (CharReader r(view(delimiters)); !r.atEnd();) set += r.next();
+    return set;
+}
+
+// The walk shared by both token splitters. A quote in quoted mode is dropped,
+// so such a token is gathered from the stretches between quotes, each through
+// the codec on its own as the characters it holds would be.
+bool splitTokens(const char* text, std::wstring_view set, bool quoted, int& count,
                  std::vector<std::string>& tokens) {
     if (set.empty()) return false;
     tokens.clear();
-    std::wstring cur;
+    const std::string_view t = view(text);
+    std::string gathered;
+    size_t from = 0;
+    auto endToken = [&](size_t at) {
+        const std::string_view stretch = t.substr(from, at - from);
+        if (gathered.empty()) {
+            tokens.push_back(plat::text::canonical(trimmed(stretch, kTrimSet, true, true)));
+        } else {
+            plat::text::appendCanonical(gathered, stretch);
+            tokens.emplace_back(trimmed(gathered, kTrimSet, true, true));
+            gathered.clear();
+        }
+    };
     bool inQuotes = false;
-    for (wchar_t c : wide(text)) {
+    for (CharReader r(t); !r.atEnd();) {
+        const size_t at = r.pos();
+        const wchar_t c = r.next();
         if (quoted && c == L'"') {
+            plat::text::appendCanonical(gathered, t.substr(from, at - from));
+            from = r.pos();
             inQuotes = !inQuotes;
         } else if (!inQuotes && inSet(c, set)) {
-            appendToken(cur.c_str(), tokens);
-            cur.clear();
-        } else {
-            cur += c;
+            endToken(at);
+            from = r.pos();
         }
     }
-    appendToken(cur.c_str(), tokens);
+    endToken(t.size());
     const int found = static_cast<int>(tokens.size());
     const bool ok = count == 1 || count == found;
     count = found;
     return ok;
 }
 
-bool splitInTwo(const char* text, const std::wstring& set, bool last, std::string& left, std::string& right) {
-    const std::wstring w = wide(text);
-    if (w.empty() || set.empty()) return false;
-    const size_t at = last ? w.find_last_of(set) : w.find_first_of(set);
-    if (at == std::wstring::npos) return false;
-    std::wstring l = w.substr(0, at), r = w.substr(at + 1);
-    trimBoth(l);
-    trimBoth(r);
-    left = plat::text::fromWide(l);
-    right = plat::text::fromWide(r);
+bool splitInTwo(const char* text, std::wstring_view set, bool last, std::string& left, std::string& right) {
+    const std::string_view t = view(text);
+    if (t.empty() || set.empty()) return false;
+    size_t at = std::string_view::npos, after = 0;
+    for (CharReader r(t); !r.atEnd();) {
+        const size_t pos = r.pos();
+        if (!inSet(r.next(), set)) continue;
+        at = pos;
+        after = r.pos();
+        if (!last) break;
+    }
+    if (at == std::string_view::npos) return false;
+    left = plat::text::canonical(trimmed(t.substr(0, at), kTrimSet, true, true));
+    right = plat::text::canonical(trimmed(t.substr(after), kTrimSet, true, true));
     return true;
+}
+
+wchar_t upperWide(wchar_t c) {
+    if (c < 0x80) return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - (L'a' - L'A')) : c;
+    return plat::text::toUpperWide(c);
+}
+
+wchar_t lowerWide(wchar_t c) {
+    if (c < 0x80) return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
+    return plat::text::toLowerWide(c);
 }
 
 }  // namespace
 
-bool trimLeftChar(std::string& text, wchar_t c) { return trimText(text, std::wstring(1, c), true); }
+bool trimLeftChar(std::string& text, wchar_t c) { return trimText(text, std::wstring_view(&c, 1), true); }
 bool trimLeftSet(std::string& text, const wchar_t* set) { return trimText(text, set ? set : L"", true); }
-bool trimRightChar(std::string& text, wchar_t c) { return trimText(text, std::wstring(1, c), false); }
+bool trimRightChar(std::string& text, wchar_t c) { return trimText(text, std::wstring_view(&c, 1), false); }
 bool trimRightSet(std::string& text, const wchar_t* set) { return trimText(text, set ? set : L"", false); }
 
 bool cutAtLast(std::string& text, wchar_t c) {
-    std::wstring w = wide(text.c_str());
-    size_t at = w.rfind(c);
-    if (at == std::wstring::npos) return false;
-    while (at > 0 && w[at - 1] == c) --at;
-    w.resize(at);
-    text = plat::text::fromWide(w);
+    // Where the run of c that holds the last c begins.
+    size_t cut = std::string::npos, runStart = 0;
+    bool inRun = false;
+    for (CharReader r(text); !r.atEnd();) {
+        const size_t at = r.pos();
+        if (r.next() != c) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun) runStart = at;
+        inRun = true;
+        cut = runStart;
+    }
+    if (cut == std::string::npos) return false;
+    text = plat::text::canonical(std::string_view(text).substr(0, cut));
     return true;
 }
 
 int countChar(const char* text, wchar_t c) {
+    const std::string_view t = view(text);
+    if (isLowAscii(c)) return static_cast<int>(std::count(t.begin(), t.end(), static_cast<char>(c)));
     int n = 0;
-    for (wchar_t w : wide(text)) n += w == c;
+    for (CharReader r(t); !r.atEnd();) n += r.next() == c;
     return n;
 }
 
 bool removeChar(const char* text, wchar_t c, std::string& out) {
-    std::wstring w = wide(text);
-    std::erase(w, c);
-    out = plat::text::fromWide(w);
+    const std::string_view t = view(text);
+    std::string kept;
+    size_t from = 0;
+    for (CharReader r(t); !r.atEnd();) {
+        const size_t at = r.pos();
+        if (r.next() != c) continue;
+        plat::text::appendCanonical(kept, t.substr(from, at - from));
+        from = r.pos();
+    }
+    plat::text::appendCanonical(kept, t.substr(from));
+    out = std::move(kept);
     return true;
 }
 
-bool containsChar(const char* text, wchar_t c) { return wide(text).find(c) != std::wstring::npos; }
+bool containsChar(const char* text, wchar_t c) {
+    const std::string_view t = view(text);
+    if (isLowAscii(c)) return t.find(static_cast<char>(c)) != std::string_view::npos;
+    for (CharReader r(t); !r.atEnd();)
+        if (r.next() == c) return true;
+    return false;
+}
 
 bool containsCharUnquoted(const char* text, wchar_t c) {
     bool quoted = false;
-    for (wchar_t w : wide(text)) {
+    for (CharReader r(view(text)); !r.atEnd();) {
+        const wchar_t w = r.next();
         if (w == L'"')
             quoted = !quoted;
         else if (!quoted && w == c)
@@ -123,64 +215,82 @@ bool containsCharUnquoted(const char* text, wchar_t c) {
 }
 
 bool endsWithChar(const char* text, wchar_t c) {
-    const std::wstring w = wide(text);
-    return !w.empty() && w.back() == c;
+    const std::string_view t = view(text);
+    if (t.empty()) return false;
+    if (isLowAscii(c)) return t.back() == static_cast<char>(c);
+    wchar_t lastChar = 0;
+    for (CharReader r(t); !r.atEnd();) lastChar = r.next();
+    return lastChar == c;
 }
 
 bool isNumber(const char* text) {
-    const std::wstring w = wide(text);
-    if (w.empty()) return false;
-    for (size_t i = 0; i < w.size(); ++i)
-        if (!plat::text::isDigitWide(w[i]) && !(i == 0 && w[i] == L'-')) return false;
+    const std::string_view t = view(text);
+    if (t.empty()) return false;
+    bool first = true;
+    for (CharReader r(t); !r.atEnd(); first = false) {
+        const wchar_t c = r.next();
+        if (!plat::text::isDigitWide(c) && !(first && c == L'-')) return false;
+    }
     return true;
 }
 
 bool equalsNoCaseWild(const char* pattern, const char* text) {
-    const std::wstring p = wide(pattern), t = wide(text);
-    if (p.empty() || p.size() != t.size()) return false;
-    for (size_t i = 0; i < p.size(); ++i) {
-        const wchar_t pc = plat::text::toUpperWide(p[i]);
-        if (pc != plat::text::toUpperWide(t[i]) && pc != L'?') return false;
+    const std::string_view p = view(pattern), t = view(text);
+    if (p.empty() || t.empty()) return false;
+    CharReader rp(p), rt(t);
+    while (!rp.atEnd() && !rt.atEnd()) {
+        const wchar_t pc = upperWide(rp.next());
+        if (pc != upperWide(rt.next()) && pc != L'?') return false;
     }
-    return true;
+    return rp.atEnd() && rt.atEnd();
 }
 
 int replaceNoCase(const char* find, const char* replacement, const std::string& text, std::string& out) {
-    const std::wstring f = wide(find), r = wide(replacement), t = wide(text.c_str());
-    if (f.empty() || t.empty()) {
+    std::wstring f;
+    for (CharReader r(view(find)); !r.atEnd();) f += lowerWide(r.next());
+    if (f.empty() || text.empty()) {
         out = text;
         return 0;
     }
-    std::wstring result;
+    const std::string_view t = text;
+    std::string result;
+    size_t from = 0;
     int matches = 0;
-    for (size_t p = 0; p < t.size();) {
-        bool match = p + f.size() <= t.size();
-        for (size_t k = 0; match && k < f.size(); ++k)
-            match = plat::text::toLowerWide(t[p + k]) == plat::text::toLowerWide(f[k]);
-        if (match) {
-            result += r;
-            p += f.size();
-            ++matches;
-        } else {
-            result += t[p++];
+    for (CharReader r(t); !r.atEnd();) {
+        CharReader m = r;
+        size_t k = 0;
+        while (k < f.size() && !m.atEnd() && lowerWide(m.next()) == f[k]) ++k;
+        if (k < f.size()) {
+            r.next();
+            continue;
         }
+        plat::text::appendCanonical(result, t.substr(from, r.pos() - from));
+        plat::text::appendCanonical(result, view(replacement));
+        r = m;
+        from = r.pos();
+        ++matches;
     }
     // An unmatched text is handed back byte for byte, not through the codec.
-    out = matches ? plat::text::fromWide(result) : std::string(text);
+    if (!matches) {
+        out = text;
+        return 0;
+    }
+    plat::text::appendCanonical(result, t.substr(from));
+    out = std::move(result);
     return matches;
 }
 
 bool splitText(const char* text, const char* delimiters, int& count, std::vector<std::string>& tokens) {
-    return splitWide(text, wide(delimiters), count, tokens);
+    return splitTokens(text, wideSet(delimiters), false, count, tokens);
 }
 bool splitQuoted(const char* text, const char* delimiters, int& count, std::vector<std::string>& tokens) {
-    return splitQuotedWide(text, wide(delimiters), count, tokens);
+    return splitTokens(text, wideSet(delimiters), true, count, tokens);
 }
 bool splitAtFirst(const char* text, const char* delimiters, std::string& left, std::string& right) {
-    return splitAtFirstWide(text, wide(delimiters), left, right);
+    return splitInTwo(text, wideSet(delimiters), false, left, right);
 }
 bool splitAtLast(const char* text, const char* delimiters, std::string& left, std::string& right) {
-    return splitAtLastWide(text, wide(delimiters), left, right);
+    return splitInTwo(text, wideSet(delimiters), true, left, right);
 }
 
 bool splitWide(const char* text, const std::wstring& set, int& count, std::vector<std::string>& tokens) {
@@ -197,8 +307,9 @@ bool splitAtLastWide(const char* text, const std::wstring& set, std::string& lef
 }
 
 void appendToken(const wchar_t* token, std::vector<std::string>& tokens) {
-    std::wstring w = token ? token : L"";
-    trimBoth(w);
+    std::wstring_view w = token ? token : L"";
+    while (!w.empty() && inSet(w.front(), kTrimSet)) w.remove_prefix(1);
+    while (!w.empty() && inSet(w.back(), kTrimSet)) w.remove_suffix(1);
     tokens.push_back(plat::text::fromWide(w));
 }
 
@@ -217,15 +328,14 @@ bool moveCommonStrings(std::vector<std::string>& first, std::vector<std::string>
     return true;
 }
 
-int toInt(const char* text) {
-    if (!text) return 0;
-    const char* p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
+int toInt(std::string_view text) {
+    size_t p = 0;
+    while (p < text.size() && (text[p] == ' ' || (text[p] >= '\t' && text[p] <= '\r'))) ++p;
+    const bool negative = p < text.size() && text[p] == '-';
+    if (p < text.size() && (text[p] == '-' || text[p] == '+')) ++p;
     long long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
+    for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p) {
+        value = value * 10 + (text[p] - '0');
         if (value > static_cast<long long>(INT_MAX) + 1) break;
     }
     if (negative) value = -value;
@@ -234,7 +344,9 @@ int toInt(const char* text) {
     return static_cast<int>(value);
 }
 
-int toInt(const std::string& text) { return toInt(text.c_str()); }
+int toInt(const char* text) { return toInt(view(text)); }
+
+int toInt(const std::string& text) { return toInt(std::string_view(text)); }
 
 std::string fromInt(int n) { return plat::format("%d", n); }
 

@@ -6,6 +6,7 @@
 // under a Japanese locale, which need not exist here. Null texts count as empty.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Blank, carriage return and line feed: what the splitters trim off each token.
@@ -61,6 +62,7 @@ bool moveCommonStrings(std::vector<std::string>& first, std::vector<std::string>
                        std::vector<std::string>& common);
 
 // atoi, saturating instead of overflowing.
+int toInt(std::string_view text);
 int toInt(const std::string& text);
 int toInt(const char* text);
 std::string fromInt(int n);

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/text/Cp932.h"
 
 namespace {
 
-void appendTrimmed(std::string& token, std::vector<std::string>& out) {
+void appendTrimmed(std::string_view token, std::vector<std::string>& out) {
     size_t begin = token.find_first_not_of(" \t");
-    if (begin != std::string::npos) {
+    if (begin != std::string_view::npos) {
         // Blanks and tabs are below 0x40, so they are never trail bytes.
         size_t end = token.find_last_not_of(" \t");
-        out.push_back(token.substr(begin, end - begin + 1));
+        out.emplace_back(token.substr(begin, end - begin + 1));
     }
-    token.clear();
 }
 
 bool containsChar(const std::string& text, char c) {
@@ -27,24 +27,23 @@ bool splitTokens(const std::string& text, const char* delimiters, int& count,
                  std::vector<std::string>& out) {
     if (text.empty() || !delimiters || !*delimiters) return false;
     out.clear();
-    std::string token;
+    const std::string_view t = text;
+    // A token is the stretch since the last delimiter, quotes included.
+    size_t start = 0;
     bool quoted = false;
-    for (size_t pos = 0; pos < text.size();) {
-        size_t len = plat::text::charLength(text, pos);
-        char c = text[pos];
+    for (size_t pos = 0; pos < t.size();) {
+        const size_t len = plat::text::charLength(t, pos);
+        const char c = t[pos];
         if (len == 1 && c == '"') {
             quoted = !quoted;
-            token += c;
         } else if (len == 1 && !quoted && c != '\0' && std::strchr(delimiters, c)) {
-            appendTrimmed(token, out);
-            std::string delimiter(1, c);
-            appendTrimmed(delimiter, out);
-        } else {
-            token.append(text, pos, len);
+            appendTrimmed(t.substr(start, pos - start), out);
+            appendTrimmed(t.substr(pos, 1), out);
+            start = pos + 1;
         }
         pos += len;
     }
-    appendTrimmed(token, out);
+    appendTrimmed(t.substr(start), out);
     bool ok = count == 1 || count == static_cast<int>(out.size());
     count = static_cast<int>(out.size());
     return ok;

@@ -24,8 +24,13 @@ bool replaceTag(std::string& text, const std::string& tag) {
 
 size_t findText(std::string_view text, std::string_view needle, size_t from) {
     if (needle.empty()) return std::string_view::npos;
-    for (size_t pos = from; pos < text.size(); pos += plat::text::charLength(text, pos))
-        if (text.compare(pos, needle.size(), needle) == 0) return pos;
+    // Each candidate is checked against the character boundaries walked so far.
+    size_t boundary = from;
+    for (size_t at = text.find(needle, from); at != std::string_view::npos;
+         at = text.find(needle, at + 1)) {
+        while (boundary < at) boundary += plat::text::charLength(text, boundary);
+        if (boundary == at) return at;
+    }
     return std::string_view::npos;
 }
 

@@ -146,3 +146,38 @@ TEST(TextCp932, EveryByteAndPairSurvives) {
     // numerals, "¬", "∵", "㈱", "№", "℡") that NEC row 13 or JIS row 2 holds.
     EXPECT_EQ(normalised, 374 + 9 + 15);
 }
+
+namespace {
+
+std::wstring readAll(std::string_view s) {
+    std::wstring w;
+    for (CharReader r(s); !r.atEnd();) w += r.next();
+    return w;
+}
+
+}  // namespace
+
+TEST(TextCp932, ReaderAndCanonicalFormAgreeWithTheConversions) {
+    auto check = [](const std::string& s) {
+        ASSERT_EQ(readAll(s), toWide(s)) << testing::PrintToString(s);
+        ASSERT_EQ(canonical(s), fromWide(toWide(s))) << testing::PrintToString(s);
+    };
+    for (int lead = 0; lead < 256; ++lead)
+        for (int trail = -1; trail < 256; ++trail) check(trail < 0 ? bytes({lead}) : bytes({lead, trail}));
+    // Longer texts: lead bytes, trail bytes that are ASCII, raw bytes and
+    // duplicates in every order.
+    const int alphabet[] = {'a', '\\', '|', '@', ' ', 0x81, 0x83, 0x85, 0x87, 0x90, 0xED, 0x40,
+                            0x5C, 0x7C, 0x80, 0xA0, 0xB1, 0xFA, 0xFC, 0xFF};
+    uint32_t seed = 7;
+    for (int i = 0; i < 50000; ++i) {
+        std::string s;
+        const int n = 3 + static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % 6;
+        for (int k = 0; k < n; ++k)
+            s += static_cast<char>(alphabet[((seed = seed * 1103515245u + 12345u) >> 16) % 20]);
+        check(s);
+    }
+    // Appending goes on behind what the string holds.
+    std::string out = "\xED";
+    appendCanonical(out, "\x40\xED\x40");
+    EXPECT_EQ(out, "\xED\x40\xFA\x5C");
+}

@@ -192,14 +192,6 @@ std::string mapAscii(std::string_view s, Fold fold) {
 
 }  // namespace
 
-size_t charLength(std::string_view s, size_t pos) {
-    if (pos >= s.size()) return 0;
-    if (isLeadByte(static_cast<unsigned char>(s[pos])) && pos + 1 < s.size() &&
-        isTrailByte(static_cast<unsigned char>(s[pos + 1])))
-        return 2;
-    return 1;
-}
-
 std::wstring toWide(std::string_view cp932) {
     const Tables& t = tables();
     std::wstring out;
@@ -223,6 +215,62 @@ std::wstring toWide(std::string_view cp932) {
         out += u != kNone ? static_cast<wchar_t>(u) : rawByte(c);
         ++i;
     }
+    return out;
+}
+
+wchar_t CharReader::nextSlow() {
+    const unsigned char c = static_cast<unsigned char>(s_[pos_]);
+    if (rawTrail_) {
+        rawTrail_ = false;
+        ++pos_;
+        return rawByte(c);
+    }
+    const Tables& t = tables();
+    if (charLength(s_, pos_) == 2) {
+        const unsigned char trail = static_cast<unsigned char>(s_[pos_ + 1]);
+        const uint16_t u = t.decode((static_cast<unsigned>(c) << 8) | trail);
+        if (u != kNone) {
+            pos_ += 2;
+            return static_cast<wchar_t>(u);
+        }
+        rawTrail_ = true;
+        ++pos_;
+        return rawByte(c);
+    }
+    const uint16_t u = t.decode(c);
+    ++pos_;
+    return u != kNone ? static_cast<wchar_t>(u) : rawByte(c);
+}
+
+void appendCanonical(std::string& out, std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    if (i == s.size()) {
+        out.append(s);
+        return;
+    }
+    const Tables& t = tables();
+    const size_t start = out.size();
+    out.append(s);
+    // Only a defined pair can change, and only to another pair.
+    for (; i < s.size(); ++i) {
+        if (charLength(s, i) != 2) continue;
+        const unsigned code = (static_cast<unsigned char>(s[i]) << 8) | static_cast<unsigned char>(s[i + 1]);
+        const uint16_t u = t.decode(code);
+        if (u != kNone) {
+            const uint16_t preferred = t.encode(u);
+            if (preferred != code) {
+                out[start + i] = static_cast<char>(preferred >> 8);
+                out[start + i + 1] = static_cast<char>(preferred & 0xFF);
+            }
+        }
+        ++i;
+    }
+}
+
+std::string canonical(std::string_view s) {
+    std::string out;
+    appendCanonical(out, s);
     return out;
 }
 

@@ -28,7 +28,13 @@ constexpr bool isTrailByte(unsigned char c) {
 
 // Bytes taken by the character that starts at pos: 2 for a lead byte followed by
 // a trail byte, otherwise 1 (0 at or past the end).
-PLAT_API size_t charLength(std::string_view s, size_t pos);
+inline size_t charLength(std::string_view s, size_t pos) {
+    if (pos >= s.size()) return 0;
+    if (isLeadByte(static_cast<unsigned char>(s[pos])) && pos + 1 < s.size() &&
+        isTrailByte(static_cast<unsigned char>(s[pos + 1])))
+        return 2;
+    return 1;
+}
 
 PLAT_API std::wstring toWide(std::string_view cp932);
 PLAT_API std::string fromWide(std::wstring_view wide);
@@ -36,6 +42,38 @@ PLAT_API std::string toUtf8(std::string_view cp932);
 PLAT_API std::string fromUtf8(std::string_view utf8);
 PLAT_API std::string wideToUtf8(std::wstring_view wide);
 PLAT_API std::wstring utf8ToWide(std::string_view utf8);
+
+// The bytes fromWide(toWide(s)) gives, without the wide text: s itself unless
+// it holds a pair that cp932 also encodes another way, which becomes cp932's
+// preferred code for the same character.
+PLAT_API std::string canonical(std::string_view s);
+PLAT_API void appendCanonical(std::string& out, std::string_view s);
+
+// Reads cp932 text one wide character at a time, exactly as toWide converts
+// it, without building the wide text; pos() is the byte where the next
+// character starts. An undefined pair gives two raw characters, as toWide
+// does, so its trail byte is never taken for an ASCII character.
+class PLAT_API CharReader {
+public:
+    explicit CharReader(std::string_view s) : s_(s) {}
+    bool atEnd() const { return pos_ >= s_.size(); }
+    size_t pos() const { return pos_; }
+    wchar_t next() {
+        const unsigned char c = static_cast<unsigned char>(s_[pos_]);
+        if (c < 0x80 && !rawTrail_) {
+            ++pos_;
+            return c;
+        }
+        return nextSlow();
+    }
+
+private:
+    wchar_t nextSlow();
+
+    std::string_view s_;
+    size_t pos_ = 0;
+    bool rawTrail_ = false;  // the next byte is the trail of an undefined pair
+};
 
 // Double-byte aware helpers: a trail byte is never taken for an ASCII character.
 PLAT_API std::string toLowerAscii(std::string_view s);

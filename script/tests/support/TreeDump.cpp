@@ -44,7 +44,7 @@ std::string dumpValues(const QVStatement* statement) {
         if (id == QVStatement::kLineId || text.empty()) continue;
         std::string defaultText;
         if (fresh && fresh->getText(id, defaultText) && defaultText == text) continue;
-        out += " " + std::to_string(id) + "=" + shown(text);
+        out += " " + std::to_string(id) + "=" + shown(std::string(text));
     }
     return out;
 }
