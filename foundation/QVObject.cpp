@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <set>
+#include <string_view>
 
 #include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"
+#include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 
 QVObject::~QVObject() = default;
@@ -119,6 +121,19 @@ bool QVObject::addInt(int id, int value) {
 
 bool QVObject::addText(int id, const char* text) { return text && storeText(id, text, true); }
 
+bool QVObject::addTexts(const std::pair<int32_t, std::string_view>* texts, size_t count) {
+    bool ascending = values_.empty();
+    for (size_t i = 0; ascending && i < count; ++i)
+        ascending = textFits(texts[i].second.size()) && (i == 0 || texts[i - 1].first < texts[i].first);
+    if (ascending) {
+        values_.assignSorted(texts, count);
+        return true;
+    }
+    bool ok = true;
+    for (size_t i = 0; i < count; ++i) ok = storeText(texts[i].first, texts[i].second, true) && ok;
+    return ok;
+}
+
 void QVObject::copyTo(QVObject& target) const {
     if (&target == this) return;
     target.values_ = values_;
@@ -189,32 +204,52 @@ bool QVObject::writeTextForm(std::string& text, int form) {
 
 namespace {
 
+// "," and "=", and the blank, tab, carriage return and line feed trimmed off
+// the parts, are below 0x40: never trail bytes. The elements are found byte
+// by byte, with the splitters' trimming, and handed back as the splitters
+// would (through the codec).
+std::string_view trimBytes(std::string_view s, std::string_view set) {
+    const size_t begin = s.find_first_not_of(set);
+    if (begin == std::string_view::npos) return {};
+    return s.substr(begin, s.find_last_not_of(set) - begin + 1);
+}
+
+std::string_view part(std::string_view s) { return trimBytes(trimBytes(s, " \r\n"), " \t"); }
+
 // Splits an element at "=" into exactly two parts, trimmed of blanks and tabs.
-bool splitElement(const std::string& element, std::string& name, std::string& value) {
-    int count = 2;
-    std::vector<std::string> parts;
-    if (!splitText(element.c_str(), "=", count, parts)) return false;
-    name = parts[0];
-    value = parts[1];
-    for (std::string* part : {&name, &value}) {
-        trimLeftSet(*part, L" \t");
-        trimRightSet(*part, L" \t");
-    }
+bool splitElement(std::string_view element, std::string& name, std::string& value) {
+    const size_t at = element.find('=');
+    if (at == std::string_view::npos || element.find('=', at + 1) != std::string_view::npos)
+        return false;
+    name = plat::text::canonical(part(element.substr(0, at)));
+    value = plat::text::canonical(part(element.substr(at + 1)));
     return true;
+}
+
+// Calls take with each element of the text form, split at "," and trimmed as
+// the splitter trims its tokens; false as soon as take answers false.
+template <typename Take>
+bool forEachElement(const std::string& text, Take take) {
+    // A C text: it ends at its first zero byte.
+    const std::string_view all(text.c_str());
+    for (size_t start = 0;;) {
+        const size_t comma = all.find(',', start);
+        const size_t end = comma == std::string_view::npos ? all.size() : comma;
+        if (!take(trimBytes(all.substr(start, end - start), " \r\n"))) return false;
+        if (comma == std::string_view::npos) return true;
+        start = comma + 1;
+    }
 }
 
 }  // namespace
 
 bool QVObject::readTextByName(const std::string& text, std::string* error) {
-    int count = 1;
-    std::vector<std::string> elements;
-    splitText(text.c_str(), ",", count, elements);
     std::vector<std::pair<std::string, std::string>> pairs;
     std::vector<std::string> names;
-    for (const std::string& element : elements) {
+    const bool read = forEachElement(text, [&](std::string_view element) {
         std::string name, value, problem;
         if (!splitElement(element, name, value)) {
-            if (error) *error = "separate error.  target=" + element;
+            if (error) *error = "separate error.  target=" + plat::text::canonical(element);
             return false;
         }
         if (!checkParamName(name.c_str(), value.c_str(), &problem)) {
@@ -223,7 +258,9 @@ bool QVObject::readTextByName(const std::string& text, std::string* error) {
         }
         names.push_back(name);
         pairs.emplace_back(std::move(name), std::move(value));
-    }
+        return true;
+    });
+    if (!read) return false;
     for (const auto& [name, value] : pairs) {
         if (!setTextByName(name.c_str(), value.c_str())) {
             if (error)
@@ -236,16 +273,12 @@ bool QVObject::readTextByName(const std::string& text, std::string* error) {
 }
 
 bool QVObject::readTextById(const std::string& text) {
-    int count = 1;
-    std::vector<std::string> elements;
-    splitText(text.c_str(), ",", count, elements);
-    for (const std::string& element : elements) {
+    return forEachElement(text, [this](std::string_view element) {
         std::string name, value;
         if (!splitElement(element, name, value)) return false;
         int id = toInt(name);
-        if (!acceptsStoredId(id) || !storeText(id, value, true)) return false;
-    }
-    return true;
+        return acceptsStoredId(id) && storeText(id, value, true);
+    });
 }
 
 // ---- memory form ----

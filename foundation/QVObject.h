@@ -12,6 +12,8 @@
 // save record's numbered variables) widens acceptsStoredId.
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,9 @@ public:
     virtual bool addInt(int id, int value);
     // Replaces or inserts; false for a null text or one not shorter than the maximum.
     virtual bool addText(int id, const char* text);
+    // addText of each (id, text) in turn; an empty bag takes texts whose ids
+    // ascend in one step. False when any was refused.
+    bool addTexts(const std::pair<int32_t, std::string_view>* texts, size_t count);
     // target's values become a copy of this bag's (no length check).
     virtual void copyTo(QVObject& target) const;
 

@@ -19,6 +19,12 @@ bool QVTextLines::readAll(const char* path, std::string& bytes, bool& opened) {
     std::FILE* file = plat::fs::openFile(path, "rb");
     if (!file) return false;
     opened = true;
+    // Sized at once where the size is known, so a large file is not copied as
+    // it grows; a size that cannot be held is left to the reads to find out.
+    if (plat::fs::isFile(path)) {
+        const int64_t size = plat::fs::fileSize(path);
+        if (size > 0 && size < (int64_t(1) << 31)) bytes.reserve(static_cast<size_t>(size));
+    }
     char chunk[65536];
     size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);

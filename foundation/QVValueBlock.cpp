@@ -122,6 +122,23 @@ void QVValueBlock::put(int32_t id, std::string_view text) {
     insertAt(index, id, text);
 }
 
+void QVValueBlock::assignSorted(const value_type* items, size_t count) {
+    clear();
+    if (count == 0) return;
+    size_t text = 0;
+    for (size_t i = 0; i < count; ++i) text += items[i].second.size();
+    reserve(sizeof(Header) + count * sizeof(Entry) + text);
+    header()->count = static_cast<uint32_t>(count);
+    Entry* e = entries();
+    char* t = texts();
+    uint32_t end = 0;
+    for (size_t i = 0; i < count; ++i) {
+        std::memcpy(t + end, items[i].second.data(), items[i].second.size());
+        end += static_cast<uint32_t>(items[i].second.size());
+        e[i] = {items[i].first, end};
+    }
+}
+
 void QVValueBlock::clear() {
     std::free(block_);
     block_ = nullptr;

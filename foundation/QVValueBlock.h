@@ -63,6 +63,8 @@ public:
     void setAt(size_t index, std::string_view text);
     // Replaces the text of id, or inserts id in its place.
     void put(int32_t id, std::string_view text);
+    // Makes an empty block hold items, whose ids ascend strictly, in one step.
+    void assignSorted(const value_type* items, size_t count);
     void clear();
 
     const_iterator begin() const { return {this, 0}; }

@@ -253,6 +253,12 @@ int replaceNoCase(const char* find, const char* replacement, const std::string& 
         return 0;
     }
     const std::string_view t = text;
+    // A match starts where the first character of find stands; one below 0x40
+    // (which has no case) stands only where its byte does.
+    if (isLowAscii(f[0]) && t.find(static_cast<char>(f[0])) == std::string_view::npos) {
+        out = text;
+        return 0;
+    }
     std::string result;
     size_t from = 0;
     int matches = 0;
@@ -366,6 +372,18 @@ bool xorBuffer(uint8_t* data, int length, const uint8_t* key, int keyLength) {
     if (keyLength < 1 || !key) return false;
     if (length < 1) return true;
     if (!data) return false;
-    for (int i = 0; i < length; ++i) data[i] ^= key[i % keyLength];
+    // The key repeated into a block of whole keys, so that the loop XORs plain runs.
+    constexpr int kBlock = 4096;
+    if (keyLength > kBlock) {
+        for (int i = 0; i < length; ++i) data[i] ^= key[i % keyLength];
+        return true;
+    }
+    uint8_t block[kBlock];
+    const int span = kBlock / keyLength * keyLength;
+    for (int k = 0; k < span; ++k) block[k] = key[k % keyLength];
+    for (int i = 0; i < length; i += span) {
+        const int n = std::min(span, length - i);
+        for (int k = 0; k < n; ++k) data[i + k] ^= block[k];
+    }
     return true;
 }

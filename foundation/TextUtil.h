@@ -1,9 +1,11 @@
 #pragma once
-// Text helpers for cp932 text. Each works on whole characters (the text goes
-// through the platform's cp932 codec to wide characters and back), so the trail
-// byte of a double-byte character is never taken for "\", "," or any other
-// ASCII character. This stands in for the C library's multi-byte conversion
-// under a Japanese locale, which need not exist here. Null texts count as empty.
+// Text helpers for cp932 text. Each works on whole characters, read in place
+// by the platform's cp932 codec (plat::text::CharReader), so the trail byte of
+// a double-byte character is never taken for "\", "," or any other ASCII
+// character; a text they hand back is what converting to wide characters and
+// back gives (plat::text::canonical). This stands in for the C library's
+// multi-byte conversion under a Japanese locale, which need not exist here.
+// Null texts count as empty.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -8,13 +8,11 @@
 
 namespace {
 
-void appendTrimmed(std::string_view token, std::vector<std::string>& out) {
-    size_t begin = token.find_first_not_of(" \t");
-    if (begin != std::string_view::npos) {
-        // Blanks and tabs are below 0x40, so they are never trail bytes.
-        size_t end = token.find_last_not_of(" \t");
-        out.emplace_back(token.substr(begin, end - begin + 1));
-    }
+// Blanks and tabs are below 0x40, so they are never trail bytes.
+std::string_view trimmedToken(std::string_view token) {
+    const size_t begin = token.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return {};
+    return token.substr(begin, token.find_last_not_of(" \t") - begin + 1);
 }
 
 bool containsChar(const std::string& text, char c) {
@@ -23,27 +21,41 @@ bool containsChar(const std::string& text, char c) {
 
 }  // namespace
 
-bool splitTokens(const std::string& text, const char* delimiters, int& count,
-                 std::vector<std::string>& out) {
-    if (text.empty() || !delimiters || !*delimiters) return false;
-    out.clear();
-    const std::string_view t = text;
+void forEachToken(std::string_view text, const char* delimiters,
+                  const std::function<void(std::string_view)>& take) {
+    auto emit = [&take](std::string_view token) {
+        token = trimmedToken(token);
+        if (!token.empty()) take(token);
+    };
+    // Without a delimiter byte anywhere there is one token (a delimiter that is
+    // a trail byte only makes fewer).
+    if (text.find_first_of(delimiters) == std::string_view::npos) {
+        emit(text);
+        return;
+    }
     // A token is the stretch since the last delimiter, quotes included.
     size_t start = 0;
     bool quoted = false;
-    for (size_t pos = 0; pos < t.size();) {
-        const size_t len = plat::text::charLength(t, pos);
-        const char c = t[pos];
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t len = plat::text::charLength(text, pos);
+        const char c = text[pos];
         if (len == 1 && c == '"') {
             quoted = !quoted;
         } else if (len == 1 && !quoted && c != '\0' && std::strchr(delimiters, c)) {
-            appendTrimmed(t.substr(start, pos - start), out);
-            appendTrimmed(t.substr(pos, 1), out);
+            emit(text.substr(start, pos - start));
+            emit(text.substr(pos, 1));
             start = pos + 1;
         }
         pos += len;
     }
-    appendTrimmed(t.substr(start), out);
+    emit(text.substr(start));
+}
+
+bool splitTokens(const std::string& text, const char* delimiters, int& count,
+                 std::vector<std::string>& out) {
+    if (text.empty() || !delimiters || !*delimiters) return false;
+    out.clear();
+    forEachToken(text, delimiters, [&out](std::string_view token) { out.emplace_back(token); });
     bool ok = count == 1 || count == static_cast<int>(out.size());
     count = static_cast<int>(out.size());
     return ok;

@@ -1,11 +1,25 @@
 #include "script/QVParamTable.h"
 
 #include "foundation/QVObject.h"
+
+#include <string_view>
+#include <utility>
 #include "platform/text/Cp932.h"
 
 bool QVParamTable::registerDefaults(QVObject& bag) const {
-    for (const QVParamDef& def : defs_)
-        if (def.defaultText) bag.addText(def.id, def.defaultText);
+    // Every statement the reader makes starts here: the defaults go in at once.
+    constexpr size_t kBatch = 64;
+    std::pair<int32_t, std::string_view> batch[kBatch];
+    size_t n = 0;
+    for (const QVParamDef& def : defs_) {
+        if (!def.defaultText) continue;
+        if (n == kBatch) {
+            bag.addTexts(batch, n);
+            n = 0;
+        }
+        batch[n++] = {def.id, def.defaultText};
+    }
+    bag.addTexts(batch, n);
     return true;
 }
 

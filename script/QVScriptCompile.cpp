@@ -48,12 +48,12 @@ bool QVScriptSource::compileStatement(int index, const char* keyword, std::strin
     if (!statement->serializeText(false, paramText, QVObject::kTextFormByName, &reason)) {
         delete statement;
         return fail(error,
-                    plat::format("Line(%d):%s\n", record.line, record.text.c_str()) + reason);
+                    plat::format("Line(%d):%s\n", record.line, textOf(record).c_str()) + reason);
     }
     if (!parent->addStatement(statement)) {
         delete statement;
         return fail(error, plat::format("condition multiple set.\nLine(%d)%s", record.line,
-                                        record.text.c_str()));
+                                        textOf(record).c_str()));
     }
     QVStatement::linkNext(previous, statement);
     statement->setParent(parent);
@@ -77,7 +77,7 @@ bool QVScriptSource::compileBody(int index, QVStatement* container, std::string*
     const QVLineRecord& record = records_[index];
     if (index + 1 >= recordCount() || startsWith(index + 1, '}'))
         return fail(error, plat::format("statement body nothing.\nLine(%d)%s", record.line,
-                                        record.text.c_str()));
+                                        textOf(record).c_str()));
     bodyEnd = index + 1;
     return compileRange(index + 1, index + 2, container, error, &bodyEnd);
 }
@@ -88,7 +88,7 @@ bool QVScriptSource::compileBlock(int index, QVStatement* parent, QVStatement*& 
     end = findBlockEnd(index + 1);
     if (end < 0)
         return fail(error, plat::format("block statment pare nothing.\nLine(%d)%s", record.line,
-                                        record.text.c_str()));
+                                        textOf(record).c_str()));
     QVStatement* block = factory_ ? factory_("BLOCK", "") : nullptr;
     if (!block)
         return fail(error, plat::format("object create error. invalid id=%s\nLine(%d):", "BLOCK",
@@ -97,7 +97,7 @@ bool QVScriptSource::compileBlock(int index, QVStatement* parent, QVStatement*& 
     if (!parent->addStatement(block)) {
         delete block;
         return fail(error, plat::format("condition multiple set.\nLine(%d)%s", record.line,
-                                        record.text.c_str()));
+                                        textOf(record).c_str()));
     }
     block->setParent(parent);
     QVStatement::linkNext(previous, block);
@@ -107,15 +107,15 @@ bool QVScriptSource::compileBlock(int index, QVStatement* parent, QVStatement*& 
 bool QVScriptSource::compileCondition(int index, QVStatement* parent, QVStatement*& previous,
                                       std::string* error, int& end) {
     const QVLineRecord& record = records_[index];
-    QVCondNode* condition = parseCondition(record.text, factory_, nullptr);
+    QVCondNode* condition = parseCondition(textOf(record), factory_, nullptr);
     if (!condition)
         return fail(error, plat::format("invalid condition statement.\nLine(%d)%s", record.line,
-                                        record.text.c_str()));
+                                        textOf(record).c_str()));
     condition->addInt(QVStatement::kLineId, record.line);
     if (!parent->addStatement(condition)) {
         delete condition;
         return fail(error, plat::format("condition multiple set.\nLine(%d)%s", record.line,
-                                        record.text.c_str()));
+                                        textOf(record).c_str()));
     }
     condition->setParent(parent);
     QVStatement::linkNext(previous, condition);
@@ -146,7 +146,7 @@ bool QVScriptSource::compileRange(int from, int to, QVStatement* parent, std::st
                 !compileCondition(i, parent, previous, error, end))
                 return false;
         } else {
-            std::string text = records_[i].text;
+            std::string text(recordView(i));
             trimLeftSet(text, L" \t");
             trimRightSet(text, L" \t");
             if (!text.empty()) {

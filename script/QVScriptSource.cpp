@@ -1,10 +1,12 @@
 #include "script/QVScriptSource.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/QVTextLines.h"
 #include "foundation/QVTraceManager.h"
 #include "foundation/TextUtil.h"
+#include "platform/sys/File.h"
 #include "platform/text/Cp932.h"
 #include "platform/text/Format.h"
 #include "script/CondTokens.h"
@@ -26,7 +28,7 @@ QVScriptSource::~QVScriptSource() = default;
 
 bool QVScriptSource::recordText(int index, std::string& out) const {
     if (index < 0 || index >= recordCount()) return false;
-    out = records_[index].text;
+    out = recordView(index);
     return true;
 }
 
@@ -52,20 +54,27 @@ bool QVScriptSource::continueMessage(int linesSoFar, std::string& text) {
 }
 
 bool QVScriptSource::addText(int line, const std::string& text) {
-    int count = 1;
-    std::vector<std::string> tokens;
-    splitTokens(text, "{}", count, tokens);
-    for (std::string& token : tokens) {
+    bool any = false;
+    forEachToken(text, "{}", [&](std::string_view token) {
+        // Record offsets are 32-bit; the reader refuses scripts that could pass them.
         QVLineRecord record;
         record.first = plat::text::findChar(token, '(') != std::string::npos ? '(' : token[0];
-        record.text = std::move(token);
         record.line = line;
-        records_.push_back(std::move(record));
-    }
-    return !tokens.empty();
+        record.offset = static_cast<uint32_t>(recordText_.size());
+        record.length = static_cast<uint32_t>(token.size());
+        recordText_.append(token);
+        records_.push_back(record);
+        any = true;
+    });
+    return any;
 }
 
-bool QVScriptSource::parenState(const std::string& text, ParenState& state) const {
+void QVScriptSource::releaseRecords() {
+    std::vector<QVLineRecord>().swap(records_);
+    std::string().swap(recordText_);
+}
+
+bool QVScriptSource::parenState(std::string_view text, ParenState& state) const {
     for (size_t pos = 0; pos < text.size(); pos += plat::text::charLength(text, pos)) {
         if (plat::text::charLength(text, pos) != 1) continue;
         char c = text[pos];
@@ -79,33 +88,98 @@ bool QVScriptSource::parenState(const std::string& text, ParenState& state) cons
     return state.depth > 0;
 }
 
+namespace {
+
+bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// One physical line as the reader keeps it: trimmed of blanks and tabs and cut
+// before its last run of "#". changed tells whether either took anything off;
+// the kept text then goes through the codec, as the text helpers hand it back.
+std::string_view cleanLine(std::string_view line, bool& changed) {
+    // Blank, tab, carriage return and line feed are below 0x40: never trail bytes.
+    size_t begin = 0, end = line.size();
+    while (begin < end && (line[begin] == '\r' || line[begin] == '\n')) ++begin;
+    while (end > begin && (line[end - 1] == '\r' || line[end - 1] == '\n')) --end;
+    line = line.substr(begin, end - begin);
+    begin = 0, end = line.size();
+    while (begin < end && isBlankOrTab(line[begin])) ++begin;
+    while (end > begin && isBlankOrTab(line[end - 1])) --end;
+    changed = begin > 0 || end < line.size();
+    line = line.substr(begin, end - begin);
+    if (line.empty() || line[0] == '#') return {};
+    // Up to the run of "#" that holds the last one ("#" is below 0x40 too).
+    const size_t last = line.rfind('#');
+    if (last != std::string_view::npos) {
+        size_t cut = last;
+        while (cut > 0 && line[cut - 1] == '#') --cut;
+        line = line.substr(0, cut);
+        changed = true;
+    }
+    return line;
+}
+
+// The line without its trailing run of "\" characters, when it ends in one
+// (a double-byte character whose trail byte is 0x5C does not count).
+bool cutContinuation(std::string_view& line) {
+    size_t keptEnd = 0;
+    bool endsInMark = false;
+    for (plat::text::CharReader r(line); !r.atEnd();) {
+        endsInMark = r.next() == L'\\';
+        if (!endsInMark) keptEnd = r.pos();
+    }
+    if (!endsInMark) return false;
+    line = line.substr(0, keptEnd);
+    return true;
+}
+
+}  // namespace
+
 bool QVScriptSource::readLines(const char* path, const char* key, std::string* error) {
     records_.clear();
-    QVTextLines lines(path, key);
+    recordText_.clear();
+    if (plat::fs::fileSize(path) >= kMaxScriptBytes)
+        return fail(error, plat::format("script file too large. path=%s", path));
+    std::string bytes;
+    bool opened = false;
+    if (!QVTextLines::readAll(path, bytes, opened) || bytes.size() >= kMaxScriptBytes)
+        bytes.clear();
+    const size_t keyLength = key ? std::strlen(key) : 0;
+    if (keyLength > 0 && !bytes.empty())
+        xorBuffer(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
+                  reinterpret_cast<const uint8_t*>(key), static_cast<int>(keyLength));
+    // The text ends at its first zero byte, as a C text would.
+    bytes.resize(std::strlen(bytes.c_str()));
+    recordText_.reserve(bytes.size());
     ParenState paren;
-    std::string pending;
+    std::string pending, converted;
     bool continuing = false;
     int lastLine = 0;
-    std::string line;
-    for (int i = 0; lines.getLine(i, line); ++i) {
-        int number = i + 1;
-        trimLeftSet(line, kBlankTab);
-        trimRightSet(line, kBlankTab);
-        if (line.empty() || line[0] == '#') continue;
-        cutAtLast(line, L'#');
+    const std::string_view text = bytes;
+    int number = 0;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view physical = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        bool changed = false;
+        std::string_view line = cleanLine(physical, changed);
         if (line.empty()) continue;
         lastLine = number;
-        // Double-byte aware: a character whose trail byte is 0x5C does not
-        // continue the line.
-        if (endsWithChar(line.c_str(), L'\\')) {
-            trimRightChar(line, L'\\');
-            pending += line;
+        if (cutContinuation(line)) {
+            // Double-byte aware: a character whose trail byte is 0x5C does
+            // not continue the line.
+            pending += plat::text::canonical(line);
             continuing = true;
             continue;
         }
+        if (changed) {
+            converted = plat::text::canonical(line);
+            line = converted;
+        }
         if (parenState(line, paren) && paren.braceInside)
             return fail(error, plat::format("Line(%d):%s\n括弧の対応ができていません。", number,
-                                            line.c_str()));
+                                            std::string(line).c_str()));
         pending += line;
         addText(number, pending);
         pending.clear();

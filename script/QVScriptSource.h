@@ -8,6 +8,7 @@
 // file (QVCompiledFile.cpp).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/QVLineRecord.h"
@@ -23,6 +24,8 @@ public:
     };
     // Blocks and conditions nest at most this deep.
     static constexpr int kMaxNesting = 128;
+    // A script file must be smaller: record offsets and line numbers are 32-bit.
+    static constexpr int64_t kMaxScriptBytes = 0x7FFFFFFF;
 
     // keyword: the statement keyword that plain message text is compiled under.
     explicit QVScriptSource(const char* keyword);
@@ -52,13 +55,24 @@ public:
     // of the last record compiled.
     virtual bool compileRange(int from, int to, QVStatement* parent, std::string* error, int* last);
     // Tracks parentheses over one physical line; true while some are open.
-    virtual bool parenState(const std::string& text, ParenState& state) const;
+    virtual bool parenState(std::string_view text, ParenState& state) const;
     // Splits a logical line into records at "{" and "}".
     virtual bool addText(int line, const std::string& text);
     // Whether the message goes on after this text line.
     virtual bool continueMessage(int linesSoFar, std::string& text);
 
     const std::vector<QVLineRecord>& records() const { return records_; }
+    // The text of the record at index (an index in range).
+    std::string_view recordView(int index) const {
+        const QVLineRecord& r = records_[static_cast<size_t>(index)];
+        return std::string_view(recordText_).substr(r.offset, r.length);
+    }
+    std::string textOf(const QVLineRecord& record) const {
+        return recordText_.substr(record.offset, record.length);
+    }
+    // Frees the records once the tree is compiled; the statements keep what
+    // they need of them.
+    void releaseRecords();
 
 private:
     QVStatement* readAndCompile(const char* path, const char* key, QVKeywordFactory factory,
@@ -82,6 +96,8 @@ private:
                           std::string* error, int& end);
 
     std::vector<QVLineRecord> records_;
+    // The texts of every record back to back.
+    std::string recordText_;
     std::string keyword_;
     QVKeywordFactory factory_ = nullptr;
     int nesting_ = 0;

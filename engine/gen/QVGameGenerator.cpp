@@ -39,6 +39,7 @@ bool QVGameGenerator::generate(const std::string& folder, const std::string& scr
     std::unique_ptr<QVStatement> root(
         source.loadScript(path.c_str(), nullptr, createStatementByKeyword, &error));
     if (!root) return false;
+    source.releaseRecords();
     if (debug) {
         std::string text;
         plat::fs::readFile(path, text);

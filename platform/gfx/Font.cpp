@@ -166,6 +166,10 @@ const std::string& Font::filePath() const {
 
 const Glyph& Font::glyph(wchar_t ch) const {
     std::lock_guard<std::mutex> lock(m_face->mutex);
+    return glyphLocked(ch);
+}
+
+const Glyph& Font::glyphLocked(wchar_t ch) const {
     auto it = m_face->glyphs.find(ch);
     if (it != m_face->glyphs.end()) return it->second;
     Glyph g;
@@ -177,8 +181,10 @@ const Glyph& Font::glyph(wchar_t ch) const {
 }
 
 int Font::textWidth(std::wstring_view text) const {
+    // One lock for the whole text: the script checker measures every message line.
+    std::lock_guard<std::mutex> lock(m_face->mutex);
     int w = 0;
-    for (wchar_t c : text) w += glyph(c).advance;
+    for (wchar_t c : text) w += glyphLocked(c).advance;
     return w;
 }
 

@@ -92,6 +92,9 @@ public:
 
 private:
     Font() = default;
+    // glyph() with the face's lock already held.
+    const Glyph& glyphLocked(wchar_t ch) const;
+
     LogFont m_logFont;
     TextMetric m_metrics;
     std::unique_ptr<FontFace> m_face;
