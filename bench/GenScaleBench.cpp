@@ -3,12 +3,16 @@
 // condition chain, a label, a picture, message text in Japanese and in
 // English, a variable step, a call, a condition with a braced body that jumps,
 // a selection of three choices, a wait and music), compiled and checked into a
-// game file. Reported per size: megabytes of script compiled per second of CPU
-// time, microseconds per line, and the peak resident memory of the program
-// while it generates, in megabytes and as a multiple of the script's size.
-// Each size runs three times: the mean CPU time counts, and the largest peak.
+// game file. Each run is a process of its own, as "quavel -gen" is. Reported
+// per size: megabytes of script compiled per second of CPU time, microseconds
+// per line, and the peak resident memory of the generating process, in
+// megabytes and as a multiple of the script's size. Each size runs three
+// times: the mean CPU time counts, and the largest peak.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -104,17 +108,17 @@ private:
     std::string text_;
 };
 
-// Peak resident memory since the last reset, in bytes; the reset hands freed
-// heap back to the system first, so one run's peak does not carry into the next.
-void resetPeak() {
-    malloc_trim(0);
-    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
+// One generation in a process of its own, as "quavel -gen" runs it: a child of
+// this one, so its memory starts from this program's and none of an earlier
+// run's heap carries over. It reports its CPU time and its peak resident
+// memory through a pipe; false (with the error) when generation failed.
+struct RunResult {
+    double cpuSeconds = 0;
+    double peakBytes = 0;
+    char error[512] = {};
+};
 
-double peakBytes() {
+double peakResidentBytes() {
     double kb = 0;
     if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
         char line[256];
@@ -123,6 +127,37 @@ double peakBytes() {
         std::fclose(f);
     }
     return kb * 1024;
+}
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+bool generateInChild(const std::string& folder, const QVGenSettings& settings, RunResult& result) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        close(fds[0]);
+        RunResult r;
+        std::string error;
+        const double start = cpuSeconds();
+        const bool ok = QVGameGenerator::generate(folder, "qvs_msg.txt", settings, nullptr, error, false);
+        r.cpuSeconds = cpuSeconds() - start;
+        r.peakBytes = peakResidentBytes();
+        if (!ok) std::snprintf(r.error, sizeof r.error, "%s", error.empty() ? "failed" : error.c_str());
+        const bool sent = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+        _exit(sent ? 0 : 1);
+    }
+    close(fds[1]);
+    const bool got = read(fds[0], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void BM_Generate(benchmark::State& state) {
@@ -135,18 +170,19 @@ void BM_Generate(benchmark::State& state) {
         scriptBytes = static_cast<double>(script.size());
         std::ofstream(folder / "qvs_msg.txt", std::ios::binary) << script;
     }
+    // What the script's text left behind is not the children's to inherit.
+    malloc_trim(0);
     QVGenSettings settings;
     settings.appName = settings.gameId = "bench";
     double peak = 0;
     for (auto _ : state) {
-        resetPeak();
-        std::string error;
-        if (!QVGameGenerator::generate(folder.string() + "/", "qvs_msg.txt", settings, nullptr,
-                                       error, false)) {
-            state.SkipWithError(error.c_str());
+        RunResult r;
+        if (!generateInChild(folder.string() + "/", settings, r) || r.error[0]) {
+            state.SkipWithError(r.error[0] ? r.error : "the generating process failed");
             break;
         }
-        peak = std::max(peak, peakBytes());
+        state.SetIterationTime(r.cpuSeconds);
+        peak = std::max(peak, r.peakBytes);
     }
     state.SetComplexityN(lines);
     state.SetBytesProcessed(static_cast<int64_t>(scriptBytes) * state.iterations());
@@ -162,6 +198,7 @@ BENCHMARK(BM_Generate)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->Iterations(3)
     ->Complexity(benchmark::oAuto);
 
@@ -172,7 +209,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.iterations == 0 || r.error_occurred) continue;
-            const double seconds = r.GetAdjustedCPUTime() / 1e3;  // the unit is ms
+            // The manual time: the generating process's CPU time (the unit is ms).
+            const double seconds = r.GetAdjustedRealTime() / 1e3;
             auto mb = r.counters.find("script_MB");
             auto peak = r.counters.find("peak_x_script");
             if (mb == r.counters.end() || peak == r.counters.end()) continue;

@@ -12,10 +12,19 @@
 QVObject::~QVObject() = default;
 
 bool QVObject::checkParams(const std::vector<std::string>& names, std::string* error) {
-    std::set<std::string> seen;
-    for (const std::string& name : names) {
-        if (!seen.insert(name).second) {
-            if (error) *error = plat::format("multiple set param. name=%s", name.c_str());
+    // A statement line names a handful of parameters: compared pairwise
+    // unless there are many.
+    constexpr size_t kPairwise = 32;
+    std::set<std::string_view> seen;
+    for (size_t i = 0; i < names.size(); ++i) {
+        bool repeated = false;
+        if (names.size() <= kPairwise) {
+            for (size_t j = 0; j < i && !repeated; ++j) repeated = names[j] == names[i];
+        } else {
+            repeated = !seen.insert(names[i]).second;
+        }
+        if (repeated) {
+            if (error) *error = plat::format("multiple set param. name=%s", names[i].c_str());
             return false;
         }
     }
@@ -72,7 +81,7 @@ bool QVObject::getAllValues(std::vector<QVParamEntry>& out) const {
 
 bool QVObject::hasParam(int id) const { return values_.contains(id); }
 
-bool QVObject::setInt(int id, int value) { return setString(id, plat::format("%d", value)); }
+bool QVObject::setInt(int id, int value) { return setString(id, fromInt(value)); }
 
 bool QVObject::setString(int id, const std::string& text) { return setText(id, text.c_str()); }
 
@@ -81,7 +90,7 @@ bool QVObject::setText(int id, const char* text) {
 }
 
 bool QVObject::setIntByName(const char* name, int value) {
-    return setString(name ? getParamId(name) : 0, plat::format("%d", value));
+    return setString(name ? getParamId(name) : 0, fromInt(value));
 }
 
 bool QVObject::setTextByName(const char* name, const char* text) {
@@ -113,7 +122,7 @@ bool QVObject::addTextByName(const char* name, const char* text) {
 }
 
 bool QVObject::addInt(int id, int value) {
-    std::string text = plat::format("%d", value);
+    std::string text = fromInt(value);
     if (hasParam(id)) return setString(id, text);
     values_.put(id, text);
     return true;

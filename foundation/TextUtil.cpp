@@ -1,6 +1,7 @@
 #include "foundation/TextUtil.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstddef>
 #include <string_view>
@@ -354,7 +355,12 @@ int toInt(const char* text) { return toInt(view(text)); }
 
 int toInt(const std::string& text) { return toInt(std::string_view(text)); }
 
-std::string fromInt(int n) { return plat::format("%d", n); }
+std::string fromInt(int n) {
+    // The text "%d" gives, without the formatter: every statement's line goes through here.
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    return std::string(digits, ec == std::errc() ? end : digits);
+}
 
 uint32_t parseColor(const char* text) {
     int count = 3;

@@ -29,7 +29,11 @@ void forEachToken(std::string_view text, const char* delimiters,
     };
     // Without a delimiter byte anywhere there is one token (a delimiter that is
     // a trail byte only makes fewer).
-    if (text.find_first_of(delimiters) == std::string_view::npos) {
+    const std::string_view set(delimiters);
+    bool any = false;
+    for (size_t i = 0; i < text.size() && !any; ++i)
+        for (char d : set) any = any || text[i] == d;
+    if (!any) {
         emit(text);
         return;
     }

@@ -50,7 +50,7 @@ public:
                                std::string* error);
 
 private:
-    std::vector<QVCondNode*> conditions_;
+    QVPtrList<QVCondNode> conditions_;
     QVCondNode* parentCond_ = nullptr;
     QVCondNode* nextCond_ = nullptr;
 };

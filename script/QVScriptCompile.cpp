@@ -33,12 +33,12 @@ bool QVScriptSource::compileStatement(int index, const char* keyword, std::strin
                                       QVStatement* parent, QVStatement*& previous,
                                       std::string* error, QVStatement** out) {
     if (plat::text::equalsNoCase(keyword, keyword_) && paramText.empty()) return true;
-    if (index < 0 || index >= recordCount()) {
+    if (!isHeld(index)) {
         traceOut("invalid cursel. cursel=%d/all data=%d, %s,%s", index, recordCount(), keyword,
                  paramText.c_str());
         return false;
     }
-    const QVLineRecord& record = records_[index];
+    const QVLineRecord& record = recordAt(index);
     QVStatement* statement = factory_ ? factory_(keyword, paramText.c_str()) : nullptr;
     if (!statement)
         return fail(error, plat::format("object create error. invalid id=%s\nLine(%d):", keyword,
@@ -74,7 +74,7 @@ bool QVScriptSource::compileBody(int index, QVStatement* container, std::string*
                                  int& bodyEnd) {
     // A container needs a record to take as its body: the script must not end
     // here, and the "}" that closes the enclosing block is no body.
-    const QVLineRecord& record = records_[index];
+    const QVLineRecord& record = recordAt(index);
     if (index + 1 >= recordCount() || startsWith(index + 1, '}'))
         return fail(error, plat::format("statement body nothing.\nLine(%d)%s", record.line,
                                         textOf(record).c_str()));
@@ -84,7 +84,7 @@ bool QVScriptSource::compileBody(int index, QVStatement* container, std::string*
 
 bool QVScriptSource::compileBlock(int index, QVStatement* parent, QVStatement*& previous,
                                   std::string* error, int& end) {
-    const QVLineRecord& record = records_[index];
+    const QVLineRecord& record = recordAt(index);
     end = findBlockEnd(index + 1);
     if (end < 0)
         return fail(error, plat::format("block statment pare nothing.\nLine(%d)%s", record.line,
@@ -106,7 +106,7 @@ bool QVScriptSource::compileBlock(int index, QVStatement* parent, QVStatement*& 
 
 bool QVScriptSource::compileCondition(int index, QVStatement* parent, QVStatement*& previous,
                                       std::string* error, int& end) {
-    const QVLineRecord& record = records_[index];
+    const QVLineRecord& record = recordAt(index);
     QVCondNode* condition = parseCondition(textOf(record), factory_, nullptr);
     if (!condition)
         return fail(error, plat::format("invalid condition statement.\nLine(%d)%s", record.line,
@@ -128,7 +128,7 @@ bool QVScriptSource::compileRange(int from, int to, QVStatement* parent, std::st
     if (nesting_ > kMaxNesting) {
         std::string text;
         recordText(from, text);
-        int line = from >= 0 && from < recordCount() ? records_[from].line : 0;
+        int line = isHeld(from) ? recordAt(from).line : 0;
         return fail(error, plat::format("nesting too deep.\nLine(%d)%s", line, text.c_str()));
     }
     if (!parent) return false;
@@ -136,6 +136,9 @@ bool QVScriptSource::compileRange(int from, int to, QVStatement* parent, std::st
     QVStatement* previous = nullptr;
     int end = from;
     for (int i = std::max(from, 0); i < to && i < recordCount(); i = end + 1) {
+        // What lies before this record, or before a message still gathering,
+        // is compiled: nothing reads it again.
+        releaseBefore(message.text.empty() ? i : std::min(i, message.index));
         end = i;
         if (startsWith(i, '{')) {
             if (!flushMessage(message.index, message, parent, previous, error) ||

@@ -27,17 +27,17 @@ QVScriptSource::QVScriptSource(const char* keyword) : keyword_(keyword ? keyword
 QVScriptSource::~QVScriptSource() = default;
 
 bool QVScriptSource::recordText(int index, std::string& out) const {
-    if (index < 0 || index >= recordCount()) return false;
+    if (!isHeld(index)) return false;
     out = recordView(index);
     return true;
 }
 
 int QVScriptSource::recordCount() const {
-    return static_cast<int>(records_.size());
+    return firstRecord_ + static_cast<int>(records_.size());
 }
 
 bool QVScriptSource::startsWith(int index, char c) const {
-    return index >= 0 && index < recordCount() && records_[index].first == c;
+    return isHeld(index) && recordAt(index).first == c;
 }
 
 int QVScriptSource::findBlockEnd(int index) const {
@@ -56,22 +56,45 @@ bool QVScriptSource::continueMessage(int linesSoFar, std::string& text) {
 bool QVScriptSource::addText(int line, const std::string& text) {
     bool any = false;
     forEachToken(text, "{}", [&](std::string_view token) {
-        // Record offsets are 32-bit; the reader refuses scripts that could pass them.
+        // A text goes into the last chunk when it fits; otherwise a new chunk
+        // starts, at least as long as the text. Lengths and offsets are
+        // 32-bit: the reader refuses scripts that could pass them.
+        constexpr size_t kChunk = 1 << 20;
+        if (textChunks_.empty() ||
+            textChunks_.back().capacity() - textChunks_.back().size() < token.size()) {
+            textChunks_.emplace_back();
+            textChunks_.back().reserve(std::max(kChunk, token.size()));
+        }
+        std::string& chunk = textChunks_.back();
         QVLineRecord record;
-        record.first = plat::text::findChar(token, '(') != std::string::npos ? '(' : token[0];
+        // "(" is below 0x40: never a trail byte.
+        record.first = token.find('(') != std::string_view::npos ? '(' : token[0];
         record.line = line;
-        record.offset = static_cast<uint32_t>(recordText_.size());
+        record.chunk = firstChunk_ + static_cast<uint32_t>(textChunks_.size() - 1);
+        record.offset = static_cast<uint32_t>(chunk.size());
         record.length = static_cast<uint32_t>(token.size());
-        recordText_.append(token);
+        chunk.append(token);
         records_.push_back(record);
         any = true;
     });
     return any;
 }
 
+void QVScriptSource::releaseBefore(int index) {
+    while (!records_.empty() && firstRecord_ < index) {
+        records_.pop_front();
+        ++firstRecord_;
+    }
+    const uint32_t keep = records_.empty() ? firstChunk_ + static_cast<uint32_t>(textChunks_.size())
+                                           : records_.front().chunk;
+    while (!textChunks_.empty() && firstChunk_ < keep) {
+        textChunks_.pop_front();
+        ++firstChunk_;
+    }
+}
+
 void QVScriptSource::releaseRecords() {
-    std::vector<QVLineRecord>().swap(records_);
-    std::string().swap(recordText_);
+    releaseBefore(recordCount());
 }
 
 bool QVScriptSource::parenState(std::string_view text, ParenState& state) const {
@@ -136,7 +159,9 @@ bool cutContinuation(std::string_view& line) {
 
 bool QVScriptSource::readLines(const char* path, const char* key, std::string* error) {
     records_.clear();
-    recordText_.clear();
+    textChunks_.clear();
+    firstRecord_ = 0;
+    firstChunk_ = 0;
     if (plat::fs::fileSize(path) >= kMaxScriptBytes)
         return fail(error, plat::format("script file too large. path=%s", path));
     std::string bytes;
@@ -149,7 +174,6 @@ bool QVScriptSource::readLines(const char* path, const char* key, std::string* e
                   reinterpret_cast<const uint8_t*>(key), static_cast<int>(keyLength));
     // The text ends at its first zero byte, as a C text would.
     bytes.resize(std::strlen(bytes.c_str()));
-    recordText_.reserve(bytes.size());
     ParenState paren;
     std::string pending, converted;
     bool continuing = false;

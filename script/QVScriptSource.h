@@ -7,6 +7,7 @@
 // gathered into message statements. Also reads and writes the compiled game
 // file (QVCompiledFile.cpp).
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,15 +62,6 @@ public:
     // Whether the message goes on after this text line.
     virtual bool continueMessage(int linesSoFar, std::string& text);
 
-    const std::vector<QVLineRecord>& records() const { return records_; }
-    // The text of the record at index (an index in range).
-    std::string_view recordView(int index) const {
-        const QVLineRecord& r = records_[static_cast<size_t>(index)];
-        return std::string_view(recordText_).substr(r.offset, r.length);
-    }
-    std::string textOf(const QVLineRecord& record) const {
-        return recordText_.substr(record.offset, record.length);
-    }
     // Frees the records once the tree is compiled; the statements keep what
     // they need of them.
     void releaseRecords();
@@ -95,9 +87,30 @@ private:
     bool compileCondition(int index, QVStatement* parent, QVStatement*& previous,
                           std::string* error, int& end);
 
-    std::vector<QVLineRecord> records_;
-    // The texts of every record back to back.
-    std::string recordText_;
+    // Whether the record at index is still held: compiling lets go of the
+    // records it has passed (releaseBefore), so a long script is not held
+    // twice, as records and as statements.
+    bool isHeld(int index) const {
+        return index >= firstRecord_ && index < recordCount();
+    }
+    // The record at a held index.
+    const QVLineRecord& recordAt(int index) const {
+        return records_[static_cast<size_t>(index - firstRecord_)];
+    }
+    std::string_view recordView(int index) const { return viewOf(recordAt(index)); }
+    std::string_view viewOf(const QVLineRecord& r) const {
+        return std::string_view(textChunks_[r.chunk - firstChunk_]).substr(r.offset, r.length);
+    }
+    std::string textOf(const QVLineRecord& r) const { return std::string(viewOf(r)); }
+    // Lets go of the records before index and of the text chunks only they use.
+    void releaseBefore(int index);
+
+    // The held records: records_[0] is record firstRecord_. Their texts lie in
+    // chunks of about a megabyte; textChunks_[0] is chunk firstChunk_.
+    std::deque<QVLineRecord> records_;
+    int firstRecord_ = 0;
+    std::deque<std::string> textChunks_;
+    uint32_t firstChunk_ = 0;
     std::string keyword_;
     QVKeywordFactory factory_ = nullptr;
     int nesting_ = 0;

@@ -87,8 +87,8 @@ bool QVStatement::addStatement(QVStatement* child) {
 bool QVStatement::appendStatement(QVStatement* child) {
     if (!child) return false;
     QVStatement* last = nullptr;
-    for (auto it = children_.rbegin(); it != children_.rend() && !last; ++it)
-        if ((*it)->getKind() != kKindDetached) last = *it;
+    for (size_t i = children_.size(); i > 0 && !last; --i)
+        if (children_[i - 1]->getKind() != kKindDetached) last = children_[i - 1];
     children_.push_back(child);
     child->parent_ = this;
     if (last) last->next_ = child;
@@ -105,7 +105,7 @@ bool QVStatement::removeChild(QVStatement* child) {
     auto it = std::find(children_.begin(), children_.end(), child);
     bool found = it != children_.end();
     if (found) {
-        children_.erase(it);
+        children_.eraseAt(static_cast<size_t>(it - children_.begin()));
         detach(child);
     }
     relinkChildren();
@@ -115,7 +115,7 @@ bool QVStatement::removeChild(QVStatement* child) {
 bool QVStatement::removeChildAt(int index, QVStatement** out) {
     if (index < 0 || static_cast<size_t>(index) >= children_.size()) return false;
     QVStatement* child = children_[index];
-    children_.erase(children_.begin() + index);
+    children_.eraseAt(static_cast<size_t>(index));
     if (out) {
         detach(child);
         *out = child;
@@ -228,6 +228,38 @@ bool QVStatement::serializeStatement(bool write, uint8_t* buffer, uint32_t& posi
         linkNext(previous, child);
         if (child->getKind() != kKindDetached) child->parent_ = this;
         if (!serializeChild(false, child, buffer, position, size, factory)) return false;
+    }
+    return true;
+}
+
+bool QVStatement::writeInPieces(std::vector<uint8_t>& buffer,
+                                const std::function<bool(const uint8_t*, uint32_t)>& take,
+                                QVStatementFactory factory) {
+    DepthGuard depth;
+    if (!depth.ok()) return false;
+    // Each piece is measured, then written into a buffer one byte longer.
+    auto piece = [&](uint32_t length, auto write) {
+        if (length == UINT32_MAX) return false;
+        if (buffer.size() <= length) buffer.resize(size_t(length) + 1);
+        uint32_t position = 0;
+        return write(buffer.data(), position, length + 1) && position == length &&
+               take(buffer.data(), length);
+    };
+    uint32_t own = 0;
+    if (!serializeBuffer(true, nullptr, own, UINT32_MAX) || own > UINT32_MAX - 4) return false;
+    const bool ownDone = piece(own + 4, [&](uint8_t* b, uint32_t& p, uint32_t size) {
+        return serializeBuffer(true, b, p, size) &&
+               writeField(b, p, size, static_cast<uint32_t>(children_.size()));
+    });
+    if (!ownDone) return false;
+    for (QVStatement* child : children_) {
+        uint32_t length = 4;
+        if (!serializeChild(true, child, nullptr, length, UINT32_MAX, factory)) return false;
+        const bool done = piece(length, [&](uint8_t* b, uint32_t& p, uint32_t size) {
+            return writeField(b, p, size, static_cast<uint32_t>(child->getTypeId())) &&
+                   serializeChild(true, child, b, p, size, factory);
+        });
+        if (!done) return false;
     }
     return true;
 }

@@ -5,10 +5,12 @@
 // sibling). The tree is built by the script reader or the binary reader and
 // never changes while a game runs.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "foundation/QVObject.h"
+#include "script/QVPtrList.h"
 
 class QVStatement;
 
@@ -60,6 +62,15 @@ public:
     virtual bool serialize(bool write, uint8_t* buffer, uint32_t& position, uint32_t size,
                            QVStatementFactory factory);
 
+    // The base binary form written in pieces, each handed to take: this
+    // statement's parameters and child count, then per child its type and
+    // form. buffer is scratch space, grown as a piece needs. For a class that
+    // extends the form the pieces miss its extension: the caller compares
+    // their length with what serialize measures.
+    bool writeInPieces(std::vector<uint8_t>& buffer,
+                       const std::function<bool(const uint8_t*, uint32_t)>& take,
+                       QVStatementFactory factory);
+
     // Chains statement after previous (detached statements are passed over).
     static void linkNext(QVStatement*& previous, QVStatement* statement);
     void relinkChildren();
@@ -73,7 +84,7 @@ public:
     QVStatement* next() const { return next_; }
     void setParent(QVStatement* parent) { parent_ = parent; }
     void setNext(QVStatement* next) { next_ = next; }
-    const std::vector<QVStatement*>& children() const { return children_; }
+    const QVPtrList<QVStatement>& children() const { return children_; }
 
 protected:
     // Counts nesting while a tree is read or written; ok() is false once the
@@ -99,7 +110,7 @@ protected:
     static bool serializeChild(bool write, QVStatement* child, uint8_t* buffer, uint32_t& position,
                                uint32_t size, QVStatementFactory factory);
 
-    std::vector<QVStatement*> children_;
+    QVPtrList<QVStatement> children_;
 
 private:
     void detach(QVStatement* child);

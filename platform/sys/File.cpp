@@ -11,8 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
+#include "platform/sys/AtomicFileWriter.h"
+#include "platform/sys/FileFailure.h"
 #include "platform/sys/MemoryFolder.h"
 #include "platform/text/Cp932.h"
 
@@ -21,44 +22,17 @@ namespace {
 
 thread_local std::string t_error;
 
-// Keeps why the call failed: what was being done, and the system's reason.
-void failed(const char* what, int err) {
+}  // namespace
+
+void noteFailure(const char* what, int err) {
     t_error = std::string(what) + ": " + text::fromUtf8(std::strerror(err));
 }
 
-// Atomic writes take turns, so that the leftovers one of them clears are
-// never another's file in the making.
-std::mutex g_writeMutex;
+void noteFailureText(std::string text) { t_error = std::move(text); }
 
-constexpr const char kTempInfix[] = ".tmp";
-constexpr size_t kTempSuffix = 6;  // mkstemp's "XXXXXX"
+namespace {
 
-// Temporary files that an earlier write of target left when the program
-// was killed in the middle: target + ".tmp" + six letters or digits.
-void removeStaleTemporaries(const std::string& target) {
-    const size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    const std::string stem = (slash == std::string::npos ? target : target.substr(slash + 1)) + kTempInfix;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return;
-    std::vector<std::string> stale;
-    while (dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name.size() != stem.size() + kTempSuffix || name.compare(0, stem.size(), stem) != 0)
-            continue;
-        const bool ours = std::all_of(name.begin() + static_cast<long>(stem.size()), name.end(),
-                                      [](char c) {
-                                          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                                 (c >= '0' && c <= '9');
-                                      });
-        if (ours) stale.push_back(dir + "/" + name);
-    }
-    closedir(d);
-    for (const std::string& path : stale) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
-    }
-}
+void failed(const char* what, int err) { noteFailure(what, err); }
 
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
@@ -238,50 +212,8 @@ bool readFile(std::string_view path, std::string& bytes) {
 }
 
 bool writeFileAtomic(std::string_view path, std::string_view bytes) {
-    if (std::string key; memory::keyOf(path, key)) return memory::writeFile(key, bytes);
-    const std::string target = toNative(path);
-    if (target.empty()) {
-        t_error = "no file name";
-        return false;
-    }
-    std::lock_guard<std::mutex> lock(g_writeMutex);
-    removeStaleTemporaries(target);
-    std::string tmp = target + kTempInfix + std::string(kTempSuffix, 'X');
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) {
-        failed("cannot make a file beside it", errno);
-        return false;
-    }
-    struct stat st {};
-    fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    bool ok = true;
-    int err = 0;
-    const char* step = "write";
-    for (size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-        else err = n < 0 ? errno : ENOSPC;
-    }
-    if (ok && fsync(fd) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && rename(tmp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        err = errno;
-        step = "replace";
-    }
-    if (!ok) {
-        unlink(tmp.c_str());
-        failed(step, err);
-    }
-    return ok;
+    AtomicFileWriter file(path);
+    return file.write(bytes) && file.commit();
 }
 
 std::FILE* openFile(std::string_view path, const char* mode) {

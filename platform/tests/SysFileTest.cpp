@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/AtomicFileWriter.h"
 #include "platform/sys/File.h"
 #include "platform/tests/support/ScratchDir.h"
 #include "platform/text/Cp932.h"
@@ -148,6 +149,35 @@ TEST(SysFile, AFailedWriteSaysWhy) {
     EXPECT_EQ(names(dir.path()), std::vector<std::string>{"taken"});
     EXPECT_EQ(fs::openFile(dir.file("none/x"), "rb"), nullptr);
     EXPECT_EQ(fs::lastError(), "open: No such file or directory");
+}
+
+TEST(SysFile, AFileWrittenInPiecesReplacesItsTargetOnlyWhenCommitted) {
+    ScratchDir dir;
+    const std::string path = dir.file("game.dat");
+    ASSERT_TRUE(fs::writeFileAtomic(path, "old"));
+    {
+        // Given up half-way: the target keeps its bytes and no temporary stays.
+        fs::AtomicFileWriter file(path);
+        ASSERT_TRUE(file.ok());
+        EXPECT_TRUE(file.write("new "));
+    }
+    EXPECT_EQ(read(path), "old");
+    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"game.dat"});
+    {
+        fs::AtomicFileWriter file(path);
+        EXPECT_TRUE(file.write("new ") && file.write("") && file.write("bytes"));
+        EXPECT_EQ(read(path), "old");  // not before the commit
+        EXPECT_TRUE(file.commit());
+        EXPECT_FALSE(file.ok());
+        EXPECT_FALSE(file.write("more"));
+        EXPECT_FALSE(file.commit());
+    }
+    EXPECT_EQ(read(path), "new bytes");
+    EXPECT_EQ(names(dir.path()), std::vector<std::string>{"game.dat"});
+    fs::AtomicFileWriter nowhere(dir.file("none/game.dat"));
+    EXPECT_FALSE(nowhere.ok());
+    EXPECT_FALSE(nowhere.write("x"));
+    EXPECT_FALSE(nowhere.commit());
 }
 
 TEST(SysFile, ListingIsSortedWithSizes) {

@@ -33,6 +33,23 @@ private:
     int type_;
 };
 
+// A probe whose binary form carries four bytes of its own after the children,
+// as classes that extend the form do.
+class ExtendedProbe : public Probe {
+public:
+    using Probe::Probe;
+    bool serialize(bool write, uint8_t* buffer, uint32_t& position, uint32_t size,
+                   QVStatementFactory factory) override {
+        if (!Probe::serialize(write, buffer, position, size, factory)) return false;
+        if (write && buffer) {
+            if (!fits(position, 4, size)) return false;
+            putU32(buffer + position, 0xA5A5A5A5);
+        }
+        position += 4;
+        return true;
+    }
+};
+
 QVStatement* probeFactory(int type) {
     return type == 100 || type == 1 ? new Probe(type) : nullptr;
 }
@@ -116,6 +133,47 @@ TEST_F(CompiledFile, ScramblesTheWholeFileFromOffsetZero) {
     Bytes expected = expectedPlainFile();
     for (size_t i = 0; i < expected.size(); ++i) expected[i] = char(expected[i] ^ key[i % 3]);
     EXPECT_EQ(fileBytes(), expected);
+}
+
+TEST_F(CompiledFile, LongFilesAndExtendedRootsAreWrittenAsOneSerializedBuffer) {
+    // The writer hands the file over in pieces and chunks; what lands must be
+    // the tree serialized in one go, scrambled from offset 0.
+    const uint8_t key[3] = {0x5A, 0x01, 0xC3};
+    struct Case {
+        const char* name;
+        bool extended;
+        int children;
+    };
+    for (const Case& c : {Case{"short", false, 3}, Case{"long", false, 3000},
+                          Case{"extended short", true, 3}, Case{"extended long", true, 3000}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QVStatement> root(c.extended ? new ExtendedProbe(100) : new Probe(100));
+        root->setText(1, "root");
+        for (int i = 0; i < c.children; ++i) {
+            auto* child = new Probe(1);
+            child->setText(1, std::string(997, char('a' + i % 26)).c_str());
+            root->appendStatement(child);
+        }
+        ASSERT_TRUE(write(root.get(), key, 3));
+        uint32_t measured = 0;
+        ASSERT_TRUE(root->serialize(true, nullptr, measured, UINT32_MAX, probeFactory));
+        std::vector<uint8_t> tree(measured + 1, 0);
+        uint32_t position = 0;
+        ASSERT_TRUE(root->serialize(true, tree.data(), position, measured + 1, probeFactory));
+        std::vector<uint8_t> header = headerBytes();
+        Bytes expected(header.begin(), header.end());
+        expected += le(static_cast<uint32_t>(c.children + 1)) + le(100);
+        expected.append(tree.begin(), tree.begin() + measured);
+        expected += '\0';
+        for (size_t i = 0; i < expected.size(); ++i) expected[i] = char(expected[i] ^ key[i % 3]);
+        const Bytes written = fileBytes();
+        ASSERT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(written == expected);
+    }
+    // Nothing is left beside the file.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 1);
 }
 
 TEST_F(CompiledFile, RoundTripRestoresTreeAndHeader) {

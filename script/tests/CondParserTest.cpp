@@ -65,7 +65,8 @@ TEST(CondParserTest, ConditionNodesHoldOneBodyAndTheirConditions) {
     EXPECT_TRUE(root.setBody(body));  // the same body again changes nothing
     EXPECT_EQ(root.getFirstChild(), body);
     EXPECT_TRUE(root.setBody(second));  // the old body is deleted
-    EXPECT_EQ(root.children(), (std::vector<QVStatement*>{second}));
+    EXPECT_EQ(std::vector<QVStatement*>(root.children().begin(), root.children().end()),
+              (std::vector<QVStatement*>{second}));
 
     QVCondNode* kids[3];
     for (int i = 0; i < 3; ++i) {

@@ -1,6 +1,7 @@
 // The script text reader: script texts against tree dumps and exact error texts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -201,6 +202,17 @@ TEST(ScriptSourceTest, FaultyScriptsAreRefused) {
     }
 }
 
+TEST(ScriptSourceTest, AScriptTooLongForItsRecordsIsRefusedBeforeItIsRead) {
+    // Sparse: the reader must refuse it by its size, not by reading it.
+    const std::string path = writeScript("");
+    std::filesystem::resize_file(path, QVScriptSource::kMaxScriptBytes);
+    QVGameScript source("MSG");
+    std::string error;
+    EXPECT_EQ(source.loadScript(path.c_str(), nullptr, testKeywordFactory, &error), nullptr);
+    EXPECT_EQ(error, "script file too large. path=" + path);
+    std::remove(path.c_str());
+}
+
 TEST(ScriptSourceTest, MissingFileAndFactoryFailures) {
     QVGameScript source("MSG");
     std::string error;
@@ -217,6 +229,40 @@ TEST(ScriptSourceTest, MissingFileAndFactoryFailures) {
     };
     EXPECT_EQ(compile("a\n@LABEL LabelID=x", 1, noLabel).error,
               "object create error. invalid id=LABEL\nLine(2):");
+}
+
+// The reader lets go of records as it compiles them; a fault far into a long
+// script still names its own line and text, also for a message gathered over
+// lines that began before the fault's.
+TEST(ScriptSourceTest, FaultsFarIntoALongScriptNameTheirOwnRecord) {
+    std::string filler;
+    for (int i = 0; i < 30000; ++i) filler += "@LABEL LabelID=l" + std::to_string(i) + std::string(40, 'x') + "\n";
+    const std::string longLine(1500, 'm');
+    struct Fault {
+        const char* what;
+        std::string tail;
+        int lineLimit;
+        std::string error;
+    };
+    const std::vector<Fault> faults = {
+        {"a statement", "@JUMP JumpID=a,X=1\n", 1,
+         "Line(30001):@JUMP JumpID=a,X=1\ninvalid name. name=X"},
+        {"a message gathered over three lines", longLine + "\n" + longLine + "\n" + longLine + "\n", 3,
+         "Line(30003):" + longLine + "\ntoo long message. length=4503"},
+        {"a block left open", "{\n{\nx\n}\n", 1, "block statment pare nothing.\nLine(30001){"},
+    };
+    for (const Fault& f : faults) {
+        Compiled c = compile(filler + f.tail, f.lineLimit);
+        EXPECT_FALSE(c.root) << f.what;
+        EXPECT_EQ(c.error, f.error) << f.what;
+    }
+    // And the same filler compiles whole: every label is there, in order.
+    Compiled ok = compile(filler + "@LABEL LabelID=last\n");
+    ASSERT_TRUE(ok.root);
+    ASSERT_EQ(ok.root->children().size(), 30001u);
+    std::string last;
+    ok.root->children()[30000]->getText(60001, last);
+    EXPECT_EQ(last, "last");
 }
 
 // Crafted nesting must fail with a message, not exhaust the stack.
