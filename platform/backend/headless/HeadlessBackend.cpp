@@ -1,5 +1,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
+#include <cstring>
+
 #include "platform/sys/Timing.h"
 
 namespace plat {
@@ -57,9 +59,10 @@ void HeadlessBackend::present(HWND hwnd, const Surface& surface, const Rect& dir
     Screen& s = it->second;
     if (s.presented.width() != surface.width() || s.presented.height() != surface.height())
         s.presented.resize(surface.width(), surface.height());
-    Rect r = dirty.intersect(surface.bounds());
+    const Rect r = dirty.intersect(surface.bounds());
     for (int32_t y = r.top; y < r.bottom; ++y)
-        for (int32_t x = r.left; x < r.right; ++x) s.presented.row(y)[x] = surface.row(y)[x];
+        std::memcpy(s.presented.row(y) + r.left, surface.row(y) + r.left,
+                    static_cast<size_t>(r.width()) * sizeof(uint32_t));
     ++s.presents;
 }
 
