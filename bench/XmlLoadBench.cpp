@@ -1,10 +1,11 @@
 // Loading XML trees of n nodes or attributes (n from 25,000 to 400,000): one
 // element with n children of one name; n children whose names run through as
-// many distinct names as a document may hold; n attributes in elements of as
-// many attributes as one may hold; and one element of n attributes, which is
+// many distinct names as a document may hold (n from that many to 16 times
+// it, so every size holds them all); n attributes in elements of as many
+// attributes as one may hold; and one element of n attributes, which is
 // refused after a scan. Each row gives the time per node or attribute, and the
-// program prints it at the largest n over the smallest n, measured in the
-// same run: a load that is linear in its input stays near 1.
+// program prints it at the row's largest n over its smallest n, measured in
+// the same run: a load that is linear in its input stays near 1.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -64,12 +65,18 @@ void BM_RefusedAttributes(benchmark::State& state) {
 
 constexpr int64_t kSmallest = 25000;
 constexpr int64_t kLargest = 400000;
+constexpr int64_t kMostNames = static_cast<int64_t>(kMaxXmlNames);
 
-constexpr const char* kRows[] = {"BM_SameNameSiblings", "BM_ManyNameSiblings", "BM_ManyAttributes",
-                                 "BM_RefusedAttributes"};
+constexpr struct {
+    const char* name;
+    int64_t smallest, largest;
+} kRows[] = {{"BM_SameNameSiblings", kSmallest, kLargest},
+             {"BM_ManyNameSiblings", kMostNames, 16 * kMostNames},
+             {"BM_ManyAttributes", kSmallest, kLargest},
+             {"BM_RefusedAttributes", kSmallest, kLargest}};
 
 BENCHMARK(BM_SameNameSiblings)->RangeMultiplier(2)->Range(kSmallest, kLargest)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_ManyNameSiblings)->RangeMultiplier(2)->Range(kSmallest, kLargest)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ManyNameSiblings)->RangeMultiplier(2)->Range(kMostNames, 16 * kMostNames)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ManyAttributes)->RangeMultiplier(2)->Range(kSmallest, kLargest)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_RefusedAttributes)->RangeMultiplier(2)->Range(kSmallest, kLargest)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
@@ -79,15 +86,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Time per item at the largest size over the time per item at the smallest.
-    std::printf("\nper item at %lld over per item at %lld (linear: about 1)\n",
-                static_cast<long long>(kLargest), static_cast<long long>(kSmallest));
-    for (const char* name : kRows) {
-        const double r = reporter.ratio(std::string(name) + "/" + std::to_string(kLargest),
-                                        std::string(name) + "/" + std::to_string(kSmallest));
+    // Time per item at a row's largest size over the time per item at its smallest.
+    std::printf("\nper item at the largest n over per item at the smallest (linear: about 1)\n");
+    for (const auto& row : kRows) {
+        const std::string name(row.name);
+        const double r = reporter.ratio(name + "/" + std::to_string(row.largest),
+                                        name + "/" + std::to_string(row.smallest));
         if (r >= 0)
-            std::printf("%-28s %6.2f\n", name,
-                        r * static_cast<double>(kSmallest) / static_cast<double>(kLargest));
+            std::printf("%-28s %6.2f  (%lld over %lld)\n", row.name,
+                        r * static_cast<double>(row.smallest) / static_cast<double>(row.largest),
+                        static_cast<long long>(row.largest), static_cast<long long>(row.smallest));
     }
     return 0;
 }

@@ -173,7 +173,7 @@ TEST_F(XmlLibraryTest, AttributesAndNamesAreBounded) {
     EXPECT_FALSE(withinXmlLimits("<r a='<' " + hidden.substr(1) + "/>"));
     std::string why;
     EXPECT_FALSE(withinXmlLimits(withNames(kMaxXmlNames + 1), &why));
-    EXPECT_EQ(why, "more than 16384 distinct element and attribute names");
+    EXPECT_EQ(why, "more than 65536 distinct element and attribute names");
     EXPECT_TRUE(withinXmlLimits(withNames(kMaxXmlNames)));
 }
 
