@@ -9,22 +9,16 @@
 // of what changed. What the display itself costs on top is bench/FrameBench.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/BenchRatio.h"
-#include "engine/QVEngineMessages.h"
-#include "engine/screen/QVGameWnd.h"
+#include "bench/GameScreenScene.h"
 #include "foundation/QVEffectDib.h"
 #include "foundation/QVKeyRuns.h"
-#include "foundation/QVMessages.h"
 #include "platform/sys/Clock.h"
-#include "platform/ui/Styles.h"
 #include "platform/ui/Ui.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/WindowApi.h"
 
 namespace {
 
@@ -92,27 +86,16 @@ void BM_ComposeThreeLayers(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeThreeLayers);
 
-// The game screen in a frame window of the headless backend, on its virtual
-// clock, with a background of the screen's size.
+// The game screen on the headless backend's virtual clock.
 class Screen {
 public:
     Screen() {
         plat::Ui::init(plat::BackendKind::Headless);
-        plat::WindowParams p;
-        p.style = plat::WS_POPUP | plat::WS_VISIBLE;
-        p.rect = {0, 0, kWidth, kHeight};
-        // Where the game definition puts the message box: its bottom-left corner at (2, 478).
-        QVGameWnd::messageLimits().anchorX = 2;
-        QVGameWnd::messageLimits().anchorY = 478;
-        frame_.create(p);
-        game.create(frame_.handle(), {0, 0, kWidth, kHeight}, nullptr);
-        paint(game.backgroundLayer(), false);
-        game.redrawNow();
+        scene_.open(0, 0);
         plat::Ui::pump();
     }
     ~Screen() {
-        game.destroyWindow();
-        frame_.destroyWindow();
+        scene_.close();
         plat::Ui::shutdown();
     }
     // One tick of the timers, and the pump that handles, paints and presents.
@@ -120,34 +103,14 @@ public:
         plat::Clock::advance(33);
         plat::Ui::pump();
     }
-    void showBox() {
-        plat::sendMessage(game.handle(), WM_QV_COMMAND, QVCommand::kMessage, 0);
-        plat::Ui::pump();
-    }
-    // The background fades out, then in again, without end.
-    void fadeOn() {
-        if (game.transitionRunning()) return;
-        std::array<QVLayerSpec, 3> specs;
-        specs[0].type = fadingIn_ ? QVEffectDib::kFadeIn : QVEffectDib::kFadeOut;
-        fadingIn_ = !fadingIn_;
-        game.setLayers(specs);
-    }
-    // A full page, typed out anew whenever it is all shown.
+    void fadeOn() { scene_.fadeStep(); }
+    // The page begun is shown at once, outside the frames timed.
     void typeOn() {
-        QVMsgWnd& box = game.messageWindow();
-        if (!box.isRevealDone()) return;
-        static const std::string line(36, 'M');
-        static const std::string page = line + "\n" + line + "\n" + line + "\n" + line;
-        box.setText(page.c_str(), 0, 0);
-        box.setDisplayMode(QVMsgLayout::kModeTypewriter);
-        showBox();
+        if (scene_.typewriterStep()) plat::Ui::pump();
     }
-
-    QVGameWnd game;
 
 private:
-    plat::Window frame_;
-    bool fadingIn_ = false;
+    GameScreenScene scene_;
 };
 
 void BM_FadeFrame(benchmark::State& state) {

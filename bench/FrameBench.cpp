@@ -13,7 +13,6 @@
 // Fade and typewriter each, and their sum over twice the reference, should
 // stay at or below 1.5 x the reference.
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,15 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/GameScreenScene.h"
 #include "bench/ReferencePresenter.h"
-#include "engine/QVEngineMessages.h"
-#include "engine/screen/QVGameWnd.h"
-#include "foundation/QVMessages.h"
-#include "platform/ui/Styles.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiTrace.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/WindowApi.h"
 
 namespace {
 
@@ -43,66 +37,6 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
-
-// The frame window the game screen lives in, as the main frame holds it.
-class Frame : public plat::Window {};
-
-// A background of the screen's size, not of one colour, as a game's are.
-void paintBackground(QVEffectDib& picture) {
-    for (int y = 0; y < picture.getHeight(); ++y)
-        for (int x = 0; x < picture.getWidth(); ++x) {
-            uint8_t* p = picture.pixelAddress(x, y);
-            p[0] = static_cast<uint8_t>(x);
-            p[1] = static_cast<uint8_t>(y);
-            p[2] = static_cast<uint8_t>((x * y) >> 6);
-        }
-}
-
-struct Scene {
-    Frame frame;
-    QVGameWnd game;
-    bool fadingIn = false;
-
-    bool open() {
-        plat::WindowParams p;
-        p.style = plat::WS_POPUP | plat::WS_VISIBLE;
-        p.rect = {40, 40, 40 + QVGameWnd::kWidth, 40 + QVGameWnd::kHeight};
-        // Where the game definition puts the message box: its bottom-left corner at (2, 478).
-        QVGameWnd::messageLimits().anchorX = 2;
-        QVGameWnd::messageLimits().anchorY = 478;
-        if (!frame.create(p)) return false;
-        if (!game.create(frame.handle(), {0, 0, QVGameWnd::kWidth, QVGameWnd::kHeight}, nullptr))
-            return false;
-        paintBackground(game.backgroundLayer());
-        game.redrawNow();
-        return true;
-    }
-
-    // The background fades out, then in again, without end.
-    void fadeStep() {
-        if (game.transitionRunning()) return;
-        std::array<QVLayerSpec, 3> specs;
-        specs[0].type = fadingIn ? QVEffectDib::kFadeIn : QVEffectDib::kFadeOut;
-        fadingIn = !fadingIn;
-        game.setLayers(specs);
-    }
-
-    // A full page types out; the next starts as soon as it is shown.
-    void typewriterStep() {
-        QVMsgWnd& box = game.messageWindow();
-        if (!box.isRevealDone()) return;
-        static const std::string line(36, 'M');
-        static const std::string page = line + "\n" + line + "\n" + line + "\n" + line;
-        box.setText(page.c_str(), 0, 0);
-        box.setDisplayMode(QVMsgLayout::kModeTypewriter);
-        plat::sendMessage(game.handle(), WM_QV_COMMAND, QVCommand::kMessage, 0);
-    }
-
-    void hideBox() {
-        game.messageWindow().showWindow(plat::SW_HIDE);
-        game.redrawNow();
-    }
-};
 
 // CPU seconds the process used a second of real time, running the game's
 // message loop with step taken after every pump.
@@ -150,8 +84,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no display for SDL2: set DISPLAY (or SDL_VIDEODRIVER=offscreen)\n");
         return 1;
     }
-    Scene scene;
-    if (!scene.open()) {
+    GameScreenScene scene;
+    if (!scene.open(40, 40)) {
         std::fprintf(stderr, "the game screen cannot be made\n");
         return 1;
     }
@@ -183,6 +117,7 @@ int main(int argc, char** argv) {
     std::printf("fade                 %5.2f x reference\n", median(fadeRatio));
     std::printf("typewriter           %5.2f x reference\n", median(typeRatio));
     std::printf("fade + typewriter    %5.2f x reference (target <= 1.50)\n", median(both));
+    scene.close();
     plat::Ui::shutdown();
     return 0;
 }
