@@ -105,17 +105,8 @@ protected:
     }
     // Plays the game in the real window; its process id, its status once it ends.
     void play() {
-        // Under a time limit of its own, as the display is.
-        const std::string command =
-            "cd '" + game_.path() + "' && (XDG_RUNTIME_DIR='" + game_.path() +
-            "' QV_BACKEND= DISPLAY=" + display_.name() + " timeout -s KILL " +
-            std::to_string(RealDisplay::kLifetime) +
-            " ./quavel 2>stderr.out & echo $! >pid.out; wait $!; echo $? >status.out) "
-            ">/dev/null 2>&1 &";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        ASSERT_TRUE(pollFor([&] { return !game_.read("pid.out").empty(); }, 10));
-        const pid_t limit = std::atoi(game_.read("pid.out").c_str());
-        ASSERT_TRUE(pollFor([&] { return (pid_ = descendantNamed(limit, "quavel")) > 0; }, 10));
+        pid_ = display_.play(game_);
+        ASSERT_GT(pid_, 0) << "the game did not start";
         window_ = display_.waitForWindow(pid_, std::string("^") + kTitle + "$");
         ASSERT_FALSE(window_.empty()) << "no window appeared: " << game_.read("stderr.out");
         // Running round: the trace grows by far more than a game that waits writes.

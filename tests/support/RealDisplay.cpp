@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "GameFolder.h"
 #include "NetNamespaces.h"
 
 namespace {
@@ -89,6 +90,21 @@ bool RealDisplay::start(const std::string& folder, const std::string& screen, bo
         if (shown) return true;
     }
     return false;
+}
+
+pid_t RealDisplay::play(const GameFolder& game) const {
+    const std::string command =
+        "cd '" + game.path() + "' && (XDG_RUNTIME_DIR='" + game.path() + "' QV_BACKEND= DISPLAY=" +
+        name_ + " timeout -s KILL " + std::to_string(kLifetime) +
+        " ./quavel 2>stderr.out & echo $! >pid.out; wait $!; echo $? >status.out) "
+        ">/dev/null 2>&1 &";
+    if (shellStatus(command) != 0 ||
+        !pollFor([&] { return !game.read("pid.out").empty(); }, 10))
+        return 0;
+    const pid_t limit = std::atoi(game.read("pid.out").c_str());
+    pid_t pid = 0;
+    pollFor([&] { return (pid = descendantNamed(limit, "quavel")) > 0; }, 10);
+    return pid;
 }
 
 std::string RealDisplay::x(const std::string& arguments) const {
