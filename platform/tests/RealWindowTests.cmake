@@ -9,4 +9,5 @@ set_tests_properties(
   SdlWindow.AnXErrorAboutAWindowAlreadyGoneIsTracedAndPassedOver
   SdlWindow.AShapedPopupShownWithoutActivationShowsTheFrameAtItsCornersAndLeavesTheKeys
   SdlWindow.APointerLeavingTheWindowUnlightsTheButtonHoldingTheCapture
+  SdlWindow.APresentOfAChangedAreaLeavesTheRestOfTheWindowOnTheDisplay
   PROPERTIES RESOURCE_LOCK qv_display)

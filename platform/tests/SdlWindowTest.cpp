@@ -452,6 +452,63 @@ TEST(SdlWindow, AShapedPopupShownWithoutActivationShowsTheFrameAtItsCornersAndLe
     Ui::shutdown();
 }
 
+// A window of one colour, which the test changes.
+class PlainWindow : public Window {
+public:
+    uint32_t colour = kTeal;
+
+protected:
+    void onPaint(PaintContext& pc) override { pc.fillRect(clientRect(), colour); }
+};
+
+// A present sends the display only the area that changed: that area shows
+// where it belongs and the rest of the window stays as it was, also after
+// the window was sized anew and SDL's framebuffer made anew with it.
+TEST(SdlWindow, APresentOfAChangedAreaLeavesTheRestOfTheWindowOnTheDisplay) {
+    Clock::setVirtual(false);
+    if (!Ui::init(BackendKind::Sdl))
+        GTEST_SKIP() << "no display could be opened for SDL2 (DISPLAY unset?)";
+    {
+        MenuFrame frame;
+        WindowParams p;
+        p.style = WS_POPUP | WS_VISIBLE;
+        p.rect = {120, 120, 360, 300};
+        ASSERT_TRUE(frame.create(p));
+        PlainWindow ground, spot;
+        ASSERT_TRUE(ground.createChild(frame.handle(), 1, {0, 0, 240, 180}, 0x52000000u));
+        spot.colour = kRed;
+        ASSERT_TRUE(spot.createChild(ground.handle(), 2, {40, 40, 80, 80}, 0x52000000u));
+        frame.settle();
+        const struct {
+            const char* step;
+            uint32_t spot;
+            int32_t width;  // the frame's, sized anew when it changes
+        } steps[] = {{"first frame", kRed, 240}, {"the spot changed", kYellow, 240},
+                     {"sized anew", 0x00C000, 300}};
+        for (const auto& s : steps) {
+            if (s.width != getWindowRect(frame.handle()).width())
+                setWindowPos(frame.handle(), 0, 0, 0, s.width, 180,
+                             SWP_NOMOVE | SWP_NOZORDER);
+            if (s.spot != spot.colour) {
+                spot.colour = s.spot;
+                invalidateRect(spot.handle());
+            }
+            frame.settle();
+            const Rect r = getWindowRect(frame.handle());
+            const std::vector<uint32_t> px = screenPixels(
+                {{r.left + 60, r.top + 60}, {r.left + 41, r.top + 79}, {r.left + 39, r.top + 60},
+                 {r.left + 200, r.top + 150}, {r.left + 5, r.top + 5}});
+            if (px.empty()) GTEST_SKIP() << "ImageMagick's import could not read the display";
+            EXPECT_EQ(px[0], s.spot) << s.step;
+            EXPECT_EQ(px[1], s.spot) << s.step << ": the spot's bottom-left corner";
+            EXPECT_EQ(px[2], kTeal) << s.step << ": beside the spot";
+            EXPECT_EQ(px[3], kTeal) << s.step;
+            EXPECT_EQ(px[4], kTeal) << s.step;
+        }
+    }
+    Ui::shutdown();
+}
+
 // Lit while the pointer is over it, as the skinned buttons are: it holds the
 // capture to see the pointer leave.
 class HoverButton : public Window {
