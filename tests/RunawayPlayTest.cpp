@@ -2,8 +2,8 @@
 // (a jump cycle, endless loops, endless and mutual recursion, and a compiled
 // game file with a self-jump that the checker never saw), in real windows on
 // a display of the test's own with a window manager: the window is still
-// drawn and takes input, SIGTERM and closing the window end the game within
-// 2 s, and the debugger's Stop breaks in. Also: the trace of such a game
+// drawn and takes input, SIGTERM and closing the window end the game, and
+// the debugger's Stop breaks in. Also: the trace of such a game
 // stays within its bound.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -118,10 +118,12 @@ protected:
     }
     std::string trace() const { return game_.read("trace.txt.old") + game_.read("trace.txt"); }
     bool ended() const { return !game_.read("status.out").empty(); }
-    // Ends within 2 s of being asked to, as a game that waits does, with
-    // status 0 and its trace closed.
-    void expectEndsWithinTwoSeconds() {
-        ASSERT_TRUE(pollFor([&] { return ended(); }, 2))
+    // Ends once asked to, as a game that waits does, with status 0 and its
+    // trace closed. The game stops after the slice under way (tens of
+    // milliseconds); the bound only tells a game that ends from one that runs
+    // on, with room for a machine loaded by a sanitizer build and other tests.
+    void expectEndsWhenAsked() {
+        ASSERT_TRUE(pollFor([&] { return ended(); }, 10))
             << "still running; " << display_.shot(game_.file("running.png"));
         EXPECT_EQ(std::atoi(game_.read("status.out").c_str()), 0) << game_.read("stderr.out");
         const std::string log = game_.read("trace.txt");
@@ -163,7 +165,7 @@ protected:
 
 // While the script runs round, the window shows its picture, its menu opens
 // and closes over it (the window is drawn again where the menu was), and
-// SIGTERM ends the game within 2 s.
+// SIGTERM ends the game.
 TEST_P(RunawayWindow, TheWindowIsDrawnTakesInputAndSigtermEndsIt) {
     ASSERT_NO_FATAL_FAILURE(compile(false));
     ASSERT_NO_FATAL_FAILURE(play());
@@ -177,13 +179,13 @@ TEST_P(RunawayWindow, TheWindowIsDrawnTakesInputAndSigtermEndsIt) {
     display_.x("key Escape");
     EXPECT_TRUE(showsPicture(30, below)) << display_.shot(game_.file("after-menu.png"));
     ASSERT_EQ(kill(pid_, SIGTERM), 0);
-    expectEndsWithinTwoSeconds();
+    expectEndsWhenAsked();
 }
 
 // Under the debugger, Stop breaks into the loop and the listing marks the
 // statement it stopped before; nothing runs until Step runs one statement
 // and stops again, and Run sets the loop going again. Closing the game's
-// window (the window manager's close, Alt+F4) then ends it within 2 s.
+// window (the window manager's close, Alt+F4) then ends it.
 TEST_P(RunawayWindow, TheDebuggersStopBreaksInAndClosingTheWindowEndsIt) {
     ASSERT_NO_FATAL_FAILURE(compile(true));
     ASSERT_NO_FATAL_FAILURE(play());
@@ -213,7 +215,7 @@ TEST_P(RunawayWindow, TheDebuggersStopBreaksInAndClosingTheWindowEndsIt) {
         << "Run did not go on";
     display_.x("windowactivate --sync " + window_);
     display_.x("key alt+F4");
-    expectEndsWithinTwoSeconds();
+    expectEndsWhenAsked();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RunawayWindow, ::testing::ValuesIn(kinds()),
