@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 
 #include "platform/sys/Clock.h"
@@ -328,18 +329,24 @@ TEST(SdlWindow, MenusOpenAndChooseInARealWindow) {
     Ui::shutdown();
 }
 
+// Opens the real display for a test that types on it with xdotool: empty
+// when it can, else why not (a reason to skip; nothing is left open).
+std::string openDisplayToType() {
+    Clock::setVirtual(false);
+    if (!Ui::init(BackendKind::Sdl)) return "no display could be opened for SDL2 (DISPLAY unset?)";
+    if (std::system("command -v xdotool >/dev/null") != 0) {
+        Ui::shutdown();
+        return "xdotool is not installed";
+    }
+    return "";
+}
+
 // Alt and a letter typed on the display itself: the keys arrive through the
 // display's own keyboard events, and a quick typist has let go of Alt by the
 // time the letter's event is read; a slow one still holds it when the menu
 // opens. Alt alone selects the bar.
 TEST(SdlWindow, AltAndALetterTypedOnTheDisplayOpenTheirMenu) {
-    Clock::setVirtual(false);
-    if (!Ui::init(BackendKind::Sdl))
-        GTEST_SKIP() << "no display could be opened for SDL2 (DISPLAY unset?)";
-    if (std::system("command -v xdotool >/dev/null") != 0) {
-        Ui::shutdown();
-        GTEST_SKIP() << "xdotool is not installed";
-    }
+    if (const std::string why = openDisplayToType(); !why.empty()) GTEST_SKIP() << why;
     {
         MenuFrame frame;
         MenuBar* bar = openMenuFrame(frame, "Quavel typed keys");
@@ -398,13 +405,7 @@ protected:
 // balloon is: the frame below shows at its cut-away corners, and the keys
 // typed on the display still reach the frame's screen.
 TEST(SdlWindow, AShapedPopupShownWithoutActivationShowsTheFrameAtItsCornersAndLeavesTheKeys) {
-    Clock::setVirtual(false);
-    if (!Ui::init(BackendKind::Sdl))
-        GTEST_SKIP() << "no display could be opened for SDL2 (DISPLAY unset?)";
-    if (std::system("command -v xdotool >/dev/null") != 0) {
-        Ui::shutdown();
-        GTEST_SKIP() << "xdotool is not installed";
-    }
+    if (const std::string why = openDisplayToType(); !why.empty()) GTEST_SKIP() << why;
     {
         MenuFrame frame;
         WindowParams p;
@@ -527,13 +528,7 @@ protected:
 // The pointer leaving the whole window from a button at its edge: the
 // display reports no motion outside, and the button must still hear of it.
 TEST(SdlWindow, APointerLeavingTheWindowUnlightsTheButtonHoldingTheCapture) {
-    Clock::setVirtual(false);
-    if (!Ui::init(BackendKind::Sdl))
-        GTEST_SKIP() << "no display could be opened for SDL2 (DISPLAY unset?)";
-    if (std::system("command -v xdotool >/dev/null") != 0) {
-        Ui::shutdown();
-        GTEST_SKIP() << "xdotool is not installed";
-    }
+    if (const std::string why = openDisplayToType(); !why.empty()) GTEST_SKIP() << why;
     {
         MenuFrame frame;
         WindowParams p;
