@@ -47,6 +47,23 @@ TEST(TextCp932, MapsExactlyLikeCp932) {
     EXPECT_EQ(std::string("＼ソポ"), "\x81\x5F\x83\x5C\x83\x7C");
 }
 
+// A text of ASCII alone is converted without the tables: each byte comes out
+// as it does beside a character that needs them ("あ").
+TEST(TextCp932, AsciiAloneConvertsAsBesideOtherText) {
+    const std::string a = "\x82\xA0";
+    const std::wstring wideA = toWide(a);
+    const std::string utf8A = toUtf8(a);
+    for (int b = 0; b < 0x80; ++b) {
+        SCOPED_TRACE(b);
+        const std::string one(1, static_cast<char>(b));
+        EXPECT_EQ(toWide(one) + wideA, toWide(one + a));
+        EXPECT_EQ(toUtf8(one) + utf8A, toUtf8(one + a));
+        EXPECT_EQ(fromUtf8(one) + a, fromUtf8(one + utf8A));
+        EXPECT_EQ(fromWide(toWide(one)) + a, fromWide(toWide(one) + wideA));
+        EXPECT_EQ(toWide(one).size(), 1u);
+    }
+}
+
 TEST(TextCp932, DuplicateCodesComeBackInPreferredForm) {
     // NEC-selected IBM extension and NEC row 13 duplicates.
     EXPECT_EQ(fromWide(toWide("\xED\x40")), "\xFA\x5C");

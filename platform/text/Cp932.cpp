@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -190,9 +191,19 @@ std::string mapAscii(std::string_view s, Fold fold) {
     return out;
 }
 
+// Length of the leading run of ASCII bytes, which every conversion here maps
+// to themselves: a text of them alone needs no tables (their building loads
+// the system's converter, a large part of a small tool's start-up).
+size_t asciiPrefix(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
 
 std::wstring toWide(std::string_view cp932) {
+    if (asciiPrefix(cp932) == cp932.size()) return std::wstring(cp932.begin(), cp932.end());
     const Tables& t = tables();
     std::wstring out;
     out.reserve(cp932.size());
@@ -243,8 +254,7 @@ wchar_t CharReader::nextSlow() {
 }
 
 void appendCanonical(std::string& out, std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    size_t i = asciiPrefix(s);
     if (i == s.size()) {
         out.append(s);
         return;
@@ -275,6 +285,8 @@ std::string canonical(std::string_view s) {
 }
 
 std::string fromWide(std::wstring_view wide) {
+    if (std::all_of(wide.begin(), wide.end(), [](wchar_t w) { return w >= 0 && w < 0x80; }))
+        return std::string(wide.begin(), wide.end());
     const Tables& t = tables();
     std::string out;
     out.reserve(wide.size() * 2);
@@ -321,8 +333,15 @@ std::wstring utf8ToWide(std::string_view utf8) {
     return out;
 }
 
-std::string toUtf8(std::string_view cp932) { return wideToUtf8(toWide(cp932)); }
-std::string fromUtf8(std::string_view utf8) { return fromWide(utf8ToWide(utf8)); }
+std::string toUtf8(std::string_view cp932) {
+    if (asciiPrefix(cp932) == cp932.size()) return std::string(cp932);
+    return wideToUtf8(toWide(cp932));
+}
+
+std::string fromUtf8(std::string_view utf8) {
+    if (asciiPrefix(utf8) == utf8.size()) return std::string(utf8);
+    return fromWide(utf8ToWide(utf8));
+}
 
 std::string toLowerAscii(std::string_view s) { return mapAscii(s, foldLower); }
 
