@@ -1,4 +1,7 @@
 // The command-line decoder: raw PCM out, exit status for what goes wrong.
+#include <cstdio>
+#include <cstring>
+
 #include "plugins/audio/decoder/QVMp3Decoder.h"
 #include "plugins/audio/tests/support/AudioFixture.h"
 
@@ -44,6 +47,24 @@ TEST_F(DecodeToolTest, ExitStatusSaysWhatFailed) {
         {"'" + file("a.txt") + "' '" + file("o.raw") + "'", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(tool(c.arguments), c.status) << c.arguments;
+}
+
+// A small tool starts as one: it loads the decoders' own libraries, not the
+// platform library with the display, font and sound libraries behind it.
+TEST_F(DecodeToolTest, LoadsNoDisplayFontOrSoundLibraries) {
+    const std::string command =
+        std::string("readelf -d ") + QV_TEST_BINARY_DIR + "/bin/qvdecode 2>/dev/null";
+    std::string needed;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, p))
+            if (std::strstr(line, "(NEEDED)")) needed += line;
+        pclose(p);
+    }
+    ASSERT_NE(needed.find("libc.so"), std::string::npos) << "no libraries read:\n" << needed;
+    for (const char* library : {"libqvplatform", "libSDL2", "libX11", "libfreetype",
+                                "libfontconfig", "libpulse", "libasound", "libmpg123"})
+        EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
 }
 
 }  // namespace
