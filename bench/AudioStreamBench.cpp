@@ -4,8 +4,8 @@
 // half of the buffer at a time, pausing in between as the channels do while
 // the cursor plays the other half) and once without pause. Prints the CPU
 // time per second of audio of each and the overhead of mixing and refilling
-// over the paced decoding. The files are made at start-up with sox, oggenc
-// and lame.
+// over plain decoding (without pause), and over the paced decoding besides.
+// The files are made at start-up with sox, oggenc and lame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -100,9 +100,11 @@ constexpr uint32_t kRefills = kSeconds * 2 / QVStreamChannel::kBufferSeconds + 1
 std::chrono::steady_clock::duration g_halfWall = std::chrono::milliseconds(8);
 
 // CPU seconds of a minute of streaming, or a negative number when a file
-// does not open.
-double streamMinute(plat::HWND owner) {
+// does not open; mainThread, the part of it spent on this thread, which
+// opens the channels, drives the virtual clock and mixes.
+double streamMinute(plat::HWND owner, double& mainThread) {
     const double start = cpuSeconds();
+    const double mainStart = threadCpuSeconds();
     std::vector<std::unique_ptr<QVStreamChannel>> channels;
     for (const char* name : kMusic) {
         channels.push_back(std::make_unique<QVStreamChannel>());
@@ -126,6 +128,7 @@ double streamMinute(plat::HWND owner) {
     g_halfWall = (std::chrono::steady_clock::now() - begin) / (kRefills - 1);
     channels.clear();
     slots.clear();
+    mainThread = threadCpuSeconds() - mainStart - waiting;
     return cpuSeconds() - start - waiting;
 }
 
@@ -238,6 +241,7 @@ double median(std::vector<double> v) {
 }
 
 double g_streamMs = 0;
+double g_mainMs = 0;
 double g_pacedMs = 0;
 double g_decodeMs = 0;
 double g_overPaced = 0;
@@ -252,6 +256,7 @@ void streamingAndDecoding(benchmark::State& state) {
     p.style = plat::WS_POPUP;
     owner.create(p);
     std::vector<double> stream;
+    std::vector<double> mainThread;
     std::vector<double> paced;
     std::vector<double> decode;
     std::vector<double> overPaced;
@@ -259,16 +264,18 @@ void streamingAndDecoding(benchmark::State& state) {
     for (auto _ : state) {
         const bool streamFirst = stream.size() % 2 == 0;
         double s = 0;
+        double m = 0;
         double d = 0;
-        if (streamFirst) s = streamMinute(owner.handle());
+        if (streamFirst) s = streamMinute(owner.handle(), m);
         const double c = decodeMinute(true);
         d = decodeMinute(false);
-        if (!streamFirst) s = streamMinute(owner.handle());
+        if (!streamFirst) s = streamMinute(owner.handle(), m);
         if (s < 0 || c < 0 || d < 0) {
             state.SkipWithError("open failed");
             return;
         }
         stream.push_back(s);
+        mainThread.push_back(m);
         paced.push_back(c);
         decode.push_back(d);
         overPaced.push_back(s / c);
@@ -277,11 +284,13 @@ void streamingAndDecoding(benchmark::State& state) {
     }
     if (stream.empty()) return;
     g_streamMs = median(stream) * 1000;
+    g_mainMs = median(mainThread) * 1000;
     g_pacedMs = median(paced) * 1000;
     g_decodeMs = median(decode) * 1000;
     g_overPaced = median(overPaced);
     g_overDecode = median(overDecode);
     state.counters["streaming_ms"] = g_streamMs;
+    state.counters["mixing_thread_ms"] = g_mainMs;
     state.counters["paced_decoding_ms"] = g_pacedMs;
     state.counters["decoding_ms"] = g_decodeMs;
 }
@@ -296,12 +305,13 @@ int main(int argc, char** argv) {
     // The headless backend: the mix is rendered on the virtual clock.
     if (!plat::Ui::init(plat::BackendKind::Headless)) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    if (g_overPaced > 0)
-        std::printf("CPU ms per second of audio: streaming %.3f, decoding alone %.3f at the"
-                    " channels' pace, %.3f without pause; mixing and refilling %.1f %% over the"
-                    " paced decoding (target < 10 %%), %.1f %% over decoding without pause\n",
-                    g_streamMs / kSeconds, g_pacedMs / kSeconds, g_decodeMs / kSeconds,
-                    (g_overPaced - 1) * 100, (g_overDecode - 1) * 100);
+    if (g_overDecode > 0)
+        std::printf("CPU ms per second of audio: streaming %.3f (%.3f of it on the thread that"
+                    " opens, mixes and drives the clock), decoding alone %.3f; mixing and"
+                    " refilling %.1f %% over plain decoding (target <= 10 %%). Decoding alone at"
+                    " the channels' pace %.3f, streaming %.1f %% over it\n",
+                    g_streamMs / kSeconds, g_mainMs / kSeconds, g_decodeMs / kSeconds,
+                    (g_overDecode - 1) * 100, g_pacedMs / kSeconds, (g_overPaced - 1) * 100);
     plat::Ui::shutdown();
     benchmark::Shutdown();
     plat::fs::removeTree(g_dir);

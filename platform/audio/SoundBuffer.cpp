@@ -1,6 +1,9 @@
 #include "platform/audio/SoundBuffer.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
@@ -40,9 +43,17 @@ QV_MIX_LOOP void addPcm16Mono(const uint8_t* p, int32_t* __restrict out, uint32_
 
 }  // namespace
 
+// The samples' bytes, from calloc: a large block comes as fresh pages the
+// kernel has zeroed already, so a stream's buffer, written before any of it
+// is heard, is not cleared once more on the thread that opens it.
+struct FreeBytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+
 struct SoundBuffer::Impl : Voice {
     WaveFormat format;
-    std::vector<uint8_t> data;
+    std::unique_ptr<uint8_t[], FreeBytes> data;
+    size_t bytes = 0;
     uint32_t frames = 0;
     uint32_t frame = 0;  // play cursor
     uint64_t frac = 0;   // 32.32 position between frame and the next
@@ -67,7 +78,7 @@ struct SoundBuffer::Impl : Voice {
         if (!playing) return;
         const size_t align = format.blockAlign;
         const size_t source = std::min<uint64_t>(frames - frame, (count * step >> 32) + 2);
-        prefetch(data.data() + size_t{frame} * align, source * align);
+        prefetch(data.get() + size_t{frame} * align, source * align);
     }
 
     bool mix(int32_t* acc, uint32_t count) override {
@@ -77,7 +88,7 @@ struct SoundBuffer::Impl : Voice {
             enter(frame);
         }
         if (step == kOne && frac == 0) return mixAtOutputRate(acc, count);
-        const uint8_t* d = data.data();
+        const uint8_t* d = data.get();
         if (format.bitsPerSample == 16 && format.channels == 2)
             return mixResampled(acc, count, [d](uint32_t f, int32_t out[2]) {
                 out[0] = readPcm16(d + 4 * size_t{f});
@@ -198,7 +209,7 @@ struct SoundBuffer::Impl : Voice {
                 const uint32_t at = n.offset / align;
                 if (at > frame && at - frame < run) run = at - frame;
             }
-            addFrames(data.data() + size_t{frame} * align, acc + 2 * size_t{i}, run);
+            addFrames(data.get() + size_t{frame} * align, acc + 2 * size_t{i}, run);
             i += run;
             frame += run;
             if (frame >= frames) {
@@ -232,7 +243,14 @@ std::unique_ptr<SoundBuffer> SoundBuffer::create(const WaveFormat& format, uint3
     impl->format.extraSize = 0;
     impl->format.avgBytesPerSec = format.samplesPerSec * format.blockAlign;
     impl->frames = frames;
-    impl->data.assign(size_t{frames} * format.blockAlign, format.bitsPerSample == 8 ? 0x80 : 0);
+    impl->bytes = size_t{frames} * format.blockAlign;
+    impl->data.reset(static_cast<uint8_t*>(std::calloc(impl->bytes, 1)));
+    if (!impl->data) {
+        uiTrace("failed create sound buffer. size=%u", bytes);
+        return nullptr;
+    }
+    // Silence in 8-bit samples is their middle value.
+    if (format.bitsPerSample == 8) std::memset(impl->data.get(), 0x80, impl->bytes);
     impl->step = (uint64_t{format.samplesPerSec} << 32) / AudioDevice::kRate;
     return std::unique_ptr<SoundBuffer>(new SoundBuffer(std::move(impl)));
 }
@@ -243,7 +261,7 @@ SoundBuffer::~SoundBuffer() {
 }
 
 uint32_t SoundBuffer::size() const {
-    return static_cast<uint32_t>(impl_->data.size());
+    return static_cast<uint32_t>(impl_->bytes);
 }
 
 const WaveFormat& SoundBuffer::format() const {
@@ -255,18 +273,18 @@ bool SoundBuffer::lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* 
     const uint32_t total = size();
     if (!part1 || !size1 || offset >= total || bytes == 0 || bytes > total) return false;
     const uint32_t first = std::min(bytes, total - offset);
-    *part1 = impl_->data.data() + offset;
+    *part1 = impl_->data.get() + offset;
     *size1 = first;
     const uint32_t rest = bytes - first;
-    if (part2) *part2 = rest ? impl_->data.data() : nullptr;
+    if (part2) *part2 = rest ? impl_->data.get() : nullptr;
     if (size2) *size2 = rest;
     // A range that wraps needs somewhere to put its second part.
     return rest == 0 || (part2 && size2);
 }
 
 bool SoundBuffer::unlock(void* part1, uint32_t size1, void* part2, uint32_t size2) {
-    const uint8_t* begin = impl_->data.data();
-    const uint8_t* end = begin + impl_->data.size();
+    const uint8_t* begin = impl_->data.get();
+    const uint8_t* end = begin + impl_->bytes;
     auto inside = [&](void* p, uint32_t n) {
         auto* b = static_cast<uint8_t*>(p);
         return n == 0 || (b >= begin && b <= end && n <= static_cast<size_t>(end - b));
