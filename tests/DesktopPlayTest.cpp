@@ -2,8 +2,9 @@
 // a window manager and once without one (where the X server gives the keys to
 // the window under the pointer): menus used from the keyboard over and over
 // leave the game running, the keyboard comes back to the game when the control
-// holding it goes, a speech balloon takes neither the keys nor its corners,
-// and Alt with a letter or alone opens the menus. The keys are typed on the
+// holding it goes, a speech balloon takes neither the keys nor its corners
+// and hears the click that focuses it, and Alt with a letter or alone opens
+// the menus. The keys are typed on the
 // display itself, as a player types them.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -106,6 +107,20 @@ protected:
         EXPECT_TRUE(turned) << "Space did not turn the page" << shot("space");
     }
 
+    // The game's visible window other than its main one (a balloon).
+    void findPopup(std::string& popup) const {
+        ASSERT_TRUE(pollFor(
+            [&] {
+                std::istringstream windows(
+                    display_.x("search --all --onlyvisible --pid " + std::to_string(pid_)));
+                for (std::string w; windows >> w;)
+                    if (w != window_) popup = w;
+                return !popup.empty();
+            },
+            10))
+            << "no pop-up" << shot("popup");
+    }
+
     GameFolder game_;
     RealDisplay display_;
     pid_t pid_ = 0;
@@ -184,16 +199,7 @@ TEST_P(DesktopWindow, ABalloonTakesNeitherTheKeysNorItsCorners) {
                 kRedScreen));
     ASSERT_NO_FATAL_FAILURE(play());
     std::string balloon;
-    ASSERT_TRUE(pollFor(
-        [&] {
-            std::istringstream windows(
-                display_.x("search --all --onlyvisible --pid " + std::to_string(pid_)));
-            for (std::string w; windows >> w;)
-                if (w != window_) balloon = w;
-            return !balloon.empty();
-        },
-        10))
-        << "no balloon" << shot("balloon");
+    ASSERT_NO_FATAL_FAILURE(findPopup(balloon));
     // Its place on the display: X, Y, WIDTH and HEIGHT lines.
     std::istringstream geometry(display_.x("getwindowgeometry --shell " + balloon));
     int x = -1, y = -1, width = 0, height = 0;
@@ -219,6 +225,23 @@ TEST_P(DesktopWindow, ABalloonTakesNeitherTheKeysNorItsCorners) {
             << shot("balloon-corner");
     EXPECT_NE(display_.x("getwindowfocus"), balloon) << "the balloon took the keyboard";
     ASSERT_NO_FATAL_FAILURE(expectSpaceTurnsThePage());
+    expectEndsOnSigterm();
+}
+
+// A balloon that waits for its click hears the first one, though the window
+// manager focuses the balloon with it: the script goes on.
+TEST_P(DesktopWindow, TheClickThatFocusesABalloonIsTheBalloonsToo) {
+    ASSERT_NO_FATAL_FAILURE(
+        compile(std::string(kBlueScreen) +
+                "@CUSTOM Action=Startup,DLLName=qvp_baloon.dll,X=0,Y=0,CX=1,CY=1,ResID=1201,"
+                "Varlist=Click me.;0;320;200\n" +
+                kRedScreen));
+    ASSERT_NO_FATAL_FAILURE(play());
+    std::string balloon;
+    ASSERT_NO_FATAL_FAILURE(findPopup(balloon));
+    display_.x("mousemove --window " + balloon + " 100 30 click 1");
+    EXPECT_TRUE(shows(kScreenX, kScreenY, kRed)) << "the click did not reach the balloon"
+                                                 << shot("balloon-click");
     expectEndsOnSigterm();
 }
 

@@ -390,6 +390,11 @@ std::unique_ptr<Backend> createSdlBackend() {
     // window is the window's own close request, not a quit.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click on a window without the focus is the window's as well as the
+    // window manager's (which focuses it): SDL drops it by default, and a
+    // speech balloon waiting for its click, or the debugger's Stop, never
+    // heard the first one.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // We draw every pixel in software; an accelerated window surface would
     // load a GL driver (and its worker threads) only to copy our frame.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
