@@ -15,6 +15,10 @@ struct RefusedCase {
     const char* source;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << std::string(c.source).size() << " bytes";
+}
+
 class XmlLoadRefusedTest : public XmlLibraryTest,
                            public ::testing::WithParamInterface<RefusedCase> {};
 

@@ -71,6 +71,10 @@ struct BadJump {
     bool ends;
 };
 
+void PrintTo(const BadJump& c, std::ostream* os) {
+    *os << "JumpID " << (c.target ? c.target : "not written");
+}
+
 class EngineBadJumpTest : public EngineTest, public ::testing::WithParamInterface<BadJump> {};
 
 // A jump that finds no label ends the game; an empty label (an empty variable,
@@ -134,6 +138,10 @@ struct ChainCase {
     const char* x;
     std::vector<std::string> shown;
 };
+
+void PrintTo(const ChainCase& c, std::ostream* os) {
+    *os << "x is " << c.x;
+}
 
 class EngineChainTest : public EngineTest, public ::testing::WithParamInterface<ChainCase> {};
 

@@ -75,6 +75,10 @@ struct KeyCase {
     bool movesOn;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << "key " << c.vk << (c.repeat > 1 ? ", held" : "");
+}
+
 class MsgWndKeyTest : public MsgWndTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(MsgWndKeyTest, OnlyEnterSpaceAndClearPressedOnceMoveOn) {

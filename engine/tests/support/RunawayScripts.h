@@ -2,6 +2,7 @@
 // Scripts that never wait and never end, one of each kind, for the tests of
 // the sliced walk in the rooms and of the real program in tests/. Each counts
 // its rounds in $n (where it has rounds).
+#include <ostream>
 #include <string>
 
 struct QVRunaway {
@@ -11,6 +12,10 @@ struct QVRunaway {
     int firstLoopLine;
     int lastLoopLine;
 };
+
+inline void PrintTo(const QVRunaway& r, std::ostream* os) {
+    *os << "spins over lines " << r.firstLoopLine << " to " << r.lastLoopLine;
+}
 
 inline const QVRunaway kQVRunaways[] = {
     {"jump cycle",

@@ -38,6 +38,11 @@ struct ReadCase {
     std::vector<int> widths;  // repeated until well past the end
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.bytes << " bytes in reads of";
+    for (int w : c.widths) *os << " " << w;
+}
+
 const ReadCase kReads[] = {
     {"empty", 0, {1, 32, 7}},
     {"one_byte", 1, {3, 3, 3, 32}},

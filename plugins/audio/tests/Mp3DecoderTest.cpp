@@ -35,6 +35,10 @@ struct SizeCase {
     int frameBytes, padded, pcmBytes, channels;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.frameBytes << " bytes a frame";
+}
+
 const SizeCase kSizes[] = {
     {"L3_44k_128_stereo", 0xFB, 0x90, 0x00, 417, 418, 4608, 2},
     {"L3_22k_64_mono", 0xF3, 0x80, 0xC0, 208, 209, 1152, 1},

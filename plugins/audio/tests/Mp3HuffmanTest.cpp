@@ -37,6 +37,10 @@ struct PairTable {
     int linbits;
 };
 
+void PrintTo(const PairTable& t, std::ostream* os) {
+    *os << "table " << t.table << ", " << t.linbits << " linbits";
+}
+
 const PairTable kPairTables[] = {
     {1, t1c, t1l, 2, 0},      {2, t2c, t2l, 3, 0},     {3, t3c, t3l, 3, 0},
     {5, t5c, t5l, 4, 0},      {6, t6c, t6l, 4, 0},     {7, t7c, t7l, 6, 0},
@@ -101,6 +105,10 @@ struct QuadTable {
     const uint16_t* codes;
     const uint8_t* lengths;  // without the sign bits
 };
+
+void PrintTo(const QuadTable& t, std::ostream* os) {
+    *os << "table " << t.table;
+}
 
 const QuadTable kQuadTables[] = {{"A", 0, tAc, tAl}, {"B", 1, tBc, tBl}};
 

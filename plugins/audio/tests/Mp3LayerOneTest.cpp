@@ -42,6 +42,12 @@ struct LayerOneCase {
     int rateIndex;  // 1: 48 kHz, 2: 32 kHz
 };
 
+void PrintTo(const LayerOneCase& c, std::ostream* os) {
+    static const char* const kModes[] = {"stereo", "joint", "dual", "mono"};
+    static const char* const kRates[] = {"44.1", "48", "32", "?"};
+    *os << kModes[c.mode & 3] << (c.crc ? " with CRC, " : ", ") << kRates[c.rateIndex & 3] << " kHz";
+}
+
 // 448 kbit/s frames: 448 bytes at 48 kHz, 672 at 32 kHz. Subbands from
 // firstBand on carry samples (a default number of them when bands is 0).
 std::string layerOneStream(const LayerOneCase& c, int frames, uint32_t seed, int firstBand = 0,

@@ -14,6 +14,10 @@ struct EncodeCase {
     const char* options;
 };
 
+void PrintTo(const EncodeCase& c, std::ostream* os) {
+    *os << c.tool << " " << c.options;
+}
+
 const EncodeCase kCases[] = {
     // Layer III, MPEG-1, every rate and mode; the Xing frame is left out (-t)
     // so that mpg123 and we count the same frames.

@@ -52,6 +52,10 @@ struct SlotCase {
     double amplitude;
 };
 
+void PrintTo(const SlotCase& c, std::ostream* os) {
+    *os << c.calls << " calls of " << c.slots << " slots";
+}
+
 const SlotCase kSlotCases[] = {
     {"one_slot_per_call", 1, 4, 40, 0.3},           {"three_slots_one_lane_spare", 3, 4, 12, 0.3},
     {"five_slots_three_lanes_spare", 5, 8, 8, 0.3}, {"layer_one_frames", 12, 12, 4, 0.3},

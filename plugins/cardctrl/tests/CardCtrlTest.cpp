@@ -110,6 +110,10 @@ struct UpdateCase {
     uint32_t colour;
 };
 
+void PrintTo(const UpdateCase& c, std::ostream* os) {
+    *os << "Update " << c.update;
+}
+
 class CardCtrlUpdateTest : public CardCtrlTest, public ::testing::WithParamInterface<UpdateCase> {};
 
 // The card's format entry and its picture name change; the Update code says

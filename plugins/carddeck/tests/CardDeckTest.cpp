@@ -136,6 +136,13 @@ struct SelectCase {
     uint32_t overlap;  // the colour where red and blue overlap
 };
 
+void PrintTo(const SelectCase& c, std::ostream* os) {
+    if (c.margin < 0)
+        *os << "no frame";
+    else
+        *os << "frame margin " << c.margin << ", width " << c.width;
+}
+
 class CardDeckSelectTest : public CardDeckTest, public ::testing::WithParamInterface<SelectCase> {};
 
 // Card 0 is selected: it is drawn last, over its frame.
@@ -222,6 +229,10 @@ struct ClickCase {
     const char* second;
 };
 
+void PrintTo(const ClickCase& c, std::ostream* os) {
+    *os << "reports " << c.first << " then " << c.second;
+}
+
 class CardDeckClickTest : public CardDeckTest, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(CardDeckClickTest, AClickOnACardSelectsItAndReportsIt) {
@@ -254,6 +265,10 @@ struct DragCase {
     const char* grid;
     int x, y;
 };
+
+void PrintTo(const DragCase& c, std::ostream* os) {
+    *os << "grid " << c.grid;
+}
 
 class CardDeckDragTest : public CardDeckTest, public ::testing::WithParamInterface<DragCase> {};
 

@@ -70,6 +70,11 @@ struct Battle {
     std::vector<std::string> ta = kUntouched, tb = kUntouched;
 };
 
+void PrintTo(const Battle& b, std::ostream* os) {
+    const std::string values = b.values;
+    *os << "rule " << values.substr(0, values.find(';'));
+}
+
 Side five(const char* attribute, int power, Player p = {}) {
     Side s;
     for (int i = 0; i < 5; ++i) s.work.push_back({i + 1, attribute, power});

@@ -222,6 +222,10 @@ struct WheelCase {
     int topRow;
 };
 
+void PrintTo(const WheelCase& c, std::ostream* os) {
+    *os << c.rows << " rows, " << c.notches << " notches";
+}
+
 class GridWheelTest : public GridScriptTest, public ::testing::WithParamInterface<WheelCase> {};
 
 // One notch of 120 moves 3 rows; the top row stays within the rows and does
@@ -372,6 +376,10 @@ struct TransCase {
     uint32_t cell;
 };
 
+void PrintTo(const TransCase& c, std::ostream* os) {
+    *os << (*c.trans ? c.trans : "no Trans");
+}
+
 class GridTransTest : public GridScriptTest, public ::testing::WithParamInterface<TransCase> {};
 
 TEST_P(GridTransTest, ATransparentGridShowsTheScreenBehindItsCells) {
@@ -404,6 +412,10 @@ struct FilterCase {
     const char* filter;
     int shown;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << c.shown << " lines shown";
+}
 
 class GridFilterTest : public GridScriptTest, public ::testing::WithParamInterface<FilterCase> {};
 

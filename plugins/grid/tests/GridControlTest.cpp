@@ -328,6 +328,10 @@ struct HitCase {
     int row;
 };
 
+void PrintTo(const HitCase& c, std::ostream* os) {
+    *os << "y " << c.y << (c.header ? " with a header" : "");
+}
+
 class GridHitTest : public GridControlTest, public ::testing::WithParamInterface<HitCase> {};
 
 // Rows of 18 start below a header of 20, or at 2 without one; two rows here.
