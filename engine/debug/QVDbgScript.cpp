@@ -1,20 +1,33 @@
 #include "engine/debug/QVDbgScript.h"
 
-#include "foundation/TextUtil.h"
 #include "platform/text/Cp932.h"
 
 namespace {
 
 constexpr const wchar_t* kBlankTab = L" \t";
 
-std::string trimmed(const std::string& line) {
-    std::string t = line;
-    trimLeftSet(t, kBlankTab);
-    trimRightSet(t, kBlankTab);
-    return t;
-}
-
 }  // namespace
+
+// What the script reader makes of a line, from one conversion of it: the line
+// trimmed of blanks and tabs, and with its comment cut at the last run of "#".
+QVDbgScript::Shape QVDbgScript::shapeOf(const std::string& line) {
+    // Text ends at a zero byte, as it does for the reader.
+    const std::wstring w = plat::text::toWide(line.c_str());
+    if (w.empty()) return {line.empty(), false, false};
+    const size_t first = w.find_first_not_of(kBlankTab);
+    if (first == std::wstring::npos) return {true, false, false};
+    std::wstring t = w.substr(first, w.find_last_not_of(kBlankTab) - first + 1);
+    Shape shape{t[0] == L'#', t[0] == L'@', false};
+    if (!shape.blank) {
+        size_t cut = t.rfind(L'#');
+        if (cut != std::wstring::npos) {
+            while (cut > 0 && t[cut - 1] == L'#') --cut;
+            t.resize(cut);
+        }
+        shape.continues = !t.empty() && t.back() == L'\\';
+    }
+    return shape;
+}
 
 QVDbgScript::QVDbgScript(const std::string& text) {
     size_t start = 0;
@@ -28,35 +41,23 @@ QVDbgScript::QVDbgScript(const std::string& text) {
     }
     // The final line feed ends the last line; it does not start another.
     if (lines_.size() > 1 && lines_.back().empty()) lines_.pop_back();
-    continues_.resize(lines_.size());
+    shapes_.reserve(lines_.size());
     starts_.resize(lines_.size());
     int above = -1;  // the nearest line above that is neither blank nor a comment
     for (int i = 0; i < count(); ++i) {
-        const bool blank = isBlankOrComment(i);
-        if (!blank) {
-            std::string t = trimmed(lines_[static_cast<size_t>(i)]);
-            cutAtLast(t, L'#');
-            continues_[static_cast<size_t>(i)] = !t.empty() && endsWithChar(t.c_str(), L'\\');
-        }
-        const bool joined = above >= 0 && continues_[static_cast<size_t>(above)];
+        shapes_.push_back(shapeOf(lines_[static_cast<size_t>(i)]));
+        const bool joined = above >= 0 && shapes_[static_cast<size_t>(above)].continues;
         starts_[static_cast<size_t>(i)] = joined ? starts_[static_cast<size_t>(above)] : i;
-        if (!blank) above = i;
+        if (!shapes_.back().blank) above = i;
     }
 }
 
-bool QVDbgScript::isBlankOrComment(int index) const {
-    const std::string t = trimmed(lines_[static_cast<size_t>(index)]);
-    return t.empty() || t[0] == '#';
-}
-
 bool QVDbgScript::continues(int index) const {
-    return index >= 0 && index < count() && continues_[static_cast<size_t>(index)];
+    return index >= 0 && index < count() && shapes_[static_cast<size_t>(index)].continues;
 }
 
 bool QVDbgScript::beginsStatement(int index) const {
-    if (index < 0 || index >= count()) return false;
-    const std::string t = trimmed(lines_[static_cast<size_t>(index)]);
-    return !t.empty() && t[0] == '@';
+    return index >= 0 && index < count() && shapes_[static_cast<size_t>(index)].statement;
 }
 
 int QVDbgScript::statementStart(int index) const {

@@ -30,9 +30,15 @@ public:
     static std::string expandTabs(const std::string& line, int width = 4);
 
 private:
-    bool isBlankOrComment(int index) const;
+    struct Shape {
+        bool blank;      // empty, blanks and tabs, or a comment
+        bool statement;  // begins with "@"
+        bool continues;  // ends with "\" before its comment
+    };
+    static Shape shapeOf(const std::string& line);
+
     std::vector<std::string> lines_;
     // Worked out once: a breakpoint check runs before every statement.
     std::vector<int> starts_;
-    std::vector<bool> continues_;
+    std::vector<Shape> shapes_;
 };
