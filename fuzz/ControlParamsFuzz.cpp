@@ -1,10 +1,14 @@
 // The six small controls configured by parameter strings from a game's
 // script: the first byte picks the control, the rest is its string. Each is
-// then driven a little (a button notice, ticks, a click) and closed.
+// then driven a little (a button notice, ticks, a click) and closed. The game
+// folder they load pictures from is kept in memory and holds three small
+// pictures, so that names can find one and no name reaches the disk.
 #include <cstdint>
 #include <string>
 
 #include "foundation/QVMessages.h"
+#include "platform/sys/File.h"
+#include "platform/sys/MemoryFiles.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowApi.h"
@@ -15,6 +19,7 @@
 #include "plugins/btnhlp/QVBtnHelpCtrl.h"
 #include "plugins/fxbtn/QVFxBtnCtrl.h"
 #include "plugins/slot/QVSlotCtrl.h"
+#include "pluginbase/tests/support/PictureBytes.h"
 
 namespace {
 
@@ -31,19 +36,29 @@ protected:
 
 struct Setup {
     Host parent;
+    const std::string folder = plat::fs::moduleFolder();
+    const std::string a = pbtest::bmpFile(8, 8, plat::rgb(255, 0, 255));
+    const std::string b = pbtest::bmpFile(16, 16, plat::rgb(0, 128, 0));
+    const std::string sheet = pbtest::bmpFile(64, 32, plat::rgb(200, 200, 0));
     Setup() {
         plat::Ui::init(plat::BackendKind::Headless);
         plat::WindowParams params;
         params.style = plat::WS_POPUP | plat::WS_VISIBLE;
         params.rect = {0, 0, 640, 480};
         parent.create(params);
+        // These controls only read files: the folder is made once.
+        plat::fs::setMemoryFolder(folder);
+        plat::fs::writeFileAtomic(folder + "/a.bmp", a);
+        plat::fs::writeFileAtomic(folder + "/b.bmp", b);
+        plat::fs::writeFileAtomic(folder + "/sheet.bmp", sheet);
     }
 };
 
 template <class T>
 T* make(plat::HWND parent) {
     QVCustomCtrlInfo info;
-    info.rect = {10, 10, 138, 138};
+    // A small control: every code path of a larger one, and a quarter of its pixels.
+    info.rect = {10, 10, 74, 74};
     auto* ctrl = new T(info);
     plat::WindowParams params;
     params.style = info.style & ~0x00010000u;

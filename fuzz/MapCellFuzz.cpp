@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int tiles = (cx & 0xFF) * (cy & 0xFF);
     attrs.adopt(rest, tiles);
     if (attrs.size() < tiles) __builtin_trap();
-    // What the wall recomputation before a save reads, and writes back.
+    // What the wall recomputation before a save reads, and writes back. A map
+    // of zeros (the data did not fit its sides) may have a million cells that
+    // all read alike: it is walked only when small.
+    if (!cells.keptData() && int64_t{cells.width()} * cells.height() > 4096) return 0;
     for (int y = -1; y <= cells.height(); ++y)
         for (int x = -1; x <= cells.width(); ++x) {
             const bool wall = attrs.isWall(cells.baseTile(x, y)) ||

@@ -4,6 +4,7 @@
 // records.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,22 +18,34 @@
 
 namespace {
 
-bool define(QVVarTable& scope, const char* mode, const char* name, const char* value) {
-    QVGameParamVar statement;
-    return statement.setTextByName("VarMode", mode) && statement.setTextByName(name, value) &&
-           scope.execVarStatement(statement);
-}
-
-// One variable of every stored kind, in the slots and in the common record.
+// One variable of every stored kind, in the slots and in the common record:
+// the statements are read once, and run on each input's fresh variables.
 void defineStored(QVVarTable& scope) {
-    define(scope, "DefStrage", "$num", "12");
-    define(scope, "DefStrage", "$text", "text");
-    define(scope, "ListStrage", "$list", "x;y;z");
-    define(scope, "DataHandleStrage", "$handle", "");
-    define(scope, "BinaryStrage", "$bin", "");
-    define(scope, "CommonDefStrage", "$cnum", "1");
-    define(scope, "CommonListStrage", "$clist", "a;b");
-    define(scope, "CommonDataHandleStrage", "$chandle", "");
+    static const auto statements = [] {
+        const struct {
+            const char* mode;
+            const char* name;
+            const char* value;
+        } kVars[] = {{"DefStrage", "$num", "12"},
+                     {"DefStrage", "$text", "text"},
+                     {"ListStrage", "$list", "x;y;z"},
+                     {"DataHandleStrage", "$handle", ""},
+                     {"BinaryStrage", "$bin", ""},
+                     {"CommonDefStrage", "$cnum", "1"},
+                     {"CommonListStrage", "$clist", "a;b"},
+                     {"CommonDataHandleStrage", "$chandle", ""}};
+        std::vector<std::unique_ptr<QVGameParamVar>> out;
+        for (const auto& v : kVars) {
+            auto statement = std::make_unique<QVGameParamVar>();
+            if (!statement->setTextByName("VarMode", v.mode) ||
+                !statement->setTextByName(v.name, v.value))
+                __builtin_trap();
+            out.push_back(std::move(statement));
+        }
+        return out;
+    }();
+    for (const auto& statement : statements)
+        if (!scope.execVarStatement(*statement)) __builtin_trap();
 }
 
 }  // namespace

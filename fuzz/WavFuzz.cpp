@@ -14,9 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QVWaveDecoder decoder;
     exerciseAudioDecoder(decoder, path);
 
+    // The reader looks for a file of the resource's name first: in the memory
+    // folder it finds none at once, where a bare name would be looked for
+    // through the working folder on disk.
+    const std::string name = fuzzFolder() + "/FUZZ";
     plat::ResourceTable module;
-    module.add("WAVE", "FUZZ", std::string_view(reinterpret_cast<const char*>(data), size));
+    module.add("WAVE", name.c_str(), std::string_view(reinterpret_cast<const char*>(data), size));
     QVWaveDecoder fromResource(&module);
-    exerciseAudioDecoder(fromResource, "FUZZ");
+    exerciseAudioDecoder(fromResource, name);
     return 0;
 }
