@@ -26,6 +26,8 @@ struct Entry {
 struct Store {
     std::mutex mutex;
     std::vector<std::string> folder;
+    std::string given;       // the folder as set
+    std::string folderPath;  // "/" and the folder's components joined with "/"
     std::map<std::string, Entry> files;    // by folded key
     std::map<std::string, std::string> folders;  // folded key -> key as made
 };
@@ -143,13 +145,46 @@ int streamClose(void* cookie) {
     return 0;
 }
 
+// A path spelled the plain way ("/" separators only, single, none at the end,
+// no "." or ".." and no name that begins with "."), which is most paths, is
+// placed without splitting it. A "\\" may be a trail byte, so a path with one
+// takes the long way, and so does any other.
+enum class Place { Inside, Outside, Unsure };
+
+bool isPlain(std::string_view path) {
+    return path.find('\\') == std::string_view::npos && path.find("//") == std::string_view::npos &&
+           path.find("/.") == std::string_view::npos && path.back() != '/';
+}
+
+Place placePlain(const Store& s, std::string_view path, std::string& key) {
+    if (!isPlain(path)) return Place::Unsure;
+    const size_t n = s.folderPath.size();
+    // Paths are mostly made from the folder as it was given: bytes first.
+    if (path.size() < n || (path.compare(0, n, s.folderPath) != 0 &&
+                            !text::equalsNoCase(path.substr(0, n), s.folderPath)))
+        return Place::Outside;
+    if (path.size() == n) {
+        key.clear();
+        return Place::Inside;
+    }
+    if (path[n] != '/') return Place::Outside;
+    key = path.substr(n + 1);
+    return Place::Inside;
+}
+
 }  // namespace
 
 bool keyOf(std::string_view path, std::string& key) {
     if (!g_active.load(std::memory_order_relaxed)) return false;
     if (path.empty() || !isSeparator(path[0])) return false;
-    const std::vector<std::string> parts = resolved(path);
     Store& s = store();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.folder.empty()) return false;
+        const Place place = placePlain(s, path, key);
+        if (place != Place::Unsure) return place == Place::Inside;
+    }
+    const std::vector<std::string> parts = resolved(path);
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.folder.empty() || parts.size() < s.folder.size()) return false;
     for (size_t i = 0; i < s.folder.size(); ++i)
@@ -159,7 +194,7 @@ bool keyOf(std::string_view path, std::string& key) {
 }
 
 std::string nativeOf(std::string_view path) {
-    return "/" + text::toUtf8(join(resolved(path), 0));
+    return text::toUtf8(isPlain(path) ? std::string(path) : "/" + join(resolved(path), 0));
 }
 
 bool isFile(const std::string& key) {
@@ -337,7 +372,11 @@ void setMemoryFolder(std::string_view folder) {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.files.clear();
     s.folders.clear();
+    // A fuzz target sets the same folder again for every input.
+    if (folder == s.given) return;
+    s.given = folder;
     s.folder = memory::resolved(folder);
+    s.folderPath = "/" + memory::join(s.folder, 0);
     memory::g_active.store(!s.folder.empty(), std::memory_order_relaxed);
 }
 

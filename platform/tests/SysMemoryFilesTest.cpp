@@ -158,6 +158,23 @@ TEST(SysMemoryFiles, NothingUnderTheFolderTouchesTheDisk) {
     EXPECT_TRUE(entries.empty());
 }
 
+TEST(SysMemoryFiles, ANameThatOnlyBeginsLikeTheFolderIsOnDisk) {
+    ScratchDir dir;
+    MemoryFolder folder(dir.file("game"));
+    for (const std::string name : {"gamebox", "GAME.txt", "game2"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(fs::writeFileAtomic(dir.file(name), "disk"));
+        std::vector<fs::DirEntry> entries;
+        ASSERT_TRUE(fs::listDirectory(dir.path(), entries));
+        bool onDisk = false;
+        for (const fs::DirEntry& e : entries) onDisk = onDisk || e.name == name;
+        EXPECT_TRUE(onDisk);
+    }
+    EXPECT_TRUE(fs::writeFileAtomic(dir.path() + "\\GAME\\in.txt", "memory"));
+    EXPECT_TRUE(fs::isFile(dir.file("game/IN.TXT")));
+    EXPECT_FALSE(fs::exists(dir.file("gamebox/in.txt")));
+}
+
 TEST(SysMemoryFiles, AnotherFolderOrNoneDropsTheFiles) {
     ScratchDir dir;
     MemoryFolder folder(dir.file("a"));
