@@ -3,6 +3,7 @@
 // key and step triggers running the script's functions.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,6 +230,10 @@ struct IdleCase {
     int frames;
     int presents;
 };
+
+void PrintTo(const IdleCase& c, std::ostream* os) {
+    *os << "a sheet of " << c.frames << (c.frames == 1 ? " cell" : " cells");
+}
 
 class MapIdleTest : public MapScriptTest, public ::testing::WithParamInterface<IdleCase> {};
 
