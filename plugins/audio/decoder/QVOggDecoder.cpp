@@ -21,7 +21,7 @@ bool QVOggDecoder::open(const char* path) {
         return false;
     }
     // vorbisfile can leave a chained file positioned past its first part.
-    if (ov_streams(&m_vf) > 1 && ov_pcm_seek(&m_vf, 0) != 0) {
+    if (ov_streams(&m_vf) > 1 && !toStart()) {
         ov_clear(&m_vf);
         return false;
     }
@@ -44,7 +44,14 @@ void QVOggDecoder::close() {
 }
 
 void QVOggDecoder::rewind() {
-    if (m_open) ov_pcm_seek(&m_vf, 0);
+    if (m_open) toStart();
+}
+
+// Back to the first byte, read forward from there. A sample seek bisects the
+// file by the pages' sample positions, and with positions damaged it jumps
+// about for ever: a looped piece of music would hold its player.
+bool QVOggDecoder::toStart() {
+    return ov_raw_seek(&m_vf, 0) == 0;
 }
 
 int QVOggDecoder::read(void* buffer, int length) {

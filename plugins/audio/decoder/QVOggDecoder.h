@@ -20,6 +20,7 @@ public:
     int read(void* buffer, int length) override;
 
 private:
+    bool toStart();
     OggVorbis_File m_vf{};
     bool m_open = false;
     int m_channels = 0;
