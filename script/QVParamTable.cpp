@@ -25,14 +25,15 @@ bool QVParamTable::registerDefaults(QVObject& bag) const {
 
 int QVParamTable::idOf(const char* name) const {
     if (!name) return 0;
+    const std::string_view given(name);
     for (const QVParamDef& def : defs_)
-        if (plat::text::equalsNoCase(def.name, name)) return def.id;
+        if (plat::text::equalsNoCase(def.name, given)) return def.id;
     return 0;
 }
 
 std::string QVParamTable::nameOf(int id) const {
     for (const QVParamDef& def : defs_)
-        if (def.id == id) return def.name;
+        if (def.id == id) return std::string(def.name);
     return {};
 }
 

@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QVObject;
 
 struct QVParamDef {
     int id;
-    const char* name;
+    std::string_view name;  // its length known: a look-up by name passes most by it
     const char* defaultText;  // null: not registered (added when written)
 };
 

@@ -1,5 +1,7 @@
 #include "script/StatementFactory.h"
 
+#include <string_view>
+
 #include "platform/text/Cp932.h"
 #include "script/QVGameParamBlock.h"
 #include "script/QVGameParamBmp.h"
@@ -23,7 +25,7 @@
 namespace {
 
 struct KeywordType {
-    const char* keyword;
+    std::string_view keyword;  // its length known here: most keywords differ in it
     int type;
 };
 
@@ -42,9 +44,11 @@ constexpr KeywordType kKeywords[] = {
 }  // namespace
 
 int keywordToType(const char* keyword) {
-    if (keyword)
+    if (keyword) {
+        const std::string_view given(keyword);
         for (const KeywordType& k : kKeywords)
-            if (plat::text::equalsNoCase(k.keyword, keyword)) return k.type;
+            if (plat::text::equalsNoCase(k.keyword, given)) return k.type;
+    }
     return QVGameParamMsg::kType;
 }
 

@@ -122,6 +122,27 @@ TEST(TextCp932, CaseFoldingLeavesTrailBytesAlone) {
     EXPECT_TRUE(equalsNoCase("Data\\File.TXT", "data\\file.txt"));
     EXPECT_FALSE(equalsNoCase("\x83\x41", "\x83\x61"));
     EXPECT_FALSE(equalsNoCase("abc", "abcd"));
+    // ASCII first, then double-byte characters whose trail bytes are letters.
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"Sel\x83\x41x", "sEL\x83\x41X", true},
+        {"Sel\x83\x41", "sel\x83\x61", false},
+        {"x\x83\x61", "X\x83\x41", false},
+        {"xA", "x\x83", false},
+        {"x\x83", "x\x83", true},
+        {"\x83\x41" "Ab", "\x83\x41" "aB", true},
+        {"ab\xB1", "AB\xB1", true},
+        {"ab\xB1", "AB\xB2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(equalsNoCase(c.a, c.b), c.equal);
+        EXPECT_EQ(equalsNoCase(c.b, c.a), c.equal);
+        EXPECT_EQ(compareNoCase(c.a, c.b) == 0, c.equal);
+    }
     EXPECT_LT(compareNoCase("abc", "ABD"), 0);
     EXPECT_GT(compareNoCase("abcd", "ABC"), 0);
     EXPECT_EQ(compareNoCase("", ""), 0);

@@ -372,7 +372,16 @@ int compareNoCase(std::string_view a, std::string_view b) {
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && compareNoCase(a, b) == 0;
+    if (a.size() != b.size()) return false;
+    // Byte for byte while both are ASCII, where each byte is a character; from
+    // the first other byte on (a character's start in both) character by character.
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80) return compareNoCase(a.substr(i), b.substr(i)) == 0;
+        if (foldLower(x) != foldLower(y)) return false;
+    }
+    return true;
 }
 
 size_t findChar(std::string_view s, char c, size_t from) {
