@@ -540,14 +540,30 @@ TEST(SdlWindow, APointerLeavingTheWindowUnlightsTheButtonHoldingTheCapture) {
         ASSERT_TRUE(button.createChild(frame.handle(), 1, {280, 0, 320, 20}));
         frame.settle();
         const Point on = clientToScreen(button.handle(), {20, 10});
-        ASSERT_EQ(std::system(format("xdotool mousemove %d %d >/dev/null 2>&1", on.x, on.y).c_str()), 0);
-        frame.settle();
-        ASSERT_TRUE(button.lit) << "the pointer did not reach the button";
-        // Up and to the right, off the window in one move.
-        ASSERT_EQ(std::system(format("xdotool mousemove %d %d >/dev/null 2>&1", on.x + 200, 5).c_str()), 0);
-        frame.settle();
-        EXPECT_FALSE(button.lit) << "the button stays lit after the pointer left";
-        EXPECT_EQ(getCapture(), 0u);
+        // Off the window in one move, up and to the right or down; from a
+        // button only hovered, or clicked first (as Hide is).
+        struct Leave {
+            const char* how;
+            bool click;
+            Point to;
+        };
+        for (const Leave& leave : {Leave{"up", false, {on.x + 200, 5}},
+                                   Leave{"down after a click", true, {on.x, on.y + 400}}}) {
+            SCOPED_TRACE(leave.how);
+            ASSERT_EQ(std::system(format("xdotool mousemove %d %d %s >/dev/null 2>&1", on.x, on.y,
+                                         leave.click ? "click 1" : "")
+                                      .c_str()),
+                      0);
+            frame.settle();
+            ASSERT_TRUE(button.lit) << "the pointer did not reach the button";
+            ASSERT_EQ(std::system(format("xdotool mousemove %d %d >/dev/null 2>&1", leave.to.x,
+                                         leave.to.y)
+                                      .c_str()),
+                      0);
+            frame.settle();
+            EXPECT_FALSE(button.lit) << "the button stays lit after the pointer left";
+            EXPECT_EQ(getCapture(), 0u);
+        }
     }
     Ui::shutdown();
 }
