@@ -63,8 +63,10 @@ TEST_P(OptionsWindow, AKeyEndsTheSheet) {
                                      " --name . | head -1");
     ASSERT_FALSE(window.empty()) << "no window appeared";
     // The key is sent again until the program has ended: one sent before the
-    // window has the keyboard is lost.
-    shell("for i in $(seq 80); do xdotool key --window " + window + " " + GetParam() +
+    // window has the keyboard is lost. The window is looked for each time, as
+    // the first one seen may have been replaced by the time it was named.
+    shell("for i in $(seq 80); do w=$(xdotool search --onlyvisible --pid " + pid +
+          " --name . | head -1); xdotool key --window \"${w:-" + window + "}\" " + GetParam() +
           " 2>/dev/null; sleep 0.25; [ -s '" + game.file("status.out") + "' ] && break; done");
     // Where the window has the display's focus, xdotool presses the key on
     // the display itself and, the window gone by the time it lets go, leaves
