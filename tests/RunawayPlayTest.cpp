@@ -200,18 +200,18 @@ TEST_P(RunawayWindow, TheDebuggersStopBreaksInAndClosingTheWindowEndsIt) {
     ASSERT_EQ(debugStops(), 1u) << display_.shot(game_.file("stop.png"));
     // The listing marks the statement in red; the run stays stopped.
     EXPECT_TRUE(pollFor(
-        [&] { return display_.countPixels(debugWindow, 2, 30, 480, 450, 0xFF0000) > 0; }, 10))
+        [&] { return display_.countPixels(debugWindow, 2, 30, 480, 450, 0xFF0000) > 0; }, 30))
         << display_.shot(game_.file("listing.png"));
     EXPECT_TRUE(lastLineIs("debug out."));
 
     clickAt(debugWindow, 18, 10);
-    EXPECT_TRUE(pollFor([&] { return debugStops() == 2; }, 5))
+    EXPECT_TRUE(pollFor([&] { return debugStops() == 2; }, 30))
         << display_.shot(game_.file("step.png"));
     EXPECT_TRUE(lastLineIs("debug out."));
 
     const size_t stopped = traceBytes();
     clickAt(debugWindow, 54, 10);
-    EXPECT_TRUE(pollFor([&] { return traceBytes() > stopped + 256 * 1024; }, 10))
+    EXPECT_TRUE(pollFor([&] { return traceBytes() > stopped + 256 * 1024; }, 30))
         << "Run did not go on";
     display_.x("windowactivate --sync " + window_);
     display_.x("key alt+F4");

@@ -449,6 +449,22 @@ TEST(SdlWindow, AShapedPopupShownWithoutActivationShowsTheFrameAtItsCornersAndLe
         EXPECT_EQ(px[1], kTeal) << "the bottom-right corner shows the frame below";
         EXPECT_EQ(px[2], kRed);
         EXPECT_EQ(px[3], kRed);
+
+        // A click on its owner raises the owner; an owned window stays above
+        // it, as the held cards and the map's palette must.
+        const Rect f = getWindowRect(frame.handle());
+        ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(f.left + 40) + " " +
+                               std::to_string(f.top + 40) + " click 1 >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
+        std::vector<uint32_t> after;
+        for (int tries = 0; tries < 25; ++tries) {
+            frame.settle();
+            after = screenPixels({{r.left + 60, r.top + 40}});
+            if (!after.empty() && after[0] == kRed) break;
+        }
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after[0], kRed) << "the owner was raised over its pop-up";
     }
     Ui::shutdown();
 }
@@ -494,12 +510,20 @@ TEST(SdlWindow, APresentOfAChangedAreaLeavesTheRestOfTheWindowOnTheDisplay) {
                 spot.colour = s.spot;
                 invalidateRect(spot.handle());
             }
-            frame.settle();
-            const Rect r = getWindowRect(frame.handle());
-            const std::vector<uint32_t> px = screenPixels(
-                {{r.left + 60, r.top + 60}, {r.left + 41, r.top + 79}, {r.left + 39, r.top + 60},
-                 {r.left + 200, r.top + 150}, {r.left + 5, r.top + 5}});
-            if (px.empty()) GTEST_SKIP() << "ImageMagick's import could not read the display";
+            // A loaded display server may not have drawn the last present
+            // when the screen is read: read it again a few times first.
+            std::vector<uint32_t> px;
+            for (int tries = 0; tries < 25; ++tries) {
+                frame.settle();
+                const Rect r = getWindowRect(frame.handle());
+                px = screenPixels({{r.left + 60, r.top + 60},
+                                   {r.left + 41, r.top + 79},
+                                   {r.left + 39, r.top + 60},
+                                   {r.left + 200, r.top + 150},
+                                   {r.left + 5, r.top + 5}});
+                if (px.empty()) GTEST_SKIP() << "ImageMagick's import could not read the display";
+                if (px == std::vector<uint32_t>{s.spot, s.spot, kTeal, kTeal, kTeal}) break;
+            }
             EXPECT_EQ(px[0], s.spot) << s.step;
             EXPECT_EQ(px[1], s.spot) << s.step << ": the spot's bottom-left corner";
             EXPECT_EQ(px[2], kTeal) << s.step << ": beside the spot";

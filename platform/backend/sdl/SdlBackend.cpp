@@ -81,6 +81,9 @@ public:
         SdlScreen* s = find(hwnd);
         if (!s) return;
         if (show) {
+            // Read by a window manager when the window is mapped.
+            const SdlScreen* owner = find(getOwner(hwnd) ? getTopLevel(getOwner(hwnd)) : 0);
+            sdl::x11::setOwner(s->window, owner ? owner->window : nullptr);
             const bool quiet = !activate || s->noActivate;
             sdl::x11::focusOnMap(s->window, !quiet);
             if (quiet && sdl::x11::showWithoutFocus(s->window)) return;

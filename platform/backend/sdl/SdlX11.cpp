@@ -154,6 +154,15 @@ void focusOnMap(SDL_Window* w, bool focus) {
     }
 }
 
+void setOwner(SDL_Window* w, SDL_Window* owner) {
+    Window xw = 0, xo = 0;
+    if (!windowOf(w, xw)) return;
+    if (owner && windowOf(owner, xo))
+        XSetTransientForHint(g_display, xw, xo);
+    else
+        XDeleteProperty(g_display, xw, XA_WM_TRANSIENT_FOR);
+}
+
 bool setShape(SDL_Window* w, const std::vector<Rect>* rects) {
     Window xw = 0;
     if (!windowOf(w, xw)) return false;

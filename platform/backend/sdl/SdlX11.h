@@ -45,6 +45,10 @@ bool showWithoutFocus(SDL_Window* w);
 // (_NET_WM_USER_TIME 0 asks it not to).
 void focusOnMap(SDL_Window* w, bool focus);
 
+// Tells a window manager that w belongs to owner (null: to nobody), so that
+// it keeps w above owner when owner is raised, as an owned window stays.
+void setOwner(SDL_Window* w, SDL_Window* owner);
+
 // Shapes w to the union of rects (window coordinates); null removes the shape.
 bool setShape(SDL_Window* w, const std::vector<Rect>* rects);
 
