@@ -8,22 +8,12 @@
 #include <string>
 
 #include "support/GameFolder.h"
+#include "support/NetNamespaces.h"
 
 namespace {
 
 constexpr const char* kMusic = "; notes\n[Definition]\nBGMMode=MIDI\n[BGM]\nopening=theme.mid\n";
 constexpr const char* kSock = "[User]\nAlice=10.0.0.1\n[Column]\nCount=3\n";
-
-std::string shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, p)) out += buffer;
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-}
 
 TEST(Options, WithoutADisplayTheSheetIsAnsweredWithOKAndKeepsTheFiles) {
     GameFolder game;
@@ -40,7 +30,7 @@ class OptionsWindow : public ::testing::TestWithParam<const char*> {};
 // The sheet in a real window: Enter presses OK, Escape Cancel; either ends the
 // program with status 0 and nothing chosen changes nothing.
 TEST_P(OptionsWindow, AKeyEndsTheSheet) {
-    if (!std::getenv("DISPLAY") || shell("command -v xdotool").empty())
+    if (!std::getenv("DISPLAY") || shellOutput("command -v xdotool").empty())
         GTEST_SKIP() << "needs a display and xdotool";
     GameFolder game;
     game.write("qvs_music.ini", kMusic);
@@ -50,28 +40,29 @@ TEST_P(OptionsWindow, AKeyEndsTheSheet) {
                             "' QV_BACKEND= ./quavel -opt 2>stderr.out & echo $! >pid.out; "
                             "wait $!; echo $? >status.out) >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(run.c_str()), 0);
-    shell("for i in $(seq 100); do [ -s '" + game.file("pid.out") +
-          "' ] && break; sleep 0.1; done");
-    const std::string pid = shell("cat '" + game.file("pid.out") + "'");
+    shellOutput("for i in $(seq 100); do [ -s '" + game.file("pid.out") +
+                "' ] && break; sleep 0.1; done");
+    const std::string pid = shellOutput("cat '" + game.file("pid.out") + "'");
     ASSERT_FALSE(pid.empty()) << "quavel did not start";
     // Whatever fails below, the program does not outlive the test.
     struct Reaper {
         std::string pid, status;
-        ~Reaper() { shell("[ -s '" + status + "' ] || kill -9 " + pid + " 2>/dev/null"); }
+        ~Reaper() { shellOutput("[ -s '" + status + "' ] || kill -9 " + pid + " 2>/dev/null"); }
     } reaper{pid, game.file("status.out")};
-    const std::string window = shell("timeout 20 xdotool search --sync --onlyvisible --pid " + pid +
-                                     " --name . | head -1");
+    const std::string window = shellOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
+                                           pid + " --name . | head -1");
     ASSERT_FALSE(window.empty()) << "no window appeared";
     // The key is sent again until the program has ended: one sent before the
     // window has the keyboard is lost. The window is looked for each time, as
     // the first one seen may have been replaced by the time it was named.
-    shell("for i in $(seq 80); do w=$(xdotool search --onlyvisible --pid " + pid +
-          " --name . | head -1); xdotool key --window \"${w:-" + window + "}\" " + GetParam() +
-          " 2>/dev/null; sleep 0.25; [ -s '" + game.file("status.out") + "' ] && break; done");
+    shellOutput("for i in $(seq 80); do w=$(xdotool search --onlyvisible --pid " + pid +
+                " --name . | head -1); xdotool key --window \"${w:-" + window + "}\" " +
+                GetParam() + " 2>/dev/null; sleep 0.25; [ -s '" + game.file("status.out") +
+                "' ] && break; done");
     // Where the window has the display's focus, xdotool presses the key on
     // the display itself and, the window gone by the time it lets go, leaves
     // it held: a held key would reach the next test's window.
-    shell(std::string("xdotool keyup ") + GetParam() + " 2>/dev/null");
+    shellOutput(std::string("xdotool keyup ") + GetParam() + " 2>/dev/null");
     if (!game.exists("status.out") || game.read("status.out").empty())
         FAIL() << "the sheet did not end on " << GetParam();
     EXPECT_EQ(std::atoi(game.read("status.out").c_str()), 0) << game.read("stderr.out");
