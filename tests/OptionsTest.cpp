@@ -63,8 +63,16 @@ TEST_P(OptionsWindow, AKeyEndsTheSheet) {
     // the display itself and, the window gone by the time it lets go, leaves
     // it held: a held key would reach the next test's window.
     shellOutput(std::string("xdotool keyup ") + GetParam() + " 2>/dev/null");
-    if (!game.exists("status.out") || game.read("status.out").empty())
-        FAIL() << "the sheet did not end on " << GetParam();
+    if (!game.exists("status.out") || game.read("status.out").empty()) {
+        // What the program showed instead: its windows, its words, the screen.
+        const std::string windows =
+            shellOutput("for w in $(xdotool search --onlyvisible --pid " + pid +
+                        " --name .); do xdotool getwindowname $w; done");
+        const std::string shot = ::testing::TempDir() + "qv-options-" + GetParam() + ".png";
+        shellOutput("import -window root '" + shot + "' 2>/dev/null");
+        FAIL() << "the sheet did not end on " << GetParam() << "; windows shown: [" << windows
+               << "]; errors: [" << game.read("stderr.out") << "]; screen: " << shot;
+    }
     EXPECT_EQ(std::atoi(game.read("status.out").c_str()), 0) << game.read("stderr.out");
     EXPECT_EQ(game.read("qvs_music.ini"), kMusic);
     EXPECT_EQ(game.read("qvs_sock.ini"), kSock);
