@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -265,6 +266,22 @@ std::vector<uint32_t> screenPixels(const std::vector<Point>& points) {
     return out;
 }
 
+// A loaded display server may not have drawn the last present when the
+// screen is read: settles and reads the pixels at the points at() names
+// (after each settle) until they are want, a few times at most. Empty when
+// the display cannot be read.
+std::vector<uint32_t> settledPixels(MenuFrame& frame,
+                                    const std::function<std::vector<Point>()>& at,
+                                    const std::vector<uint32_t>& want) {
+    std::vector<uint32_t> px;
+    for (int tries = 0; tries < 25; ++tries) {
+        frame.settle();
+        px = screenPixels(at());
+        if (px.empty() || px == want) break;
+    }
+    return px;
+}
+
 TEST(SdlWindow, MessageBoxIsDrawnWholeInARealWindow) {
     Clock::setVirtual(false);
     if (!Ui::init(BackendKind::Sdl))
@@ -457,12 +474,8 @@ TEST(SdlWindow, AShapedPopupShownWithoutActivationShowsTheFrameAtItsCornersAndLe
                                std::to_string(f.top + 40) + " click 1 >/dev/null 2>&1")
                                   .c_str()),
                   0);
-        std::vector<uint32_t> after;
-        for (int tries = 0; tries < 25; ++tries) {
-            frame.settle();
-            after = screenPixels({{r.left + 60, r.top + 40}});
-            if (!after.empty() && after[0] == kRed) break;
-        }
+        const std::vector<uint32_t> after = settledPixels(
+            frame, [&] { return std::vector<Point>{{r.left + 60, r.top + 40}}; }, {kRed});
         ASSERT_FALSE(after.empty());
         EXPECT_EQ(after[0], kRed) << "the owner was raised over its pop-up";
     }
@@ -510,20 +523,15 @@ TEST(SdlWindow, APresentOfAChangedAreaLeavesTheRestOfTheWindowOnTheDisplay) {
                 spot.colour = s.spot;
                 invalidateRect(spot.handle());
             }
-            // A loaded display server may not have drawn the last present
-            // when the screen is read: read it again a few times first.
-            std::vector<uint32_t> px;
-            for (int tries = 0; tries < 25; ++tries) {
-                frame.settle();
+            const auto points = [&] {
                 const Rect r = getWindowRect(frame.handle());
-                px = screenPixels({{r.left + 60, r.top + 60},
-                                   {r.left + 41, r.top + 79},
-                                   {r.left + 39, r.top + 60},
-                                   {r.left + 200, r.top + 150},
-                                   {r.left + 5, r.top + 5}});
-                if (px.empty()) GTEST_SKIP() << "ImageMagick's import could not read the display";
-                if (px == std::vector<uint32_t>{s.spot, s.spot, kTeal, kTeal, kTeal}) break;
-            }
+                return std::vector<Point>{{r.left + 60, r.top + 60}, {r.left + 41, r.top + 79},
+                                          {r.left + 39, r.top + 60}, {r.left + 200, r.top + 150},
+                                          {r.left + 5, r.top + 5}};
+            };
+            const std::vector<uint32_t> px =
+                settledPixels(frame, points, {s.spot, s.spot, kTeal, kTeal, kTeal});
+            if (px.empty()) GTEST_SKIP() << "ImageMagick's import could not read the display";
             EXPECT_EQ(px[0], s.spot) << s.step;
             EXPECT_EQ(px[1], s.spot) << s.step << ": the spot's bottom-left corner";
             EXPECT_EQ(px[2], kTeal) << s.step << ": beside the spot";

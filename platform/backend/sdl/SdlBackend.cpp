@@ -82,7 +82,8 @@ public:
         if (!s) return;
         if (show) {
             // Read by a window manager when the window is mapped.
-            const SdlScreen* owner = find(getOwner(hwnd) ? getTopLevel(getOwner(hwnd)) : 0);
+            const HWND ownedBy = getOwner(hwnd);
+            const SdlScreen* owner = ownedBy ? find(getTopLevel(ownedBy)) : nullptr;
             sdl::x11::setOwner(s->window, owner ? owner->window : nullptr);
             const bool quiet = !activate || s->noActivate;
             sdl::x11::focusOnMap(s->window, !quiet);
