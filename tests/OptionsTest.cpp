@@ -68,10 +68,15 @@ TEST_P(OptionsWindow, AKeyEndsTheSheet) {
         const std::string windows =
             shellOutput("for w in $(xdotool search --onlyvisible --pid " + pid +
                         " --name .); do xdotool getwindowname $w; done");
+        // Where it stands, when it hangs: the stacks of its threads.
+        const std::string stacks = shellOutput(
+            "timeout 30 gdb -p " + pid +
+            " -batch -ex 'thread apply all bt 20' 2>/dev/null | grep '^#' | head -80");
         const std::string shot = ::testing::TempDir() + "qv-options-" + GetParam() + ".png";
         shellOutput("import -window root '" + shot + "' 2>/dev/null");
         FAIL() << "the sheet did not end on " << GetParam() << "; windows shown: [" << windows
-               << "]; errors: [" << game.read("stderr.out") << "]; screen: " << shot;
+               << "]; errors: [" << game.read("stderr.out") << "]; screen: " << shot
+               << "; stacks:\n" << stacks;
     }
     EXPECT_EQ(std::atoi(game.read("status.out").c_str()), 0) << game.read("stderr.out");
     EXPECT_EQ(game.read("qvs_music.ini"), kMusic);
