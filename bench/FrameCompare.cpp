@@ -223,7 +223,7 @@ double cpuShare(const std::vector<std::string>& args, const std::string& dir, do
     std::string window;
     if (turn)
         window = shell("timeout 10 xdotool search --sync --onlyvisible --pid " +
-                       std::to_string(pid) + " --name . 2>/dev/null | head -1");
+                       std::to_string(pid) + " 2>/dev/null | head -1");
     sleepFor(settle);
     const double c0 = cpuSeconds(pid), t0 = now();
     double nextKey = t0;

@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "support/GameFolder.h"
 #include "support/NetNamespaces.h"
+#include "support/RealDisplay.h"
 
 namespace {
 
@@ -25,64 +27,76 @@ TEST(Options, WithoutADisplayTheSheetIsAnsweredWithOKAndKeepsTheFiles) {
     EXPECT_EQ(game.read("qvs_sock.ini"), kSock);
 }
 
-class OptionsWindow : public ::testing::TestWithParam<const char*> {};
+struct SheetKey {
+    const char* key;
+    bool windowManager;
+};
+
+void PrintTo(const SheetKey& k, std::ostream* os) {
+    *os << k.key << (k.windowManager ? " under a window manager" : "");
+}
+
+class OptionsWindow : public ::testing::TestWithParam<SheetKey> {};
 
 // The sheet in a real window: Enter presses OK, Escape Cancel; either ends the
-// program with status 0 and nothing chosen changes nothing.
+// program with status 0 and nothing chosen changes nothing. On a display of
+// its own: other tests' windows on a shared one take the keyboard.
 TEST_P(OptionsWindow, AKeyEndsTheSheet) {
-    if (!std::getenv("DISPLAY") || shellOutput("command -v xdotool").empty())
-        GTEST_SKIP() << "needs a display and xdotool";
+    const SheetKey param = GetParam();
+    if (const std::string why = RealDisplay::missingTool(param.windowManager); !why.empty())
+        GTEST_SKIP() << why;
     GameFolder game;
     game.write("qvs_music.ini", kMusic);
     game.write("qvs_sock.ini", kSock);
-    // The program in the background, its process id and, once it ends, its status.
-    const std::string run = "cd '" + game.path() + "' && (XDG_RUNTIME_DIR='" + game.path() +
-                            "' QV_BACKEND= ./quavel -opt 2>stderr.out & echo $! >pid.out; "
-                            "wait $!; echo $? >status.out) >/dev/null 2>&1 &";
-    ASSERT_EQ(std::system(run.c_str()), 0);
-    shellOutput("for i in $(seq 100); do [ -s '" + game.file("pid.out") +
-                "' ] && break; sleep 0.1; done");
-    const std::string pid = shellOutput("cat '" + game.file("pid.out") + "'");
-    ASSERT_FALSE(pid.empty()) << "quavel did not start";
-    // Whatever fails below, the program does not outlive the test.
-    struct Reaper {
-        std::string pid, status;
-        ~Reaper() { shellOutput("[ -s '" + status + "' ] || kill -9 " + pid + " 2>/dev/null"); }
-    } reaper{pid, game.file("status.out")};
-    const std::string window = shellOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
-                                           pid + " --name . | head -1");
-    ASSERT_FALSE(window.empty()) << "no window appeared";
+    RealDisplay display;
+    ASSERT_TRUE(display.start(game.path(), "1024x768x24", param.windowManager));
+    const pid_t pid = display.play(game, "-opt");
+    ASSERT_GT(pid, 0) << "quavel did not start";
+    const std::string window = display.waitForWindow(pid, ".");
+    ASSERT_FALSE(window.empty()) << "no window appeared; errors: [" << game.read("stderr.out")
+                                 << "]";
     // The key is sent again until the program has ended: one sent before the
     // window has the keyboard is lost. The window is looked for each time, as
     // the first one seen may have been replaced by the time it was named.
-    shellOutput("for i in $(seq 80); do w=$(xdotool search --onlyvisible --pid " + pid +
-                " --name . | head -1); xdotool key --window \"${w:-" + window + "}\" " +
-                GetParam() + " 2>/dev/null; sleep 0.25; [ -s '" + game.file("status.out") +
-                "' ] && break; done");
-    // Where the window has the display's focus, xdotool presses the key on
-    // the display itself and, the window gone by the time it lets go, leaves
-    // it held: a held key would reach the next test's window.
-    shellOutput(std::string("xdotool keyup ") + GetParam() + " 2>/dev/null");
-    if (!game.exists("status.out") || game.read("status.out").empty()) {
-        // What the program showed instead: its windows, its words, the screen.
+    const bool ended = pollFor(
+        [&] {
+            std::string w = display.x("search --all --onlyvisible --pid " + std::to_string(pid) +
+                                      " --name . | head -1");
+            if (w.empty()) w = window;
+            display.x("windowfocus --sync " + w);
+            display.x(std::string("key --window ") + w + " " + param.key);
+            return !game.read("status.out").empty();
+        },
+        20);
+    if (!ended) {
+        // What the program showed instead: its windows, its words, the
+        // screen, and where its threads wait.
         const std::string windows =
-            shellOutput("for w in $(xdotool search --onlyvisible --pid " + pid +
-                        " --name .); do xdotool getwindowname $w; done");
-        // Where it stands, when it hangs: the stacks of its threads.
+            display.x("search --all --onlyvisible --pid " + std::to_string(pid) +
+                      " --name . getwindowname %@");
+        const std::string state = shellOutput(
+            "ps -o stat= -p " + std::to_string(pid) + "; for t in /proc/" + std::to_string(pid) +
+            "/task/*; do echo \"$(cat $t/comm) $(cat $t/wchan)\"; done 2>/dev/null");
         const std::string stacks = shellOutput(
-            "timeout 30 gdb -p " + pid +
+            "timeout 30 gdb -p " + std::to_string(pid) +
             " -batch -ex 'thread apply all bt 20' 2>/dev/null | grep '^#' | head -80");
-        const std::string shot = ::testing::TempDir() + "qv-options-" + GetParam() + ".png";
-        shellOutput("import -window root '" + shot + "' 2>/dev/null");
-        FAIL() << "the sheet did not end on " << GetParam() << "; windows shown: [" << windows
+        const std::string shot = display.shot(::testing::TempDir() + "qv-options-" + param.key +
+                                              (param.windowManager ? "-wm" : "") + ".png");
+        FAIL() << "the sheet did not end on " << param.key << "; windows shown: [" << windows
                << "]; errors: [" << game.read("stderr.out") << "]; screen: " << shot
-               << "; stacks:\n" << stacks;
+               << "; process: [" << state << "]; stacks:\n" << stacks;
     }
     EXPECT_EQ(std::atoi(game.read("status.out").c_str()), 0) << game.read("stderr.out");
     EXPECT_EQ(game.read("qvs_music.ini"), kMusic);
     EXPECT_EQ(game.read("qvs_sock.ini"), kSock);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, OptionsWindow, ::testing::Values("Return", "Escape"));
+INSTANTIATE_TEST_SUITE_P(Keys, OptionsWindow,
+                         ::testing::Values(SheetKey{"Return", false}, SheetKey{"Escape", false},
+                                           SheetKey{"Return", true}, SheetKey{"Escape", true}),
+                         [](const ::testing::TestParamInfo<SheetKey>& info) {
+                             return std::string(info.param.key) +
+                                    (info.param.windowManager ? "UnderAWindowManager" : "");
+                         });
 
 }  // namespace

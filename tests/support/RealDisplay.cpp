@@ -92,11 +92,11 @@ bool RealDisplay::start(const std::string& folder, const std::string& screen, bo
     return false;
 }
 
-pid_t RealDisplay::play(const GameFolder& game) const {
+pid_t RealDisplay::play(const GameFolder& game, const std::string& arguments) const {
     const std::string command =
         "cd '" + game.path() + "' && (XDG_RUNTIME_DIR='" + game.path() + "' QV_BACKEND= DISPLAY=" +
         name_ + " timeout -s KILL " + std::to_string(kLifetime) +
-        " ./quavel 2>stderr.out & echo $! >pid.out; wait $!; echo $? >status.out) "
+        " ./quavel " + arguments + " 2>stderr.out & echo $! >pid.out; wait $!; echo $? >status.out) "
         ">/dev/null 2>&1 &";
     if (shellStatus(command) != 0 ||
         !pollFor([&] { return !game.read("pid.out").empty(); }, 10))

@@ -31,11 +31,11 @@ public:
     // ":N"
     const std::string& name() const { return name_; }
 
-    // Starts the game's own "./quavel" playing on this display, in the
-    // background and under the display's time limit: standard error goes to
-    // the folder's stderr.out and, once it ends, its status to status.out.
-    // Its process id; 0 when it did not start.
-    pid_t play(const GameFolder& game) const;
+    // Starts the game's own "./quavel" (with arguments, such as "-opt")
+    // playing on this display, in the background and under the display's
+    // time limit: standard error goes to the folder's stderr.out and, once it
+    // ends, its status to status.out. Its process id; 0 when it did not start.
+    pid_t play(const GameFolder& game, const std::string& arguments = "") const;
 
     // xdotool with the arguments, on this display; its output.
     std::string x(const std::string& arguments) const;
