@@ -74,6 +74,11 @@ QVGameEngine::QVGameEngine()
 
 QVGameEngine::~QVGameEngine() {
     if (walkTask_) plat::Ui::cancelIdle(walkTask_);
+    // Every set a control made goes while the control's plug-in is loaded:
+    // the reports still queued for the game screen would reach the next
+    // engine after the plug-in is gone.
+    ctrlHost_.destroyAllControls();
+    QVGameWnd::dropControlReports(gameWnd_);
     deferred_.clear();
     // Its windows ask the engine for the variables: they go first.
     debugger_.reset();

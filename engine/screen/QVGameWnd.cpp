@@ -358,11 +358,28 @@ plat::LRESULT QVGameWnd::onCommand(plat::WPARAM wp, plat::LPARAM, bool& handled)
     return 1;
 }
 
+namespace {
+
+// A control's notice carries a holder; a selection button's only its code.
+bool isControlNotice(plat::WPARAM wp) {
+    return wp >= QVChildId::kFirstControl && wp <= QVChildId::kControlNoticeEnd;
+}
+
+}  // namespace
+
+void QVGameWnd::dropControlReports(plat::HWND hwnd) {
+    if (!hwnd) return;
+    const auto reports = plat::takePostedMessages(hwnd, [](plat::UINT msg, plat::WPARAM wp) {
+        return msg == WM_QV_CTRLEVENT || (msg == WM_QV_NOTIFY && isControlNotice(wp));
+    });
+    for (const plat::PostedMessage& m : reports) freeParamHolder(m.lp);
+}
+
 void QVGameWnd::onQvNotify(plat::WPARAM wp, plat::LPARAM lp) {
     if (wp >= QVChildId::kFirstSelButton && wp <= QVChildId::kSelNoticeEnd) {
         dispatchEngineEvent(static_cast<int32_t>(wp - QVChildId::kFirstSelButton),
                             QVEngineEvent::kSelect, 0);
-    } else if (wp >= QVChildId::kFirstControl && wp <= QVChildId::kControlNoticeEnd) {
+    } else if (isControlNotice(wp)) {
         // The trigger frees the holder and its set whether it fires or not.
         auto* holder = reinterpret_cast<QVParamHolder*>(lp);
         QVGameEngine* engine = currentEngine();

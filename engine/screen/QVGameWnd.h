@@ -69,6 +69,11 @@ public:
     size_t cachedPictures() const { return cache_.size(); }
     int lastCommand() const { return lastCommand_; }
 
+    // Frees the sets of the control reports posted to the game screen hwnd
+    // and not handled yet. A set is freed by code of the plug-in that made
+    // it, so this runs before the plug-ins of an engine are unloaded.
+    static void dropControlReports(plat::HWND hwnd);
+
     // Shared with the message window and the control host.
     static plat::Rect& messageRect();
     static QVMsgStyle& messageStyle();

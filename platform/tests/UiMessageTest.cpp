@@ -63,6 +63,33 @@ TEST_F(UiMessageTest, PostsToDeadOrNullHandlesFailAndQueuedOnesAreDropped) {
     EXPECT_TRUE(log.empty());
 }
 
+// What a window's owner takes out of the queue never reaches the window;
+// the rest, its own and other windows', arrives in order.
+TEST_F(UiMessageTest, PostedMessagesTakenOutOfTheQueueAreThePickedOnesOfThatWindowInOrder) {
+    RecordingWindow* a = top("a", {0, 0, 10, 10}, WS_POPUP);
+    RecordingWindow* b = top("b", {0, 0, 10, 10}, WS_POPUP);
+    log.clear();
+    for (WPARAM i = 0; i < 6; ++i) {
+        postMessage(a->handle(), i % 2 ? WM_USER + 1 : WM_USER, i, static_cast<LPARAM>(10 + i));
+        postMessage(b->handle(), WM_USER + 1, i, 0);
+    }
+    const std::vector<PostedMessage> taken = takePostedMessages(
+        a->handle(), [](UINT msg, WPARAM wp) { return msg == WM_USER + 1 && wp < 5; });
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].wp, 1u);
+    EXPECT_EQ(taken[0].lp, 11);
+    EXPECT_EQ(taken[1].wp, 3u);
+    EXPECT_TRUE(log.empty()) << "taking handles nothing";
+    pump();
+    std::vector<std::pair<std::string, WPARAM>> arrived;
+    for (const auto& m : log)
+        if (m.msg == WM_USER || m.msg == WM_USER + 1) arrived.emplace_back(m.who, m.wp);
+    const std::vector<std::pair<std::string, WPARAM>> expected = {
+        {"a", 0}, {"b", 0}, {"b", 1}, {"a", 2}, {"b", 2},
+        {"b", 3}, {"a", 4}, {"b", 4}, {"a", 5}, {"b", 5}};
+    EXPECT_EQ(arrived, expected);
+}
+
 TEST_F(UiMessageTest, QueuePrioritiesArePostedThenInputThenPaintThenTimers) {
     RecordingWindow* a = top("a", {0, 0, 100, 100}, WS_POPUP | WS_VISIBLE);
     pump();

@@ -97,6 +97,21 @@ bool MessageQueue::takePosted(QueuedMessage& m) {
     return true;
 }
 
+std::vector<QueuedMessage> MessageQueue::takePosted(
+    HWND hwnd, const std::function<bool(UINT, WPARAM)>& which) {
+    std::vector<QueuedMessage> taken;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = posted_.begin(); it != posted_.end();) {
+        if (it->hwnd == hwnd && which(it->msg, it->wp)) {
+            taken.push_back(*it);
+            it = posted_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
 bool MessageQueue::takeQuit(int32_t& code) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!quit_) return false;

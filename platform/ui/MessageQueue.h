@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/ui/Types.h"
 
@@ -42,6 +43,10 @@ public:
     // User-interface thread side.
     bool dispatchSent();
     bool takePosted(QueuedMessage& m);
+    // Takes out every posted message to hwnd for which which(msg, wParam)
+    // answers true, in order. which runs with the queue held.
+    std::vector<QueuedMessage> takePosted(HWND hwnd,
+                                          const std::function<bool(UINT, WPARAM)>& which);
     bool takeQuit(int32_t& code);
     bool hasWork();
     int waitingSenders();

@@ -33,6 +33,14 @@ void postQuitMessage(int32_t code) {
     MessageQueue::instance().postQuit(code);
 }
 
+std::vector<PostedMessage> takePostedMessages(HWND hwnd,
+                                              const std::function<bool(UINT, WPARAM)>& which) {
+    std::vector<PostedMessage> taken;
+    for (const QueuedMessage& m : MessageQueue::instance().takePosted(hwnd, which))
+        taken.push_back({m.msg, m.wp, m.lp});
+    return taken;
+}
+
 bool isWindow(HWND hwnd) {
     return hwnd && WindowManager::isAlive(hwnd);
 }

@@ -4,6 +4,7 @@
 // to the user-interface thread except postMessage, sendMessage and isWindow,
 // which any thread may call.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,17 @@ PLAT_API LRESULT sendMessage(HWND hwnd, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
 PLAT_API bool postMessage(HWND hwnd, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
 // Ends the running message loop with this code once the queue before it is done.
 PLAT_API void postQuitMessage(int32_t code);
+// A message posted and not handled yet.
+struct PostedMessage {
+    UINT msg = 0;
+    WPARAM wp = 0;
+    LPARAM lp = 0;
+};
+// Takes out of the queue, in order, the messages posted to hwnd that
+// which(msg, wParam) picks, so that their owner can free what they carry.
+// which runs with the queue held: it must not post or send.
+PLAT_API std::vector<PostedMessage> takePostedMessages(
+    HWND hwnd, const std::function<bool(UINT msg, WPARAM wp)>& which);
 
 // Tree and state.
 PLAT_API bool isWindow(HWND hwnd);

@@ -332,4 +332,32 @@ TEST_F(MainFrameTest, RestartThatCannotLoadClosesTheFrame) {
     EXPECT_FALSE(frame->exists());
 }
 
+// A report a control posts after a restart was asked for goes with its
+// engine: its set is freed by the plug-in's code, which is unloaded with the
+// engine, and it was not the next engine's to see.
+TEST_F(MainFrameTest, AControlsReportQueuedBehindARestartGoesWithItsEngine) {
+    std::filesystem::copy_file(std::string(QV_TEST_BINARY_DIR) + "/game/qvp_testctrl.so",
+                               folder + "qvp_testctrl.so");
+    loadScript(
+        "@VAR VarMode=Def,$Key=0\n"
+        "@CUSTOM Action=Startup,DLLName=qvp_testctrl.so,X=0,Y=0,CX=64,CY=64,ResID=1201,"
+        "Varlist=x\n"
+        "@CUSTOM Action=Update,ResID=1201,Varlist=keys\n"
+        "Got a key.\n",
+        "t");
+    frame = std::make_unique<QVMainFrame>();
+    ASSERT_TRUE(frame->createFrame());
+    pump();
+    QVCustomCtrl* control = QVGameEngine::instance()->ctrlHost().findControl(1201);
+    ASSERT_NE(control, nullptr);
+    // The key is handled first; the report the control posts for it then
+    // waits behind the restart, which cannot load a game here and closes
+    // the frame.
+    plat::postMessage(control->handle(), plat::WM_KEYDOWN, plat::VK_RIGHT, 0);
+    plat::postMessage(frame->handle(), WM_QV_COMMAND, QVMainFrame::kAppCommand,
+                      QVMainFrame::kRestart);
+    EXPECT_EQ(plat::Ui::runMessageLoop(), 0);
+    EXPECT_FALSE(frame->exists());
+}
+
 }  // namespace
