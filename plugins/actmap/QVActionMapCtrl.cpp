@@ -149,7 +149,7 @@ void QVActionMapCtrl::onKeyDown(uint32_t vk, uint32_t, uint32_t) {
 
 void QVActionMapCtrl::onKeyUp(uint32_t vk, uint32_t, uint32_t) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (!(options_ & kShowScroll) && player_ && enabled_) keys_[vk & 0xFF] = 0;
+    if (!(options_ & kShowScroll) && player_ && enabled_) keyReleased(vk);
 }
 
 void QVActionMapCtrl::onEnable(bool enabled) {

@@ -156,6 +156,8 @@ private:
     void threadLoop();
     bool step();
     bool arrowHeld() const;
+    // A key let go: one no round has seen yet still counts once, at the next.
+    void keyReleased(uint32_t vk);
     bool isBlocked(int x, int y, const QVMapChara* moving) const;
     bool cellWallAt(int x, int y) const;
     bool moveChara(QVMapChara& chara, int direction);

@@ -14,6 +14,8 @@ namespace {
 
 constexpr uint8_t kHeld = 0x80;
 constexpr uint8_t kSeen = 0x01;
+// Pressed and let go between two rounds: the next round takes it as one press.
+constexpr uint8_t kTapped = 0x02;
 constexpr uint8_t kRepeating = 0x08;
 
 }  // namespace
@@ -115,7 +117,7 @@ bool QVActionMapCtrl::step() {
     bool mayMove = false;
     for (const auto& a : arrows) {
         uint8_t& state = keys_[a.vk];
-        if (!(state & kHeld)) continue;
+        if (!(state & (kHeld | kTapped))) continue;
         direction = a.direction;
         if (state & kRepeating) {
             mayMove = true;
@@ -152,12 +154,20 @@ bool QVActionMapCtrl::step() {
     }
     for (uint32_t key : triggerKeys_) {
         uint8_t& state = keys_[key & 0xFF];
-        if (!(state & kHeld) || (state & kRepeating)) continue;
+        if (!(state & (kHeld | kTapped)) || (state & kRepeating)) continue;
         queueEvent(events_.keyEvent(key));
         state |= kRepeating;
     }
+    // A tap counts at one round only.
+    for (uint8_t& state : keys_)
+        if (state & kTapped) state = 0;
     if (mayMove && moveChara(p, direction)) queueEvent(events_.stepEvent(p.x, p.y));
     return scrolled;
+}
+
+void QVActionMapCtrl::keyReleased(uint32_t vk) {
+    uint8_t& state = keys_[vk & 0xFF];
+    state = (state & kHeld) && !(state & (kSeen | kRepeating)) ? kTapped : 0;
 }
 
 bool QVActionMapCtrl::arrowHeld() const {

@@ -66,6 +66,25 @@ TEST_F(MapWorkerTest, AHeldArrowMovesAtTheFirstRoundPausesOneAndThenMovesEveryRo
     EXPECT_EQ(walk(3), (Cells{{4, 2}, {4, 2}, {3, 2}}));
 }
 
+// A key pressed and let go between two rounds is one press at the next
+// round: one step, or the trigger once; a key let go after a round saw it
+// does nothing more.
+TEST_F(MapWorkerTest, ATapBetweenTwoRoundsCountsOnceAtTheNext) {
+    start({}, false);
+    keyTrigger(plat::VK_SPACE, 0, "tap");
+    mainCommand(&mapRoot, &resRoot, 50);
+    keyDown(plat::VK_RIGHT);
+    keyUp(plat::VK_RIGHT);
+    keyDown(plat::VK_SPACE);
+    keyUp(plat::VK_SPACE);
+    EXPECT_EQ(walk(3), (Cells{{3, 2}, {3, 2}, {3, 2}}));
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"Event=Key;Key=32;Action=0;UserData=tap"}));
+    keyDown(plat::VK_DOWN);
+    round();
+    keyUp(plat::VK_DOWN);
+    EXPECT_EQ(walk(2), (Cells{{3, 3}, {3, 3}}));
+}
+
 TEST_F(MapWorkerTest, DownWinsOverTheOtherArrowsHeldWithIt) {
     start();
     keyDown(plat::VK_LEFT);
