@@ -13,6 +13,7 @@
 #include "platform/sys/File.h"
 #include "script/QVGameScript.h"
 #include "script/QVScriptSource.h"
+#include "script/ScriptCheck.h"
 #include "script/StatementFactory.h"
 #include "support/TreeDump.h"
 
@@ -236,6 +237,31 @@ TEST_F(CompiledFile, ACompiledScriptComesBackUnchanged) {
     std::unique_ptr<QVStatement> owned(back);
     EXPECT_EQ(dumpTree(back), dumpTree(tree.get()));
     EXPECT_GE(entries.size(), 7u);  // the script really compiled into a tree
+}
+
+// A script of every kind of statement a game holds, with Japanese and English
+// text, braces on their own lines and in a text, blanks and tabs around
+// parameters and continued lines, compiles and checks into exactly the file
+// kept beside it. Faster reading, checking or writing must not change a byte.
+TEST_F(CompiledFile, AVariedScriptCompilesIntoTheKeptFile) {
+    const std::string folder = std::string(QV_TEST_SOURCE_DIR) + "/data/varied/";
+    QVGameScript source("MSG");
+    std::string error;
+    std::unique_ptr<QVStatement> tree(source.loadScript((folder + "qvs_msg.txt").c_str(), nullptr,
+                                                        createStatementByKeyword, &error));
+    ASSERT_TRUE(tree) << error;
+    ASSERT_TRUE(checkScript(tree.get(), &error)) << error;
+    std::string key;
+    int length = 0;
+    buildGameDataKey(key, length);
+    std::vector<uint8_t> header = headerBytes();
+    QVStatement* root = tree.get();
+    ASSERT_TRUE(source.compiledFile(true, &root, path.c_str(),
+                                    reinterpret_cast<const uint8_t*>(key.data()), length,
+                                    header.data(), createStatementByType));
+    Bytes kept;
+    ASSERT_TRUE(plat::fs::readFile(folder + "qvs_msg.dat", kept));
+    EXPECT_TRUE(fileBytes() == kept) << "the file written differs from the kept one: " << path;
 }
 
 TEST_F(CompiledFile, ReadingRefusesShortTruncatedAndUnknownFiles) {
