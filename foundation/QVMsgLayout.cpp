@@ -60,7 +60,10 @@ int QVMsgLayout::textWidth(plat::DeviceContext& dc, const std::wstring& line) co
     if (line.empty()) return 0;
     // Without a prefix mark or a line end the drawing lays out one line of the
     // glyphs as they come: its width is their advances.
-    if (font_ && line.find_first_of(L"&\r\n") == std::wstring::npos) return font_->textWidth(line);
+    if (font_ && std::none_of(line.begin(), line.end(), [](wchar_t c) {
+            return c == L'&' || c == L'\r' || c == L'\n';
+        }))
+        return font_->textWidth(line);
     auto old = dc.selectFont(font_);
     plat::Rect r{0, 0, 0, 0};
     dc.drawText(plat::text::fromWide(line), r, plat::DT_VCENTER | plat::DT_CALCRECT);

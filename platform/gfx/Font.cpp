@@ -4,7 +4,12 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -24,6 +29,11 @@ public:
     bool embolden = false;
     std::mutex mutex;
     std::unordered_map<wchar_t, Glyph> glyphs;
+    // The advances of the characters measured so far, in pages by the
+    // character's high byte: measuring a text (the script checker measures
+    // every message line) costs a look-up a character, not a hash.
+    static constexpr int kUnmeasured = INT_MIN;
+    std::array<std::unique_ptr<int[]>, 256> advances;
 };
 
 namespace {
@@ -184,7 +194,21 @@ int Font::textWidth(std::wstring_view text) const {
     // One lock for the whole text: the script checker measures every message line.
     std::lock_guard<std::mutex> lock(m_face->mutex);
     int w = 0;
-    for (wchar_t c : text) w += glyphLocked(c).advance;
+    for (wchar_t c : text) {
+        const auto u = static_cast<uint32_t>(c);
+        if (u > 0xFFFF) {
+            w += glyphLocked(c).advance;
+            continue;
+        }
+        std::unique_ptr<int[]>& page = m_face->advances[u >> 8];
+        if (!page) {
+            page = std::make_unique<int[]>(256);
+            std::fill_n(page.get(), 256, FontFace::kUnmeasured);
+        }
+        int& advance = page[u & 255];
+        if (advance == FontFace::kUnmeasured) advance = glyphLocked(c).advance;
+        w += advance;
+    }
     return w;
 }
 

@@ -100,6 +100,23 @@ TEST(FontMetrics, GothicHalfAndFullWidthAdvances) {
     EXPECT_EQ(dc.getTextExtent("AB漢").cy, font->metrics().tmHeight);
 }
 
+// A text's width is the sum of its glyphs' advances, however often a character
+// was measured before: "A" and "ぁ" share their low byte, "i" and "W" differ in
+// a proportional face, and a character beyond the 16-bit range counts too.
+TEST(FontMetrics, TextWidthIsTheSumOfTheAdvances) {
+    auto font = Font::create(-16, plat::FW_NORMAL, "ＭＳ Ｐゴシック");
+    ASSERT_TRUE(font);
+    const std::wstring text = L"Aぁ\U00020B9FiWA\x3041ii";
+    int sum = 0;
+    for (wchar_t c : text) sum += font->glyph(c).advance;
+    EXPECT_NE(font->glyph(L'A').advance, font->glyph(L'ぁ').advance);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(font->textWidth(text), sum) << "round " << round;
+        EXPECT_EQ(font->textWidth(L"ぁA"), font->glyph(L'ぁ').advance + font->glyph(L'A').advance);
+    }
+    EXPECT_EQ(font->textWidth(L""), 0);
+}
+
 TEST(FontMetrics, SimulatedBoldWidensEveryGlyphByOnePixel) {
     auto normal = Font::create(-16, plat::FW_NORMAL, "ＭＳ ゴシック");
     auto bold = Font::create(-16, plat::FW_BOLD, "ＭＳ ゴシック");

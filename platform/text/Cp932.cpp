@@ -205,27 +205,29 @@ size_t asciiPrefix(std::string_view s) {
 std::wstring toWide(std::string_view cp932) {
     if (asciiPrefix(cp932) == cp932.size()) return std::wstring(cp932.begin(), cp932.end());
     const Tables& t = tables();
-    std::wstring out;
-    out.reserve(cp932.size());
+    // A byte gives at most one character: written in place, then cut to length.
+    std::wstring out(cp932.size(), L'\0');
+    wchar_t* o = out.data();
     for (size_t i = 0; i < cp932.size();) {
         const unsigned char c = static_cast<unsigned char>(cp932[i]);
         if (charLength(cp932, i) == 2) {
             const unsigned char trail = static_cast<unsigned char>(cp932[i + 1]);
             const uint16_t u = t.decode((static_cast<unsigned>(c) << 8) | trail);
             if (u != kNone) {
-                out += static_cast<wchar_t>(u);
+                *o++ = static_cast<wchar_t>(u);
             } else {
                 // Undefined pair: both bytes kept raw, and the trail stays hidden from scans.
-                out += rawByte(c);
-                out += rawByte(trail);
+                *o++ = rawByte(c);
+                *o++ = rawByte(trail);
             }
             i += 2;
             continue;
         }
         const uint16_t u = t.decode(c);
-        out += u != kNone ? static_cast<wchar_t>(u) : rawByte(c);
+        *o++ = u != kNone ? static_cast<wchar_t>(u) : rawByte(c);
         ++i;
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 
