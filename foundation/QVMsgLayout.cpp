@@ -1,6 +1,7 @@
 #include "foundation/QVMsgLayout.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/QVDibDC.h"
 #include "foundation/QVTraceManager.h"
@@ -56,13 +57,13 @@ void QVMsgLayout::measureMark(plat::DeviceContext& dc) {
 
 // Measured as it is drawn: same font, same format, so "&" prefixes count the
 // way the drawing shows them.
-int QVMsgLayout::textWidth(plat::DeviceContext& dc, const std::wstring& line) const {
+int QVMsgLayout::textWidth(plat::DeviceContext& dc, const std::wstring& line, bool plain) const {
     if (line.empty()) return 0;
     // Without a prefix mark or a line end the drawing lays out one line of the
     // glyphs as they come: its width is their advances.
-    if (font_ && std::none_of(line.begin(), line.end(), [](wchar_t c) {
-            return c == L'&' || c == L'\r' || c == L'\n';
-        }))
+    if (font_ && (plain || std::none_of(line.begin(), line.end(), [](wchar_t c) {
+                      return c == L'&' || c == L'\r' || c == L'\n';
+                  })))
         return font_->textWidth(line);
     auto old = dc.selectFont(font_);
     plat::Rect r{0, 0, 0, 0};
@@ -174,6 +175,9 @@ void QVMsgLayout::reset() {
 bool QVMsgLayout::setText(const char* text, std::string* error, int mode) {
     if (revealing_ || !text || !*text) return false;
     reset();
+    // "&" and the carriage return are below 0x40, never trail bytes: a text
+    // without those bytes has neither character in any of its lines.
+    const bool plain = std::strpbrk(text, "&\r") == nullptr;
     std::wstring wide = plat::text::toWide(text);
     if (wide.back() != L'\n') wide.push_back(L'\n');
     if (mode != 0) displayMode_ = mode;
@@ -209,7 +213,7 @@ bool QVMsgLayout::setText(const char* text, std::string* error, int mode) {
         QVDibDC dc(&surface_, nullptr, 0, plat::TRANSPARENT);
         for (size_t i = 0; i < index; ++i) {
             if (lines_[i].empty()) continue;
-            int w = textWidth(dc, lines_[i]);
+            int w = textWidth(dc, lines_[i], plain);
             // The text area between the margins holds exactly width - 16 pixels.
             if (ok && w > width_ - 16) {
                 setError(error,

@@ -91,7 +91,9 @@ private:
     bool createFont();
     // Mark extent and line height from the font, measured on dc.
     void measureMark(plat::DeviceContext& dc);
-    int textWidth(plat::DeviceContext& dc, const std::wstring& line) const;
+    // plain: the line holds no "&" prefix mark and no line end (the caller
+    // knows it of the whole text), so its width is its glyphs' advances.
+    int textWidth(plat::DeviceContext& dc, const std::wstring& line, bool plain) const;
     void placeCornerMark();
     void paintBox(plat::DeviceContext* dc, const plat::Rect& r);
     // One typewriter step: the current line shows speed more characters;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/text/Cp932.h"
@@ -378,18 +380,29 @@ bool xorBuffer(uint8_t* data, int length, const uint8_t* key, int keyLength) {
     if (keyLength < 1 || !key) return false;
     if (length < 1) return true;
     if (!data) return false;
-    // The key repeated into a block of whole keys, so that the loop XORs plain runs.
+    // The key repeated into a block of whole keys, a whole number of 8-byte
+    // words long, so that the loop XORs plain runs a word at a time.
     constexpr int kBlock = 4096;
-    if (keyLength > kBlock) {
+    const int unit = keyLength * 8;
+    if (unit > kBlock) {
         for (int i = 0; i < length; ++i) data[i] ^= key[i % keyLength];
         return true;
     }
-    uint8_t block[kBlock];
-    const int span = kBlock / keyLength * keyLength;
-    for (int k = 0; k < span; ++k) block[k] = key[k % keyLength];
-    for (int i = 0; i < length; i += span) {
-        const int n = std::min(span, length - i);
-        for (int k = 0; k < n; ++k) data[i + k] ^= block[k];
+    alignas(8) uint8_t block[kBlock];
+    const int span = kBlock / unit * unit;
+    for (int k = 0; k < keyLength; ++k) block[k] = key[k];
+    for (int k = keyLength; k < span; k *= 2)
+        std::memcpy(block + k, block, static_cast<size_t>(std::min(k, span - k)));
+    int i = 0;
+    for (; length - i >= span; i += span) {
+        for (int k = 0; k < span; k += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, data + i + k, 8);
+            std::memcpy(&b, block + k, 8);
+            a ^= b;
+            std::memcpy(data + i + k, &a, 8);
+        }
     }
+    for (int k = 0; i + k < length; ++k) data[i + k] ^= block[k];
     return true;
 }

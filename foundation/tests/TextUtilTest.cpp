@@ -275,3 +275,23 @@ TEST(TextUtilValues, XorBuffer) {
     EXPECT_TRUE(xorBuffer(data, 0, key, 3));
     EXPECT_TRUE(xorBuffer(nullptr, -1, key, 3));
 }
+
+// Byte i meets key byte i mod the key's length across every length of key and
+// data: short and long keys, data ending inside, at and past a run of keys.
+TEST(TextUtilValues, XorBufferMeetsEveryByteWithItsKeyByte) {
+    struct Case {
+        int keyLength, length;
+    };
+    for (const Case& c : {Case{1, 9}, Case{3, 4031}, Case{14, 1}, Case{14, 4031}, Case{14, 4032},
+                          Case{14, 4033}, Case{14, 100000}, Case{511, 8191}, Case{512, 5000},
+                          Case{513, 5000}, Case{4097, 9000}}) {
+        std::vector<uint8_t> key(static_cast<size_t>(c.keyLength));
+        for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(i * 37 + 11);
+        std::vector<uint8_t> data(static_cast<size_t>(c.length));
+        for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 251);
+        std::vector<uint8_t> expected = data;
+        for (size_t i = 0; i < expected.size(); ++i) expected[i] ^= key[i % key.size()];
+        ASSERT_TRUE(xorBuffer(data.data(), c.length, key.data(), c.keyLength));
+        EXPECT_TRUE(data == expected) << "key " << c.keyLength << ", data " << c.length;
+    }
+}
