@@ -1,5 +1,6 @@
 #include "foundation/QVObject.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string_view>
@@ -254,7 +255,7 @@ bool forEachElement(const std::string& text, Take take) {
 
 bool QVObject::readTextByName(const std::string& text, std::string* error) {
     std::vector<std::pair<std::string, std::string>> pairs;
-    std::vector<std::string> names;
+    pairs.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + 1);
     const bool read = forEachElement(text, [&](std::string_view element) {
         std::string name, value, problem;
         if (!splitElement(element, name, value)) {
@@ -265,7 +266,6 @@ bool QVObject::readTextByName(const std::string& text, std::string* error) {
             if (error) *error = problem;
             return false;
         }
-        names.push_back(name);
         pairs.emplace_back(std::move(name), std::move(value));
         return true;
     });
@@ -278,6 +278,10 @@ bool QVObject::readTextByName(const std::string& text, std::string* error) {
             return false;
         }
     }
+    // The pairs are done with: their names move into the list the checks read.
+    std::vector<std::string> names;
+    names.reserve(pairs.size());
+    for (auto& pair : pairs) names.push_back(std::move(pair.first));
     return checkParams(names, error);
 }
 

@@ -98,15 +98,23 @@ void QVScriptSource::releaseRecords() {
 }
 
 bool QVScriptSource::parenState(std::string_view text, ParenState& state) const {
-    for (size_t pos = 0; pos < text.size(); pos += plat::text::charLength(text, pos)) {
-        if (plat::text::charLength(text, pos) != 1) continue;
-        char c = text[pos];
-        if (c == '(')
-            ++state.depth;
-        else if (c == ')')
-            --state.depth;
-        else if ((c == '{' || c == '}') && state.depth != 0)
-            state.braceInside = true;
+    // "(" and ")" are below 0x40, never trail bytes: outside parentheses a
+    // line without either leaves the state as it is.
+    if (state.depth == 0 && text.find('(') == std::string_view::npos &&
+        text.find(')') == std::string_view::npos)
+        return false;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t length = plat::text::charLength(text, pos);
+        if (length == 1) {
+            const char c = text[pos];
+            if (c == '(')
+                ++state.depth;
+            else if (c == ')')
+                --state.depth;
+            else if ((c == '{' || c == '}') && state.depth != 0)
+                state.braceInside = true;
+        }
+        pos += length;
     }
     return state.depth > 0;
 }
