@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "pluginbase/ParamString.h"
+#include "platform/text/Cp932.h"
 
 namespace {
 
@@ -111,6 +113,74 @@ TEST(TokenizeQuoted, SplitsOutsideQuotesAndChecksTheCount) {
         EXPECT_EQ(tokenizeQuoted(c.text, c.separators, count, out), c.result);
         EXPECT_EQ(out, c.tokens);
         EXPECT_EQ(count, static_cast<int>(c.tokens.size()));
+    }
+}
+
+// Tokens are the program text of the characters between separators: bytes
+// that a quote or a separator parts are never joined into a character, and a
+// character that cp932 encodes twice comes back in its preferred form.
+TEST(TokenizeQuoted, TokensAreTheCharactersConvertedBack) {
+    const std::vector<TokenCase> cases = {
+        // 0x81 before a quote is an unpaired lead; after the quote 0x40 is "@".
+        {"\x81\"\"\x40", ",", 1, {"\x81\x40"}, true},
+        {"\x81,\x40", ",", 2, {"\x81", "\x40"}, true},
+        // An undefined pair keeps both bytes, and its trail 0x7C is not a "|".
+        {"\x85\x7C|b", "|", 2, {"\x85\x7C", "b"}, true},
+        // A duplicate becomes cp932's preferred code, also when quoted.
+        {"\xED\x40;\"\xED\x40\"", ";", 2, {"\xFA\x5C", "\xFA\x5C"}, true},
+        // A lead and a trail parted by a quote stay two characters: the raw
+        // lead and "@", not the duplicate pair they would make together.
+        {"\xED\"\x40\"", ";", 1, {"\xED\x40"}, true},
+        {"\x80\xA0\xFF;\xFD", ";", 2, {"\x80\xA0\xFF", "\xFD"}, true},
+        // A lead byte at the very end.
+        {"a;\x81", ";", 2, {"a", "\x81"}, true},
+    };
+    for (const TokenCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        int count = c.countGiven;
+        std::vector<std::string> out;
+        EXPECT_EQ(tokenizeQuoted(c.text, c.separators, count, out), c.result);
+        EXPECT_EQ(out, c.tokens);
+    }
+}
+
+// Against splitting the wide form and converting each token back, over short
+// texts of separators, quotes, lead, trail, raw and duplicate bytes.
+TEST(TokenizeQuoted, AgreesWithSplittingTheWideText) {
+    auto wideSplit = [](const std::string& text, const std::wstring& seps) {
+        std::vector<std::string> out;
+        std::wstring token;
+        bool quoted = false;
+        for (const wchar_t c : plat::text::toWide(text)) {
+            if (c == L'"') {
+                quoted = !quoted;
+            } else if (!quoted && seps.find(c) != std::wstring::npos) {
+                out.push_back(plat::text::fromWide(token));
+                token.clear();
+            } else {
+                token += c;
+            }
+        }
+        out.push_back(plat::text::fromWide(token));
+        return out;
+    };
+    const int alphabet[] = {'a', '"', ';', '|', '@', 'A', 0x81, 0x83, 0x85, 0xED, 0x40,
+                            0x5C, 0x7C, 0x80, 0xA0, 0xFA, 0xFC, 0xFF, 0x8B, 0x94};
+    const int letters = sizeof alphabet / sizeof alphabet[0];
+    uint32_t seed = 11;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const int n = 1 + static_cast<int>(next() % 9);
+        for (int k = 0; k < n; ++k) text += static_cast<char>(alphabet[next() % letters]);
+        // "、" (0x81 0x41) as a separator too: a double-byte one.
+        for (const char* separators : {";|", "\x81\x41"}) {
+            int count = 1;
+            std::vector<std::string> out;
+            tokenizeQuoted(text.c_str(), separators, count, out);
+            ASSERT_EQ(out, wideSplit(text, plat::text::toWide(separators)))
+                << testing::PrintToString(text) << " split at " << testing::PrintToString(std::string(separators));
+        }
     }
 }
 
