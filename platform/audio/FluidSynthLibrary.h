@@ -21,7 +21,16 @@ struct FluidSynthApi {
 #define QV_FLUIDSYNTH_FIELD(name) decltype(&::name) name = nullptr;
     QV_FLUIDSYNTH_FUNCTIONS(QV_FLUIDSYNTH_FIELD)
 #undef QV_FLUIDSYNTH_FIELD
+    // The OpenMP runtime's, when the library is built with it (null
+    // otherwise): it loads soundfonts and renders every block with a team of
+    // threads, one a core, that spin on after each block.
+    void (*omp_set_num_threads)(int) = nullptr;
 };
+
+// Has the library work on the calling thread alone from now on, as the
+// sequencer's few voices need; once a thread is enough. Call with the api
+// before the thread's first call into it.
+void renderOnThisThread(const FluidSynthApi& api);
 
 // The library's functions, opened and bound by the first caller; null, with
 // error saying why, when it cannot be opened or lacks one of them.

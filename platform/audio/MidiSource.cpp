@@ -56,6 +56,7 @@ bool ensureSynth(Synth& s, std::string& error) {
     if (s.synth && s.loadedFont == font) return true;
     if (!s.api && !(s.api = fluidSynth(error))) return false;
     const FluidSynthApi* fl = s.api;
+    renderOnThisThread(*fl);
     if (!s.settings) {
         for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
             fl->fluid_set_log_function(level, &logToTrace, nullptr);
@@ -137,6 +138,7 @@ bool MidiSource::open(const std::string& path, std::string& error) {
 // Lock held.
 bool MidiSource::startPlayer() {
     const FluidSynthApi* fl = shared().api;
+    renderOnThisThread(*fl);
     fluid_synth_t* synth = shared().synth;
     if (player_) {
         fl->fluid_player_stop(player_);
@@ -158,6 +160,7 @@ size_t MidiSource::read(uint8_t* out, size_t bytes) {
     std::lock_guard<std::mutex> lock(shared().mutex);
     const FluidSynthApi* fl = shared().api;
     if (!player_ || fl->fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING) return 0;
+    renderOnThisThread(*fl);
     // The player reports done only once the last notes have died away, seconds
     // later; the music ends with its last event, as a sequencer's does.
     const int total = fl->fluid_player_get_total_ticks(player_);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 
 #include "platform/audio/MediaPlayer.h"
 #include "platform/backend/headless/AudioCapture.h"
@@ -164,6 +166,28 @@ TEST_F(AudioMediaPlayerTest, MidiPlaysThroughTheSynthesiserWithOneSequencer) {
     // Once closed, the sequencer is free again.
     player.close();
     EXPECT_TRUE(second.open(path, MediaKind::ByExtension)) << second.errorText();
+}
+
+// The synthesiser's library can load and render with a team of threads, one
+// a core, that spin between blocks: music would keep every core busy.
+TEST_F(AudioMediaPlayerTest, MidiLoadsAndRendersWithoutThreadsOfItsOwn) {
+    if (!haveSoundFont()) GTEST_SKIP() << "no General MIDI soundfont";
+    auto threads = [] {
+        using std::filesystem::directory_iterator;
+        return std::distance(directory_iterator("/proc/self/task"), directory_iterator());
+    };
+    const std::string path = dir.file("tune.mid");
+    ASSERT_TRUE(writeFile(path, midiNote(240)));
+    pump();  // the first pump starts the layer's own socket thread
+    const auto before = threads();
+    MediaPlayer player;
+    ASSERT_TRUE(player.open(path, MediaKind::Sequencer)) << player.errorText();
+    ASSERT_TRUE(player.play(window->handle()));
+    advance(300);
+    pump();
+    ASSERT_EQ(notices().size(), 1u);
+    EXPECT_GT(audible(left(headless::capturedAudio()), 0, 8820), 4000u);
+    EXPECT_EQ(threads(), before);
 }
 
 TEST_F(AudioMediaPlayerTest, Mp3MadeFromAWaveFilePlaysToTheEnd) {
