@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "foundation/QVDib.h"
@@ -441,23 +442,62 @@ void QVDib::darken(const plat::Rect* rect, plat::ColorRef key) {
     }
 }
 
+// The shape is built from the runs of each row's pixels that are not the key;
+// a row whose runs are those of the row above lowers that row's rectangles
+// instead of adding its own. One pass over the pixels, and no rectangle taken
+// out of another: a picture's size costs no more than its pixels.
 std::unique_ptr<plat::Region> QVDib::createRegion(const QVDib* picture, plat::ColorRef key) {
     if (!picture || !picture->isValid()) return nullptr;
-    QVRegionBuilder builder(256);
     const int w = picture->getWidth(), h = picture->getHeight();
+    const plat::Bitmap& bitmap = *picture->getBitmap();
+    const int bpp = bitmap.bitCount() == picture->getBitCount() ? bitmap.bitCount() : 0;
+    // A key with bits above the colour's, or one that 5-5-5 cannot hold, is
+    // no stored pixel's colour.
+    const bool keyed = (key >> 24) == 0;
+    const uint16_t key16 = plat::colorToRgb555(key);
+    const bool keyed16 = keyed && plat::rgb555ToColor(key16) == key;
+    const uint32_t key24 =
+        plat::blueOf(key) | plat::greenOf(key) << 8 | uint32_t{plat::redOf(key)} << 16;
+    std::vector<uint8_t> shown(static_cast<size_t>(w));
+    std::vector<std::pair<int, int>> runs;
+    QVRegionBuilder builder(256);
+    size_t above = 0;  // the rectangles that the row above ended, the last in builder
     for (int y = 0; y < h; ++y) {
-        int x = 0;
-        while (x < w) {
-            if (picture->getPixelColor(x, y) != key) {
+        const uint8_t* row = bitmap.row(y);
+        if (bpp == 24 || bpp == 32) {
+            const int step = bpp / 8;
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = row + x * step;
+                shown[x] = !keyed || (p[0] | p[1] << 8 | uint32_t{p[2]} << 16) != key24;
+            }
+        } else if (bpp == 16) {
+            for (int x = 0; x < w; ++x)
+                shown[x] = !keyed16 || ((row[2 * x] | row[2 * x + 1] << 8) & 0x7FFF) != key16;
+        } else {
+            for (int x = 0; x < w; ++x) shown[x] = picture->getPixelColor(x, y) != key;
+        }
+        runs.clear();
+        for (int x = 0; x < w;) {
+            if (!shown[x]) {
                 ++x;
                 continue;
             }
             const int x0 = x;
-            while (x < w && picture->getPixelColor(x, y) == key) ++x;
-            builder.addRect(x0, y, x, y + 1);
+            while (x < w && shown[x]) ++x;
+            runs.emplace_back(x0, x);
         }
+        const auto& rects = builder.rects();
+        bool same = above == runs.size() && above > 0;
+        for (size_t i = 0; same && i < above; ++i) {
+            const plat::Rect& r = rects[rects.size() - above + i];
+            same = r.left == runs[i].first && r.right == runs[i].second;
+        }
+        if (same) {
+            builder.lowerLast(above, y + 1);
+            continue;
+        }
+        for (const auto& [x0, x1] : runs) builder.addRect(x0, y, x1, y + 1);
+        above = runs.size();
     }
-    auto region = std::make_unique<plat::Region>(picture->getRect());
-    for (const plat::Rect& r : builder.rects()) region->subtract(r);
-    return region;
+    return std::make_unique<plat::Region>(plat::Region::fromDisjoint(builder.rects()));
 }

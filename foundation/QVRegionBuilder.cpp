@@ -18,3 +18,9 @@ void QVRegionBuilder::addRect(int left, int top, int right, int bottom) {
     m_bound.right = std::max(m_bound.right, right);
     m_bound.bottom = std::max(m_bound.bottom, bottom);
 }
+
+void QVRegionBuilder::lowerLast(size_t n, int bottom) {
+    n = std::min(n, m_rects.size());
+    for (size_t i = m_rects.size() - n; i < m_rects.size(); ++i) m_rects[i].bottom = bottom;
+    if (n) m_bound.bottom = std::max(m_bound.bottom, bottom);
+}

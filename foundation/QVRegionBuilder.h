@@ -11,6 +11,9 @@ class QVRegionBuilder {
 public:
     explicit QVRegionBuilder(int step);
     void addRect(int left, int top, int right, int bottom);
+    // Moves the bottom of the last n rectangles down to bottom: a row whose
+    // runs are those of the row above adds no rectangles.
+    void lowerLast(size_t n, int bottom);
 
     const std::vector<plat::Rect>& rects() const { return m_rects; }
     uint32_t count() const { return static_cast<uint32_t>(m_rects.size()); }

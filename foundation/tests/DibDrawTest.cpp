@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/QVDib.h"
 #include "foundation/QVDibDC.h"
@@ -20,12 +21,12 @@ constexpr ColorRef kBlue = rgb(0, 0, 255);
 
 // A picture whose pixels are given as rows of letters: 'r' red, 'w' white,
 // 'b' blue, '.' black (at 16 bits the colours the depth holds).
-QVDib* make(QVDib& dib, int bpp, std::initializer_list<const char*> rows) {
+QVDib* make(QVDib& dib, int bpp, const std::vector<std::string>& rows) {
     const int h = static_cast<int>(rows.size());
-    const int w = static_cast<int>(std::strlen(*rows.begin()));
+    const int w = static_cast<int>(rows.front().size());
     EXPECT_TRUE(dib.create(Size{w, h}, bpp));
     int y = 0;
-    for (const char* row : rows) {
+    for (const std::string& row : rows) {
         for (int x = 0; x < w; ++x) {
             const ColorRef c = row[x] == 'r'   ? kRed
                                : row[x] == 'w' ? kWhite
@@ -309,6 +310,72 @@ TEST(DibRegion, KeyColouredPixelsAreLeftOut) {
     EXPECT_TRUE(QVDib::createRegion(&all, kWhite)->isEmpty());
     QVDib empty;
     EXPECT_EQ(QVDib::createRegion(&empty, kWhite), nullptr);
+}
+
+// Whether a region is exactly the picture's pixels whose colour is not the
+// key: each of them in it, no other point, and none covered twice (the area
+// would count it again).
+void expectShape(const QVDib& dib, ColorRef key, const plat::Region& region) {
+    int64_t shown = 0;
+    for (int y = -1; y <= dib.getHeight(); ++y)
+        for (int x = -1; x <= dib.getWidth(); ++x) {
+            const bool in = x >= 0 && y >= 0 && x < dib.getWidth() && y < dib.getHeight() &&
+                            dib.getPixelColor(x, y) != key;
+            EXPECT_EQ(region.contains(Point{x, y}), in) << x << "," << y;
+            shown += in;
+        }
+    EXPECT_EQ(plat::regionArea(region), shown);
+}
+
+TEST(DibRegion, ShapeIsEveryPixelNotOfTheKeyAndRepeatedRowsShareRectangles) {
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+        size_t rects;  // with the colour of pixel (0, 0) as the key
+    } kShapes[] = {
+        {"ring", {"wwwww", "wrrrw", "wrwrw", "wrwrw", "wrrrw", "wwwww"}, 4},
+        {"steps", {"rwwww", "rrwww", "rrrww", "rrrrw"}, 4},
+        {"bands apart", {"wrrwr", "wrrwr", "wwwww", "wrrwr"}, 4},
+        {"speckled", {"wrwbw", "bwrww", "bwrww", "w.w.r"}, 6},
+        {"solid", {"www", "rrr", "rrr"}, 1},
+        {"one column", {"w"}, 0},
+    };
+    for (const auto& shape : kShapes)
+        for (int bpp : {8, 16, 24, 32}) {
+            SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(bpp));
+            QVDib dib;
+            make(dib, bpp, shape.rows);
+            const ColorRef key = dib.getPixelColor(0, 0);
+            auto region = QVDib::createRegion(&dib, key);
+            ASSERT_TRUE(region);
+            expectShape(dib, key, *region);
+            EXPECT_EQ(region->rects().size(), shape.rects);
+        }
+}
+
+// The stored bits that are no part of a colour do not keep a pixel from being
+// the key, and a key that no pixel can have leaves the whole picture.
+TEST(DibRegion, KeyIsComparedAsTheColourThePixelShows) {
+    QVDib d32;
+    make(d32, 32, {"rrw", "wrr"});
+    d32.pixelAddress(2, 0)[3] = 0x7F;  // the fourth byte of a white pixel
+    auto region = QVDib::createRegion(&d32, kWhite);
+    expectShape(d32, kWhite, *region);
+    EXPECT_FALSE(region->contains(Point{2, 0}));
+
+    QVDib d16;
+    make(d16, 16, {"rw", "wr"});
+    const ColorRef white16 = d16.getPixelColor(1, 0);
+    d16.pixelAddress(1, 0)[1] |= 0x80;  // the unused top bit
+    region = QVDib::createRegion(&d16, white16);
+    expectShape(d16, white16, *region);
+    EXPECT_FALSE(region->contains(Point{1, 0}));
+    // White itself is no 5-5-5 colour: nothing is left out.
+    region = QVDib::createRegion(&d16, kWhite);
+    EXPECT_TRUE(plat::regionEquals(*region, plat::Region(Rect{0, 0, 2, 2})));
+
+    region = QVDib::createRegion(&d32, plat::kInvalidColor);
+    EXPECT_TRUE(plat::regionEquals(*region, plat::Region(Rect{0, 0, 3, 2})));
 }
 
 // Text drawn on a key-coloured picture through its device context, then

@@ -1,5 +1,7 @@
 #include "platform/ui/Region.h"
 
+#include <utility>
+
 namespace plat {
 namespace {
 
@@ -20,6 +22,13 @@ void appendDifference(const Rect& a, const Rect& b, std::vector<Rect>& out) {
 
 Region::Region(const Rect& r) {
     if (!r.isEmpty()) rects_.push_back(r);
+}
+
+Region Region::fromDisjoint(std::vector<Rect> rects) {
+    Region out;
+    out.rects_ = std::move(rects);
+    std::erase_if(out.rects_, [](const Rect& r) { return r.isEmpty(); });
+    return out;
 }
 
 bool Region::contains(Point p) const {

@@ -12,6 +12,9 @@ class PLAT_API Region {
 public:
     Region() = default;
     explicit Region(const Rect& r);
+    // A region of rectangles that the caller knows not to overlap (the runs
+    // of a picture's rows, say), taken as they are; empty ones are left out.
+    static Region fromDisjoint(std::vector<Rect> rects);
 
     bool isEmpty() const { return rects_.empty(); }
     bool contains(Point p) const;
