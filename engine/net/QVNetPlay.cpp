@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/data/QVDataBlob.h"
 #include "engine/run/QVEngineEvent.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-std::string withoutBlanks(const std::string& s) {
+std::string withoutBlanks(std::string_view s) {
     std::string out;
     for (char c : s)
         if (c != ' ' && c != '\t') out.push_back(c);
@@ -165,37 +166,39 @@ std::vector<std::pair<std::string, std::string>> QVNetPlay::parsePlayerList(
     if (readable) *readable = false;
     const size_t open = reply.find("<body>");
     if (open == std::string::npos || reply.find("</body>", open) == std::string::npos) return out;
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (;;) {
-        const size_t end = reply.find('\n', from);
-        std::string line =
-            reply.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        if (end == std::string::npos) break;
-        from = end + 1;
-    }
-    if (lines.size() < 3) return out;
+    // Lines are read in place: a reply may hold thousands, and only the
+    // players' are copied. From the third line on, with the first two lines
+    // read (two line ends), the reply is readable.
+    const std::string_view text(reply);
+    size_t from = text.find('\n');
+    if (from != std::string_view::npos) from = text.find('\n', from + 1);
+    if (from == std::string_view::npos) return out;
     if (readable) *readable = true;
-    for (size_t i = 2; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.empty() || line.find("<body>") != std::string::npos ||
-            line.find("</body>") != std::string::npos)
+    for (size_t i = 2;; ++i) {
+        ++from;
+        const size_t end = text.find('\n', from);
+        std::string_view line = text.substr(from, end == std::string_view::npos ? end : end - from);
+        from = end;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.find("<body>") != std::string_view::npos ||
+            line.find("</body>") != std::string_view::npos) {
+            if (end == std::string_view::npos) break;
             continue;
+        }
         const size_t comma = line.find(',');
-        std::string name = comma == std::string::npos ? line : line.substr(0, comma);
         std::string address =
-            withoutBlanks(comma == std::string::npos ? line : line.substr(comma + 1));
+            withoutBlanks(comma == std::string_view::npos ? line : line.substr(comma + 1));
         uint32_t ip = 0;
         // A server's reply names hosts to connect to: only plain addresses of
         // hosts that can be players pass.
         if (!plat::parseIpv4(address, ip) || !plat::isPeerAddress(ip)) {
             traceOut("player address refused. line=%u", static_cast<unsigned>(i));
-            continue;
+        } else {
+            std::string name(comma == std::string_view::npos ? line : line.substr(0, comma));
+            if (name.empty()) name = address;
+            out.push_back({std::move(name), std::move(address)});
         }
-        if (name.empty()) name = address;
-        out.push_back({name, address});
+        if (end == std::string_view::npos) break;
     }
     return out;
 }

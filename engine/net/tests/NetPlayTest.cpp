@@ -320,6 +320,30 @@ TEST(NetPlayListTest, PlayerListReplyGivesCheckedAddressesOnly) {
         EXPECT_TRUE(QVNetPlay::parsePlayerList(bad).empty()) << bad;
 }
 
+// Players come from the third line on, whatever the line ends and wherever
+// the reply stops; a reply of fewer than three lines is not readable.
+TEST(NetPlayListTest, PlayersComeFromTheThirdLineOnToTheLastByte) {
+    using Players = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* reply;
+        bool readable;
+        Players players;
+    } kCases[] = {
+        {"<body>\r\nx,10.0.0.1\r\nbob,10.1.1.1\r\n</body>", true, {{"bob", "10.1.1.1"}}},
+        {"<body></body>\n\ncarol,10.2.2.2", true, {{"carol", "10.2.2.2"}}},
+        {"<body></body>\n\n,10.3.3.3\n\n\r\ndave,10.4.4.4\n",
+         true,
+         {{"10.3.3.3", "10.3.3.3"}, {"dave", "10.4.4.4"}}},
+        {"<body></body>\n\n", true, {}},
+        {"<body></body>\nerin,10.5.5.5", false, {}},
+    };
+    for (const auto& c : kCases) {
+        bool readable = !c.readable;
+        EXPECT_EQ(QVNetPlay::parsePlayerList(c.reply, &readable), c.players) << c.reply;
+        EXPECT_EQ(readable, c.readable) << c.reply;
+    }
+}
+
 TEST(NetPlayListTest, TheFormIsEncodedByteForByteWithDoubleByteCharactersWhole) {
     struct Case {
         std::string in;
