@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <list>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -97,7 +98,44 @@ std::shared_ptr<Font> Font::create(int height, int weight, std::string_view face
     return create(lf);
 }
 
+namespace {
+
+// Controls and messages make their fonts whenever they are made, mostly with
+// the same few records: the fonts last made are kept, with the glyphs they
+// rendered, and given out again instead of opening and sizing the face anew.
+constexpr size_t kKeptFonts = 16;
+
+struct KeptFonts {
+    std::mutex mutex;
+    std::list<std::shared_ptr<Font>> recent;  // the most recently asked for first
+};
+
+KeptFonts& keptFonts() {
+    static KeptFonts* kept = new KeptFonts;  // outlives every static that holds a font
+    return *kept;
+}
+
+}  // namespace
+
 std::shared_ptr<Font> Font::create(const LogFont& logFont) {
+    KeptFonts& kept = keptFonts();
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        for (auto it = kept.recent.begin(); it != kept.recent.end(); ++it)
+            if ((*it)->logFont() == logFont) {
+                kept.recent.splice(kept.recent.begin(), kept.recent, it);
+                return kept.recent.front();
+            }
+    }
+    std::shared_ptr<Font> font = make(logFont);
+    if (!font) return font;
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    kept.recent.push_front(font);
+    if (kept.recent.size() > kKeptFonts) kept.recent.pop_back();
+    return font;
+}
+
+std::shared_ptr<Font> Font::make(const LogFont& logFont) {
     const bool wantBold = logFont.lfWeight >= FW_SEMIBOLD;
     const FaceFile file = FaceTable::find(logFont.lfFaceName, wantBold);
     if (file.path.empty()) return nullptr;

@@ -37,6 +37,8 @@ struct LogFont {
     uint8_t lfQuality = 0;
     uint8_t lfPitchAndFamily = 0;
     std::string lfFaceName;  // cp932
+
+    bool operator==(const LogFont&) const = default;
 };
 
 struct TextMetric {
@@ -71,7 +73,8 @@ class FontFace;
 
 class PLAT_API Font {
 public:
-    // Null when no installed face can be opened at all.
+    // Null when no installed face can be opened at all. A record like one of
+    // the last few made gives that font again (a font never changes).
     static std::shared_ptr<Font> create(const LogFont& logFont);
     // CreateFont with the arguments most callers pass.
     static std::shared_ptr<Font> create(int height, int weight, std::string_view face,
@@ -92,6 +95,7 @@ public:
 
 private:
     Font() = default;
+    static std::shared_ptr<Font> make(const LogFont& logFont);
     // glyph() with the face's lock already held.
     const Glyph& glyphLocked(wchar_t ch) const;
 

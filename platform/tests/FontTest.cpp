@@ -195,3 +195,47 @@ TEST(FontMetrics, AbsurdHeightsAreBounded) {
         EXPECT_LE(font->glyph(L'W').height, 2048) << h;
     }
 }
+
+// A record like one made before gives that font again, its glyphs already
+// rendered; a record that differs in any field gives a font of its own.
+TEST(FontKept, ALikeRecordGivesTheSameFontAnyOtherItsOwn) {
+    plat::LogFont base;
+    base.lfHeight = -14;
+    base.lfFaceName = "ＭＳ ゴシック";
+    const auto font = Font::create(base);
+    ASSERT_TRUE(font);
+    const plat::Glyph* glyph = &font->glyph(L'A');
+    EXPECT_EQ(Font::create(base), font);
+    EXPECT_EQ(&Font::create(base)->glyph(L'A'), glyph);
+
+    const struct {
+        const char* field;
+        void (*change)(plat::LogFont&);
+    } kChanges[] = {
+        {"height", [](plat::LogFont& f) { f.lfHeight = -15; }},
+        {"width", [](plat::LogFont& f) { f.lfWidth = 5; }},
+        {"weight", [](plat::LogFont& f) { f.lfWeight = plat::FW_BOLD; }},
+        {"italic", [](plat::LogFont& f) { f.lfItalic = 1; }},
+        {"underline", [](plat::LogFont& f) { f.lfUnderline = 1; }},
+        {"strike-out", [](plat::LogFont& f) { f.lfStrikeOut = 1; }},
+        {"character set", [](plat::LogFont& f) { f.lfCharSet = plat::SHIFTJIS_CHARSET; }},
+        {"face", [](plat::LogFont& f) { f.lfFaceName = "ＭＳ 明朝"; }},
+    };
+    for (const auto& c : kChanges) {
+        SCOPED_TRACE(c.field);
+        plat::LogFont other = base;
+        c.change(other);
+        const auto made = Font::create(other);
+        ASSERT_TRUE(made);
+        EXPECT_NE(made, font);
+        EXPECT_TRUE(made->logFont() == other);
+        EXPECT_EQ(made->metrics().tmUnderlined, other.lfUnderline);
+        EXPECT_EQ(made->metrics().tmItalic, other.lfItalic);
+        EXPECT_EQ(made->metrics().tmCharSet, other.lfCharSet);
+    }
+    // Fonts made since may have pushed it out; a font held stays as it was.
+    for (int h = 1; h <= 40; ++h) ASSERT_TRUE(Font::create(h, plat::FW_NORMAL, "ＭＳ ゴシック"));
+    EXPECT_TRUE(font->logFont() == base);
+    EXPECT_EQ(&font->glyph(L'A'), glyph);
+    EXPECT_TRUE(Font::create(base)->logFont() == base);
+}

@@ -72,25 +72,27 @@ TEST_F(BmpTest, AnUpdateWithOnlyAPictureKeepsTheText) {
 }
 
 // The font is made again only when the text settings change.
-TEST_F(BmpTest, TheFontIsRemadeOnlyWhenATextSettingChanges) {
+// The caption's font is of the height the settings give; a height out of
+// range leaves the one before.
+TEST_F(BmpTest, TheFontFollowsTheTextHeight) {
     auto* ctrl = makeHere<QVBmpCtrl>(kPlace, 1201);
     ASSERT_NE(ctrl, nullptr);
     EXPECT_FALSE(ctrl->setParamString("x.bmp;a<BR>b"));
-    const plat::Font* first = ctrl->font();
-    ASSERT_NE(first, nullptr);
+    ASSERT_NE(ctrl->font(), nullptr);
+    const int first = ctrl->font()->logFont().lfHeight;
     EXPECT_EQ(ctrl->lines(), (std::vector<std::string>{"a", "b"}));
     struct Case {
         const char* text;
-        bool remade;
+        int height;  // 0: the first one
     } cases[] = {
-        {"y.bmp", false},           {"y.bmp;c;24", false},  {"y.bmp;c;20", true},
-        {"NULL;NULL;20;0.0.0", false}, {"NULL;NULL;20;1.0.0", true}, {"NULL;NULL;NULL;NULL;9", true},
-        {"NULL;NULL;900000", false},
+        {"y.bmp", 0},           {"y.bmp;c;24", 24},           {"y.bmp;c;20", 20},
+        {"NULL;NULL;20;0.0.0", 20}, {"NULL;NULL;20;1.0.0", 20}, {"NULL;NULL;NULL;NULL;9", 20},
+        {"NULL;NULL;900000", 20},
     };
     for (const Case& c : cases) {
-        const plat::Font* before = ctrl->font();
         EXPECT_FALSE(ctrl->setParamString(c.text)) << c.text;
-        EXPECT_EQ(ctrl->font() != before, c.remade) << c.text;
+        ASSERT_NE(ctrl->font(), nullptr) << c.text;
+        EXPECT_EQ(ctrl->font()->logFont().lfHeight, c.height ? c.height : first) << c.text;
     }
     EXPECT_EQ(ctrl->lines(), (std::vector<std::string>{"c"}));
     EXPECT_TRUE(trace.contains("invalid font height=900000"));
