@@ -189,21 +189,23 @@ bool QVMsgLayout::setText(const char* text, std::string* error, int mode) {
     size_t index = 0;
     for (size_t start = 0, nl; (nl = wide.find(L'\n', start)) != std::wstring::npos;
          start = nl + 1, ++index) {
-        std::wstring line = wide.substr(start, nl - start);
+        const size_t length = nl - start;
         if (index >= capacity) {
             setError(error, plat::format("line over. line=%d", static_cast<int>(index)));
             fullRedraw_ = true;
             return false;
         }
-        if (line.size() >= kLineBufferChars) {
+        if (length >= kLineBufferChars) {
             setError(error, plat::format("msg length over for 1 line. length=%d, max=%d",
-                                         static_cast<int>(line.size()), kMaxLineChars));
+                                         static_cast<int>(length), kMaxLineChars));
             fullRedraw_ = true;
             return false;
         }
-        held_[index] = static_cast<int32_t>(line.size());
+        held_[index] = static_cast<int32_t>(length);
+        // Into the line's own buffer, which the last text left allocated.
+        std::wstring& line = lines_[index];
+        line.assign(wide, start, length);
         while (!line.empty() && isControl(line.back())) line.pop_back();
-        lines_[index] = line;
     }
 
     bool ok = true;
