@@ -64,6 +64,20 @@ TEST(TextCp932, AsciiAloneConvertsAsBesideOtherText) {
     }
 }
 
+// A character of two bytes after a run of ASCII is converted wherever it
+// stands: at the start, inside or at the end of the first eight bytes, or
+// further on.
+TEST(TextCp932, ATwoByteCharacterAfterAsciiIsConvertedAtAnyPosition) {
+    const std::string duplicate = "\xED\x40";  // comes back as "\xFA\x5C"
+    for (size_t at = 0; at <= 20; ++at) {
+        SCOPED_TRACE(at);
+        const std::string before(at, 'a'), after(20 - at, 'b');
+        EXPECT_EQ(toWide(before + "\x82\xA0" + after), toWide(before) + L"\u3042" + toWide(after));
+        EXPECT_EQ(canonical(before + duplicate + after), before + "\xFA\x5C" + after);
+        EXPECT_EQ(toWide(before + "\xA0"), toWide(before) + toWide("\xA0"));
+    }
+}
+
 TEST(TextCp932, DuplicateCodesComeBackInPreferredForm) {
     // NEC-selected IBM extension and NEC row 13 duplicates.
     EXPECT_EQ(fromWide(toWide("\xED\x40")), "\xFA\x5C");
