@@ -17,6 +17,7 @@ inline void halve(const Lanes in, Lanes out, const float* factor) {
     constexpr int h = n / 2;
     for (int block = 0; block < 32; block += n)
         for (int k = 0; k < h; ++k)
+#pragma GCC unroll 4
             for (int l = 0; l < 4; ++l) {
                 float a = in[block + k][l], b = in[block + n - 1 - k][l];
                 out[block + k][l] = a + b;
@@ -32,10 +33,13 @@ inline void join(const Lanes in, Lanes out) {
     constexpr int h = n / 2;
     for (int block = 0; block < 32; block += n) {
         for (int m = 0; m < h; ++m)
+#pragma GCC unroll 4
             for (int l = 0; l < 4; ++l) out[block + 2 * m][l] = in[block + m][l];
         for (int m = 0; m + 1 < h; ++m)
+#pragma GCC unroll 4
             for (int l = 0; l < 4; ++l)
                 out[block + 2 * m + 1][l] = in[block + h + m][l] + in[block + h + m + 1][l];
+#pragma GCC unroll 4
         for (int l = 0; l < 4; ++l) out[block + n - 1][l] = in[block + n - 1][l];
     }
 }
@@ -68,6 +72,7 @@ void MpegSynthesis::run(const float* in, int stride, int slots, int16_t* out) {
     for (int first = 0; first < slots; first += 4) {
         Lanes x, y;
         for (int k = 0; k < 32; ++k)
+#pragma GCC unroll 4
             for (int l = 0; l < 4; ++l) x[k][l] = in[k * stride + first + l];
         dct32(x, y, t.dctFactor);
         // Each slot's 64 history values are v[i] = y[16 + i]; only y[0..31]
@@ -75,14 +80,19 @@ void MpegSynthesis::run(const float* in, int stride, int slots, int16_t* out) {
         // -y[m]. Built on the lanes, then turned into one row per slot.
         float v[64][4];
         for (int i = 0; i < 16; ++i)
+#pragma GCC unroll 4
             for (int l = 0; l < 4; ++l) v[i][l] = y[16 + i][l];
+#pragma GCC unroll 4
         for (int l = 0; l < 4; ++l) v[16][l] = 0;
         for (int i = 17; i < 48; ++i)
+#pragma GCC unroll 4
             for (int l = 0; l < 4; ++l) v[i][l] = -y[48 - i][l];
         for (int i = 48; i < 64; ++i)
+#pragma GCC unroll 4
             for (int l = 0; l < 4; ++l) v[i][l] = -y[i - 48][l];
         float rows[4][64];
         for (int i = 0; i < 64; ++i)
+#pragma GCC unroll 4
             for (int l = 0; l < 4; ++l) rows[l][i] = v[i][l];
         for (int l = 0; l < 4 && first + l < slots; ++l) window(rows[l], out + (first + l) * 32);
     }
@@ -110,8 +120,10 @@ void MpegSynthesis::window(const float* values, int16_t* out) {
             const float* b = a + 96;
             const float* w0 = t.window + i * 64 + j;
             const float* w1 = w0 + 32;
+#pragma GCC unroll 4
             for (int l = 0; l < 4; ++l) acc[l] += a[l] * w0[l] + b[l] * w1[l];
         }
+#pragma GCC unroll 4
         for (int l = 0; l < 4; ++l) sums[j + l] = acc[l];
     }
     for (int j = 0; j < 32; ++j) {
