@@ -126,7 +126,8 @@ bool tokenizeQuoted(const char* text, const char* separators, int& count,
     }
     const std::string_view s = text ? text : "";
     const std::string_view seps = separators;
-    if (std::all_of(seps.begin(), seps.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (std::all_of(seps.begin(), seps.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         splitAscii(s, seps, out);
     else
         splitWide(s, plat::text::toWide(seps), out);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "pluginbase/ParamString.h"
 #include "platform/text/Cp932.h"
+#include "pluginbase/ParamString.h"
 
 namespace {
 
@@ -164,8 +164,8 @@ TEST(TokenizeQuoted, AgreesWithSplittingTheWideText) {
         out.push_back(plat::text::fromWide(token));
         return out;
     };
-    const int alphabet[] = {'a', '"', ';', '|', '@', 'A', 0x81, 0x83, 0x85, 0xED, 0x40,
-                            0x5C, 0x7C, 0x80, 0xA0, 0xFA, 0xFC, 0xFF, 0x8B, 0x94};
+    const int alphabet[] = {'a',  '"',  ';',  '|',  '@',  'A',  0x81, 0x83, 0x85, 0xED,
+                            0x40, 0x5C, 0x7C, 0x80, 0xA0, 0xFA, 0xFC, 0xFF, 0x8B, 0x94};
     const int letters = sizeof alphabet / sizeof alphabet[0];
     uint32_t seed = 11;
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
@@ -179,7 +179,8 @@ TEST(TokenizeQuoted, AgreesWithSplittingTheWideText) {
             std::vector<std::string> out;
             tokenizeQuoted(text.c_str(), separators, count, out);
             ASSERT_EQ(out, wideSplit(text, plat::text::toWide(separators)))
-                << testing::PrintToString(text) << " split at " << testing::PrintToString(std::string(separators));
+                << testing::PrintToString(text) << " split at "
+                << testing::PrintToString(std::string(separators));
         }
     }
 }
