@@ -52,40 +52,42 @@ TEST_P(OptionsWindow, AKeyEndsTheSheet) {
     ASSERT_TRUE(display.start(game.path(), "1024x768x24", param.windowManager));
     const pid_t pid = display.play(game, "-opt");
     ASSERT_GT(pid, 0) << "quavel did not start";
-    const std::string window = display.waitForWindow(pid, ".");
-    ASSERT_FALSE(window.empty()) << "no window appeared; errors: [" << game.read("stderr.out")
-                                 << "]";
+    const std::string id = std::to_string(pid);
+    // Where the program stands when it does not do what is waited for: its
+    // windows, shown or not, its words, the screen, and where its threads wait.
+    const auto whereItStands = [&] {
+        const std::string windows = shellOutput(
+            "export DISPLAY=" + display.name() + "; for w in $(xdotool search --pid " + id +
+            " 2>/dev/null); do echo \"$w $(xdotool getwindowname $w 2>/dev/null) $(xwininfo -id "
+            "$w 2>/dev/null | grep -o 'Map State: .*')\"; done");
+        const std::string state =
+            shellOutput("ps -o stat= -p " + id + "; for t in /proc/" + id +
+                        "/task/*; do echo \"$(cat $t/comm) $(cat $t/wchan)\"; done 2>/dev/null");
+        const std::string stacks =
+            shellOutput("timeout 30 gdb -p " + id +
+                        " -batch -ex 'thread apply all bt 20' 2>/dev/null | grep '^#' | head -80");
+        const std::string shot = display.shot(::testing::TempDir() + "qv-options-" + param.key +
+                                              (param.windowManager ? "-wm" : "") + ".png");
+        return "windows: [" + windows + "]; errors: [" + game.read("stderr.out") +
+               "]; screen: " + shot + "; process: [" + state + "]; stacks:\n" + stacks;
+    };
+    // Generous: a loaded machine starts the program slowly.
+    const std::string window = display.waitForWindow(pid, ".", 60);
+    ASSERT_FALSE(window.empty()) << "no window appeared; " << whereItStands();
     // The key is sent again until the program has ended: one sent before the
     // window has the keyboard is lost. The window is looked for each time, as
     // the first one seen may have been replaced by the time it was named.
     const bool ended = pollFor(
         [&] {
-            std::string w = display.x("search --all --onlyvisible --pid " + std::to_string(pid) +
-                                      " --name . | head -1");
+            std::string w =
+                display.x("search --all --onlyvisible --pid " + id + " --name . | head -1");
             if (w.empty()) w = window;
             display.x("windowfocus --sync " + w);
             display.x(std::string("key --window ") + w + " " + param.key);
             return !game.read("status.out").empty();
         },
         20);
-    if (!ended) {
-        // What the program showed instead: its windows, its words, the
-        // screen, and where its threads wait.
-        const std::string windows =
-            display.x("search --all --onlyvisible --pid " + std::to_string(pid) +
-                      " --name . getwindowname %@");
-        const std::string state = shellOutput(
-            "ps -o stat= -p " + std::to_string(pid) + "; for t in /proc/" + std::to_string(pid) +
-            "/task/*; do echo \"$(cat $t/comm) $(cat $t/wchan)\"; done 2>/dev/null");
-        const std::string stacks = shellOutput(
-            "timeout 30 gdb -p " + std::to_string(pid) +
-            " -batch -ex 'thread apply all bt 20' 2>/dev/null | grep '^#' | head -80");
-        const std::string shot = display.shot(::testing::TempDir() + "qv-options-" + param.key +
-                                              (param.windowManager ? "-wm" : "") + ".png");
-        FAIL() << "the sheet did not end on " << param.key << "; windows shown: [" << windows
-               << "]; errors: [" << game.read("stderr.out") << "]; screen: " << shot
-               << "; process: [" << state << "]; stacks:\n" << stacks;
-    }
+    ASSERT_TRUE(ended) << "the sheet did not end on " << param.key << "; " << whereItStands();
     EXPECT_EQ(std::atoi(game.read("status.out").c_str()), 0) << game.read("stderr.out");
     EXPECT_EQ(game.read("qvs_music.ini"), kMusic);
     EXPECT_EQ(game.read("qvs_sock.ini"), kSock);

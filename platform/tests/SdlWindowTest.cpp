@@ -180,6 +180,18 @@ MenuBar* openMenuFrame(MenuFrame& frame, const char* title) {
     return MenuBar::attach(frame.handle(), menu);
 }
 
+// Under a window manager a frame is activated a moment after it shows, and
+// the focus change that brings closes a pop-up opened before it: as a player
+// sees the window come up before using it, wait until the display has given
+// the frame the keyboard (at once when no manager runs).
+void untilTheDisplayFocuses(MenuFrame& frame, const std::string& title) {
+    if (std::system("xdotool get_num_desktops >/dev/null 2>&1") != 0) return;
+    const std::string focused = "w=$(xdotool search --limit 1 --name '^" + title +
+                                "$' 2>/dev/null) && [ \"$(xdotool getwindowfocus 2>/dev/null)\" = "
+                                "\"$w\" ]";
+    for (int i = 0; i < 100 && std::system(focused.c_str()) != 0; ++i) frame.settle();
+}
+
 // The game frame's menu: each pop-up opens by click, by Alt and its letter and
 // by F10, stays open while the display moves its focus around, and the item
 // chosen arrives at the frame as a command once the menu has closed.
@@ -192,6 +204,7 @@ void runMenuScenario() {
                                    0x52000000u));
     setFocus(screen.handle());
     frame.settle();
+    untilTheDisplayFocuses(frame, "Quavel menu");
 
     const Point firstItem{30, 12};
     for (int index = 0; index < 2; ++index) {
