@@ -1,5 +1,6 @@
 #include "platform/gfx/Bitmap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -183,6 +184,39 @@ uint32_t Bitmap::raw(int x, int y) const {
         default:
             return 0;
     }
+}
+
+void Bitmap::fillRaw(const Rect& area, uint32_t v) {
+    const Rect r = area.intersect(rect());
+    if (r.isEmpty()) return;
+    if (m_bpp < 8) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) setRaw(x, y, v);
+        return;
+    }
+    const int step = m_bpp / 8;
+    const size_t span = static_cast<size_t>(r.width()) * static_cast<size_t>(step);
+    if (m_bpp == 32) {
+        // Three bytes a pixel: the fourth is left as setRaw leaves it.
+        const uint8_t b = static_cast<uint8_t>(v), g = static_cast<uint8_t>(v >> 8),
+                      red = static_cast<uint8_t>(v >> 16);
+        for (int y = r.top; y < r.bottom; ++y) {
+            uint8_t* p = row(y) + static_cast<size_t>(r.left) * 4;
+            for (uint8_t* end = p + span; p != end; p += 4) {
+                p[0] = b;
+                p[1] = g;
+                p[2] = red;
+            }
+        }
+        return;
+    }
+    // The first row's span is one pixel doubled until full, the others copies of it.
+    uint8_t* first = row(r.top) + static_cast<size_t>(r.left) * static_cast<size_t>(step);
+    for (int i = 0; i < step; ++i) first[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (size_t done = static_cast<size_t>(step); done < span; done *= 2)
+        std::memcpy(first + done, first, std::min(done, span - done));
+    for (int y = r.top + 1; y < r.bottom; ++y)
+        std::memcpy(row(y) + static_cast<size_t>(r.left) * static_cast<size_t>(step), first, span);
 }
 
 void Bitmap::setPixel(int x, int y, ColorRef color) {

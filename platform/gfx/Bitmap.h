@@ -59,6 +59,8 @@ public:
     // the 0x00RRGGBB of 24 and 32 bits.
     uint32_t encode(ColorRef color) const;
     void setRaw(int x, int y, uint32_t value);
+    // setRaw over every pixel of area that lies in the picture, a row at a time.
+    void fillRaw(const Rect& area, uint32_t value);
     // The stored value at (x, y) (0 outside).
     uint32_t raw(int x, int y) const;
 

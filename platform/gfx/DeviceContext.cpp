@@ -218,9 +218,7 @@ void DeviceContext::fillDeviceRect(const Rect& deviceRect, ColorRef color) {
             m_surface->fill(r, colorToSurfacePixel(color));
             continue;
         }
-        const uint32_t v = m_bitmap->encode(color);
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) m_bitmap->setRaw(x, y, v);
+        m_bitmap->fillRaw(r, m_bitmap->encode(color));
     }
 }
 

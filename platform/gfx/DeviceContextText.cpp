@@ -22,18 +22,41 @@ void DeviceContext::drawWide(int x, int y, std::wstring_view text, const int* dx
     if (!f || !hasTarget()) return;
     const TextMetric& tm = f->metrics();
     const int baseline = y + tm.tmAscent;
+    // The target's own form of the colour, made once for all the pixels.
+    const uint32_t value = m_bitmap ? m_bitmap->encode(m_textColor) : colorToSurfacePixel(m_textColor);
+    const Rect target = targetRect();
+    // A glyph's pixels are plotted only within what the target, clip and
+    // clip region let through: the region's rectangles are disjoint, so each
+    // pixel is plotted once, as testing it against the region would.
+    auto plotGlyph = [&](const Glyph& g, int left, int top) {
+        Rect box = Rect{left, top, left + g.width, top + g.height}.intersect(target);
+        if (clip) box = box.intersect(*clip);
+        if (box.isEmpty()) return;
+        auto plot = [&](const Rect& r) {
+            for (int py = r.top; py < r.bottom; ++py) {
+                const size_t rowStart = static_cast<size_t>((py - top) * g.pitch);
+                for (int px = r.left; px < r.right; ++px) {
+                    if (!g.bits[rowStart + static_cast<size_t>(px - left)]) continue;
+                    if (m_bitmap)
+                        m_bitmap->setRaw(px, py, value);
+                    else
+                        m_surface->setPixel(px, py, value);
+                }
+            }
+        };
+        if (!m_clip) {
+            plot(box);
+            return;
+        }
+        for (const Rect& c : m_clip->rects()) {
+            const Rect r = c.intersect(box);
+            if (!r.isEmpty()) plot(r);
+        }
+    };
     int pen = x;
     for (size_t i = 0; i < text.size(); ++i) {
         const Glyph& g = f->glyph(text[i]);
-        for (int gy = 0; gy < g.height; ++gy) {
-            const int py = baseline - g.top + gy;
-            for (int gx = 0; gx < g.width; ++gx) {
-                if (!g.bits[static_cast<size_t>(gy * g.pitch + gx)]) continue;
-                const int px = pen + g.left + gx;
-                if (clip && !clip->contains(Point{px, py})) continue;
-                plotDevice(px, py, m_textColor);
-            }
-        }
+        plotGlyph(g, pen + g.left, baseline - g.top);
         pen += dx ? dx[i] : g.advance;
     }
     auto rule = [&](int ry) {

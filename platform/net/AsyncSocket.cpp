@@ -70,6 +70,15 @@ public:
         if (pipe_[1] >= 0) (void)!::write(pipe_[1], &byte, 1);
     }
 
+    // The waker watches nothing and has flagged nothing: a pass with no
+    // socket to service has no new set to give it. Without this, every pass
+    // of the message loop would wake the waker (and start it, in a game that
+    // never opens a socket).
+    bool idle() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return watched_.empty() && !due_.load();
+    }
+
     // Snapshot of (serial, fd, events) for one pass.
     struct Entry {
         uint64_t serial;
@@ -364,7 +373,7 @@ int AsyncSocket::pollAll() {
             }
         }
     }
-    poller.changed();
+    if (!set.empty() || !poller.idle()) poller.changed();
     return called;
 }
 

@@ -319,22 +319,27 @@ bool listDirectory(std::string_view path, std::vector<DirEntry>& entries) {
 
 namespace {
 
-std::string nativeModulePath() {
-    char buf[PATH_MAX + 1];
-    const ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
-    if (n <= 0) return {};
-    return std::string(buf, static_cast<size_t>(n));
+// Looked up once: the program's file stays what it was when it started (a
+// copy replaced on disk meanwhile would read as "... (deleted)"), and pictures
+// and plug-ins ask for the folder each time they load.
+const std::string& nativeModulePath() {
+    static const std::string path = [] {
+        char buf[PATH_MAX + 1];
+        const ssize_t n = readlink("/proc/self/exe", buf, PATH_MAX);
+        return n <= 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+    }();
+    return path;
 }
 
 }  // namespace
 
 std::string modulePath() {
-    const std::string exe = nativeModulePath();
+    const std::string& exe = nativeModulePath();
     return exe.empty() ? std::string() : fromNative(exe);
 }
 
 std::string moduleFolder() {
-    const std::string exe = nativeModulePath();
+    const std::string& exe = nativeModulePath();
     const size_t slash = exe.rfind('/');
     if (slash == std::string::npos) return {};
     return fromNative(slash == 0 ? std::string("/") : exe.substr(0, slash));

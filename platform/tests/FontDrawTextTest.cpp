@@ -4,6 +4,9 @@
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
+#include "platform/ui/PaintContext.h"
+#include "platform/ui/Region.h"
+#include "platform/ui/Surface.h"
 
 using plat::DeviceContext;
 using plat::Rect;
@@ -203,4 +206,58 @@ TEST_F(DrawTextTest, TextKeepsToTheClipAndOrigin) {
     EXPECT_LE(box.right, 42);
     EXPECT_GE(box.top, 20);
     EXPECT_GT(box.width(), 6);
+}
+
+// Through a clip region of many rectangles (a window's shape, say) and a
+// clipping rectangle, text leaves exactly the pixels of the unclipped text
+// that both let through: in a picture, and on a window's surface with an
+// origin.
+TEST_F(DrawTextTest, ClippedTextIsTheUnclippedTextMaskedByTheClip) {
+    // Stripes, a hole and a corner: every glyph is cut somewhere, some whole.
+    plat::Region shape;
+    for (int y = 0; y < 120; y += 6) shape.unite(Rect{0, y, 200, y + 3});
+    shape.unite(Rect{40, 0, 60, 120});
+    shape.subtract(Rect{44, 10, 52, 30});
+    const Rect clipRect{6, 2, 150, 70};
+    const std::string text = "WAVE あいう 漢字 [x]";
+    auto draw = [&](DeviceContext& target, bool clipped) {
+        target.selectFont(font);
+        target.setBkMode(plat::TRANSPARENT);
+        target.setTextColor(kInk);
+        if (clipped) target.selectClipRgn(&shape);
+        Rect band{0, 0, 180, 30};
+        target.drawText(text, band, plat::DT_WORDBREAK);
+        Rect cut = clipped ? clipRect : Rect{-1000, -1000, 1000, 1000};
+        target.extTextOut(2, 40, plat::ETO_CLIPPED, &cut, text);
+    };
+    auto whole = plat::Bitmap::createCompatible(200, 120);
+    DeviceContext wholeDc(whole.get());
+    draw(wholeDc, false);
+    draw(*dc, true);
+    int kept = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const bool through = shape.contains({x, y}) && (y < 40 || clipRect.contains({x, y}));
+            const plat::ColorRef want = through ? whole->pixel(x, y) : 0;
+            ASSERT_EQ(bm->pixel(x, y), want) << x << "," << y;
+            kept += want == kInk;
+        }
+    EXPECT_GT(kept, 100);
+
+    // The same on a surface, drawn with an origin.
+    plat::Surface surface(220, 130);
+    plat::Region onSurface = shape;
+    onSurface.offset(15, 7);
+    DeviceContext surfaceDc(plat::PaintContext(&surface, {15, 7}, onSurface));
+    surfaceDc.selectFont(font);
+    surfaceDc.setBkMode(plat::TRANSPARENT);
+    surfaceDc.setTextColor(kInk);
+    Rect band{0, 0, 180, 30};
+    surfaceDc.drawText(text, band, plat::DT_WORDBREAK);
+    Rect cut = clipRect;
+    surfaceDc.extTextOut(2, 40, plat::ETO_CLIPPED, &cut, text);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(surface.pixel(x + 15, y + 7), plat::colorToSurfacePixel(bm->pixel(x, y)))
+                << x << "," << y;
 }

@@ -143,3 +143,36 @@ TEST(GfxPixelMemory, PicturesAndSurfacesStartOnA64ByteBoundary) {
     EXPECT_TRUE(copy.isEmpty());
     EXPECT_EQ(copy.pixel(0, 0), 0u);
 }
+
+// A filled area holds what setting each of its pixels would, at every depth:
+// the rest of each row, the rows around and a 32-bit pixel's fourth byte
+// keep what they had, and only the part inside the picture is touched.
+TEST(GfxBitmap, FillingAnAreaEqualsSettingEachOfItsPixels) {
+    const plat::Rect areas[] = {
+        {2, 1, 9, 4},      // inside, starting mid-byte at 1 and 4 bits
+        {0, 0, 13, 5},     // the whole picture
+        {-4, -2, 3, 2},    // over the top-left corner
+        {11, 3, 40, 30},   // over the bottom-right corner
+        {5, 2, 6, 3},      // one pixel
+        {7, 1, 7, 4},      // empty
+        {20, 0, 30, 5},    // beside the picture
+    };
+    for (int bpp : {1, 4, 8, 16, 24, 32}) {
+        for (const plat::Rect& area : areas) {
+            auto filled = make(13, 5, bpp), set = make(13, 5, bpp);
+            ASSERT_TRUE(filled && set);
+            // A pattern first, so that what is kept shows.
+            const size_t bytes = static_cast<size_t>(filled->stride()) * 5;
+            for (size_t i = 0; i < bytes; ++i)
+                filled->bits()[i] = set->bits()[i] = static_cast<uint8_t>(i * 37 + 11);
+            const uint32_t value = bpp == 16 ? 0x5A3Cu : 0xC0FFEEu;
+            filled->fillRaw(area, value);
+            for (int y = area.top; y < area.bottom; ++y)
+                for (int x = area.left; x < area.right; ++x) set->setRaw(x, y, value);
+            EXPECT_EQ(std::vector<uint8_t>(filled->bits(), filled->bits() + bytes),
+                      std::vector<uint8_t>(set->bits(), set->bits() + bytes))
+                << bpp << " bits, area " << area.left << "," << area.top << "-" << area.right
+                << "," << area.bottom;
+        }
+    }
+}

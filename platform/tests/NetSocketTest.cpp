@@ -1,7 +1,10 @@
 // Non-blocking sockets on 127.0.0.1: connect, accept, data both ways, the
 // close notice, refused connects, deleting a socket inside its own notice, and
 // the message loop waking for a socket while it sleeps in its backend.
+#include <dirent.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -145,6 +148,29 @@ TEST(NetSocketTest, ASocketMayBeDeletedInsideItsOwnNotice) {
     p.client.close();
     AsyncSocket::pollAll();
     EXPECT_EQ(AsyncSocket::openCount(), open - 1);
+}
+
+int threadCount() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(d)) n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+// With no socket open, the loop's passes leave the waker alone: none is
+// started, in a process of its own where no socket was ever opened, and no
+// pass wakes one that is there.
+TEST(NetSocketDeathTest, PassesWithoutASocketStartNoWaker) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const int before = threadCount();
+            for (int i = 0; i < 20; ++i) AsyncSocket::pollAll();
+            std::exit(threadCount() == before ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 class NetLoopTest : public UiTest {

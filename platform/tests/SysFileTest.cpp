@@ -237,8 +237,10 @@ TEST(SysFile, ModuleAndTempFolders) {
     char exe[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
     std::string expected(exe);
+    EXPECT_EQ(fs::modulePath(), fs::fromNative(expected));
     expected.resize(expected.rfind('/'));
-    EXPECT_EQ(fs::moduleFolder(), fs::fromNative(expected));
+    // Asked again, the same: the first answer is kept.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(fs::moduleFolder(), fs::fromNative(expected));
     const std::string tmp = fs::makeTempDirectory("qvx");
     ASSERT_FALSE(tmp.empty());
     EXPECT_EQ(tmp.rfind(fs::tempFolder() + "/qvx", 0), 0u);

@@ -8,6 +8,7 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/WindowApi.h"
 #include "pluginbase/DibExtras.h"
+#include "plugins/baloon/BalloonPicture.h"
 
 namespace {
 
@@ -17,12 +18,39 @@ constexpr int kMarkerSide = 14;
 const char* const kFace = "ＭＳ 明朝";
 const char* const kMarker = "▼";
 
+// The built-in balloon and its shape, made once: every balloon of the game
+// shows the same picture, and finding the shape reads each of its pixels.
+struct BuiltInBalloon {
+    QVDib picture;
+    std::unique_ptr<plat::Region> shape;
+};
+
+// Never destroyed: balloons may be made until the library is unloaded.
+const BuiltInBalloon& builtInBalloon() {
+    static const BuiltInBalloon* made = [] {
+        auto* b = new BuiltInBalloon;
+        if (loadResourceId(&b->picture, kBalloonBitmapId, balloonResources()))
+            b->shape = QVDib::createRegion(&b->picture, b->picture.getPixelColor(0, 0));
+        return b;
+    }();
+    return *made;
+}
+
 }  // namespace
 
 bool QVBaloonCtrl::create(plat::HWND host, uint16_t bitmapId, const plat::Rect* textRect,
                           const plat::ResourceSource* module) {
     host_ = host;
-    if (!loadResourceId(&picture_, bitmapId, module)) {
+    const bool builtIn = module == balloonResources() && bitmapId == kBalloonBitmapId;
+    bool loaded = false;
+    if (builtIn) {
+        const QVDib& shared = builtInBalloon().picture;
+        const plat::Rect whole{0, 0, shared.getWidth(), shared.getHeight()};
+        loaded = picture_.createFrom(&shared, &whole);
+    } else {
+        loaded = loadResourceId(&picture_, bitmapId, module);
+    }
+    if (!loaded) {
         traceOut("failed load balloon bitmap. id=%u", static_cast<unsigned>(bitmapId));
         return false;
     }
@@ -34,8 +62,12 @@ bool QVBaloonCtrl::create(plat::HWND host, uint16_t bitmapId, const plat::Rect* 
         traceOut("failed create balloon window.");
         return false;
     }
-    if (auto region = QVDib::createRegion(&picture_, picture_.getPixelColor(0, 0)))
-        plat::setWindowRgn(handle(), std::move(*region), false);
+    std::unique_ptr<plat::Region> region;
+    if (!builtIn)
+        region = QVDib::createRegion(&picture_, picture_.getPixelColor(0, 0));
+    else if (builtInBalloon().shape)
+        region = std::make_unique<plat::Region>(*builtInBalloon().shape);
+    if (region) plat::setWindowRgn(handle(), std::move(*region), false);
     textRect_ = textRect ? *textRect
                          : plat::Rect{8, 8, picture_.getWidth() - 8, picture_.getHeight() - 28};
     markerRect_ = {textRect_.right - kMarkerSide, textRect_.bottom - kMarkerSide, textRect_.right,

@@ -8,6 +8,8 @@
 #include "platform/backend/headless/Headless.h"
 #include "platform/gfx/SysColor.h"
 #include "pluginbase/tests/controlgame/ControlScreenTest.h"
+#include "platform/sys/ResourceTable.h"
+#include "plugins/baloon/BalloonPicture.h"
 #include "plugins/baloon/QVBaloonHostCtrl.h"
 
 namespace {
@@ -176,6 +178,40 @@ TEST_F(BaloonTest, AConfigurationKeepsNothingOfTheLastOne) {
     EXPECT_TRUE(plat::isWindowVisible(w));
     advance(100);
     EXPECT_FALSE(plat::isWindowVisible(w));
+}
+
+// The library's own picture and shape, made once and shared by every balloon,
+// are what its resource makes afresh: the same shape and the same pixels, for
+// the first balloon and for the next.
+TEST_F(BaloonTest, EveryBuiltInBalloonIsTheOneItsResourceMakes) {
+    std::string_view bytes;
+    ASSERT_TRUE(balloonResources()->find(plat::RT_BITMAP, kBalloonBitmapId, bytes));
+    plat::ResourceTable copy;
+    copy.add(plat::RT_BITMAP, kBalloonBitmapId, bytes);
+    QVBaloonCtrl first, second, fresh;
+    ASSERT_TRUE(first.create(game->handle(), kBalloonBitmapId, nullptr, balloonResources()));
+    ASSERT_TRUE(second.create(game->handle(), kBalloonBitmapId, nullptr, balloonResources()));
+    ASSERT_TRUE(fresh.create(game->handle(), kBalloonBitmapId, nullptr, &copy));
+    for (QVBaloonCtrl* b : {&first, &second, &fresh}) b->show("あいう", 5000, {40, 30});
+    pump();
+    const auto want = plat::getWindowRgn(fresh.handle());
+    ASSERT_TRUE(want.has_value());
+    const plat::Surface* wantPixels = plat::headless::presented(fresh.handle());
+    ASSERT_NE(wantPixels, nullptr);
+    EXPECT_GE(inkIn(fresh.handle(), {0, 0, 270, 104}).top, 0);
+    for (QVBaloonCtrl* b : {&first, &second}) {
+        const auto shape = plat::getWindowRgn(b->handle());
+        ASSERT_TRUE(shape.has_value());
+        EXPECT_TRUE(plat::regionEquals(*shape, *want));
+        const plat::Surface* pixels = plat::headless::presented(b->handle());
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_EQ(pixels->width(), wantPixels->width());
+        ASSERT_EQ(pixels->height(), wantPixels->height());
+        for (int y = 0; y < pixels->height(); ++y)
+            for (int x = 0; x < pixels->width(); ++x)
+                ASSERT_EQ(pixels->pixel(x, y), wantPixels->pixel(x, y)) << x << "," << y;
+    }
+    for (QVBaloonCtrl* b : {&first, &second, &fresh}) b->destroyWindow();
 }
 
 }  // namespace
