@@ -57,13 +57,19 @@ bool QVScriptSource::addText(int line, const std::string& text) {
     bool any = false;
     forEachToken(text, "{}", [&](std::string_view token) {
         // A text goes into the last chunk when it fits; otherwise a new chunk
-        // starts, at least as long as the text. Lengths and offsets are
-        // 32-bit: the reader refuses scripts that could pass them.
+        // starts, at least as long as the text: twice the last one, from 4 KiB
+        // up to a megabyte, so that a short script does not take a megabyte.
+        // Lengths and offsets are 32-bit: the reader refuses scripts that
+        // could pass them.
+        constexpr size_t kFirstChunk = 4096;
         constexpr size_t kChunk = 1 << 20;
         if (textChunks_.empty() ||
             textChunks_.back().capacity() - textChunks_.back().size() < token.size()) {
+            const size_t size =
+                textChunks_.empty() ? kFirstChunk
+                                    : std::min(kChunk, 2 * textChunks_.back().capacity());
             textChunks_.emplace_back();
-            textChunks_.back().reserve(std::max(kChunk, token.size()));
+            textChunks_.back().reserve(std::max(size, token.size()));
         }
         std::string& chunk = textChunks_.back();
         QVLineRecord record;

@@ -106,7 +106,7 @@ private:
     void releaseBefore(int index);
 
     // The held records: records_[0] is record firstRecord_. Their texts lie in
-    // chunks of about a megabyte; textChunks_[0] is chunk firstChunk_.
+    // chunks of up to about a megabyte; textChunks_[0] is chunk firstChunk_.
     std::deque<QVLineRecord> records_;
     int firstRecord_ = 0;
     std::deque<std::string> textChunks_;

@@ -265,6 +265,28 @@ TEST(ScriptSourceTest, FaultsFarIntoALongScriptNameTheirOwnRecord) {
     EXPECT_EQ(last, "last");
 }
 
+// The reader keeps the texts in chunks, small at first and larger later: texts
+// of every length up to three thousand bytes, and a line longer than the first
+// chunk, read back each whole and in order.
+TEST(ScriptSourceTest, TextsAcrossTheChunksReadBackWhole) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < 3000; ++i) {
+        const size_t length = static_cast<size_t>(i % 997) * 3;
+        ids.push_back("l" + std::to_string(i) + std::string(length, static_cast<char>('a' + i % 26)));
+    }
+    ids.insert(ids.begin() + 1, "big" + std::string(4087, 'b'));
+    std::string script;
+    for (const std::string& id : ids) script += "@LABEL LabelID=" + id + "\n";
+    Compiled c = compile(script);
+    ASSERT_TRUE(c.root) << c.error.substr(0, 100);
+    ASSERT_EQ(c.root->children().size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        std::string id;
+        c.root->children()[i]->getText(60001, id);
+        ASSERT_EQ(id, ids[i]) << "label " << i;
+    }
+}
+
 // Crafted nesting must fail with a message, not exhaust the stack.
 TEST(ScriptSourceTest, NestingIsBounded) {
     auto blocks = [](int depth) { return std::string(depth, '{') + "x" + std::string(depth, '}'); };
