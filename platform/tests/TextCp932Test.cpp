@@ -150,6 +150,14 @@ TEST(TextCp932, CaseFoldingLeavesTrailBytesAlone) {
         {"\x83\x41" "Ab", "\x83\x41" "aB", true},
         {"ab\xB1", "AB\xB1", true},
         {"ab\xB1", "AB\xB2", false},
+        // First characters that differ only in the case bit but are no letters,
+        // that are one letter in two cases, and lead bytes against letters.
+        {"@x", "`x", false},
+        {"[x", "{x", false},
+        {"Zx", "zX", true},
+        {"", "", true},
+        {"a", "\x83", false},
+        {"\x83\x61", "a\x61", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);

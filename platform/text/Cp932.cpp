@@ -379,8 +379,7 @@ int compareNoCase(std::string_view a, std::string_view b) {
     return 0;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+bool equalsNoCaseSized(std::string_view a, std::string_view b) {
     // Byte for byte while both are ASCII, where each byte is a character; from
     // the first other byte on (a character's start in both) character by character.
     for (size_t i = 0; i < a.size(); ++i) {

@@ -79,7 +79,18 @@ private:
 PLAT_API std::string toLowerAscii(std::string_view s);
 PLAT_API std::string toUpperAscii(std::string_view s);
 PLAT_API int compareNoCase(std::string_view a, std::string_view b);
-PLAT_API bool equalsNoCase(std::string_view a, std::string_view b);
+// equalsNoCase for two texts of one length.
+PLAT_API bool equalsNoCaseSized(std::string_view a, std::string_view b);
+// Look-ups by name call this for each name of a table: the length and, for
+// two ASCII bytes, the first character turn most names away here.
+inline bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.empty()) return true;
+    const auto x = static_cast<unsigned char>(a[0]);
+    const auto y = static_cast<unsigned char>(b[0]);
+    if ((x | y) < 0x80 && (x | 0x20) != (y | 0x20)) return false;
+    return equalsNoCaseSized(a, b);
+}
 // Position of the first / last single-byte character c at or after / before
 // from, or npos.
 PLAT_API size_t findChar(std::string_view s, char c, size_t from = 0);
