@@ -19,15 +19,25 @@ bool QVTextLines::readAll(const char* path, std::string& bytes, bool& opened) {
     std::FILE* file = plat::fs::openFile(path, "rb");
     if (!file) return false;
     opened = true;
-    // Sized at once where the size is known, so a large file is not copied as
-    // it grows; a size that cannot be held is left to the reads to find out.
+    // Read straight into the text. Where the size is known the first read
+    // asks for one byte more, so that a file that is what it said is read and
+    // found to end in one call; one that grew meanwhile, or a size that
+    // cannot be held, is read on in pieces.
+    constexpr size_t kPiece = 65536;
+    size_t want = kPiece;
     if (plat::fs::isFile(path)) {
         const int64_t size = plat::fs::fileSize(path);
-        if (size > 0 && size < (int64_t(1) << 31)) bytes.reserve(static_cast<size_t>(size));
+        if (size > 0 && size < (int64_t(1) << 31)) want = static_cast<size_t>(size) + 1;
     }
-    char chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+    size_t have = 0;
+    for (;;) {
+        bytes.resize(have + want);
+        const size_t got = std::fread(bytes.data() + have, 1, want, file);
+        have += got;
+        if (got < want) break;
+        want = kPiece;
+    }
+    bytes.resize(have);
     bool ok = !std::ferror(file);
     std::fclose(file);
     if (!ok) bytes.clear();

@@ -393,16 +393,21 @@ bool xorBuffer(uint8_t* data, int length, const uint8_t* key, int keyLength) {
     for (int k = 0; k < keyLength; ++k) block[k] = key[k];
     for (int k = keyLength; k < span; k *= 2)
         std::memcpy(block + k, block, static_cast<size_t>(std::min(k, span - k)));
-    int i = 0;
-    for (; length - i >= span; i += span) {
-        for (int k = 0; k < span; k += 8) {
+    auto words = [&](uint8_t* at, int count) {
+        for (int k = 0; k < count; k += 8) {
             uint64_t a, b;
-            std::memcpy(&a, data + i + k, 8);
+            std::memcpy(&a, at + k, 8);
             std::memcpy(&b, block + k, 8);
             a ^= b;
-            std::memcpy(data + i + k, &a, 8);
+            std::memcpy(at + k, &a, 8);
         }
-    }
-    for (int k = 0; i + k < length; ++k) data[i + k] ^= block[k];
+    };
+    int i = 0;
+    for (; length - i >= span; i += span) words(data + i, span);
+    // The rest, shorter than the block, starts where a key does: its whole
+    // words too, then the last few bytes.
+    const int rest = (length - i) / 8 * 8;
+    words(data + i, rest);
+    for (int k = rest; i + k < length; ++k) data[i + k] ^= block[k];
     return true;
 }

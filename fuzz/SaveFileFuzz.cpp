@@ -4,6 +4,7 @@
 // records.
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ void defineStored(QVVarTable& scope) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (size_t{1} << 20)) return 0;
+    // Each record's default time is a local date: with a zone named, the C
+    // library no longer looks at /etc/localtime again for each one.
+    static const bool zoned = setenv("TZ", "UTC0", 1) == 0;
+    (void)zoned;
     static const std::string key = QVSaveFile::buildKey(QVGameDefinition());
     std::vector<uint8_t> bytes(data, data + size);
     xorBuffer(bytes.data(), static_cast<int>(bytes.size()),

@@ -5,6 +5,7 @@
 #include "foundation/QVIniFile.h"
 #include "foundation/QVTextLines.h"
 #include "platform/sys/File.h"
+#include "platform/sys/MemoryFiles.h"
 
 namespace {
 
@@ -41,6 +42,35 @@ TEST(SplitLines, LineFeedsCarriageReturnsAndDoubleByteText) {
         std::vector<std::string> lines;
         splitLines(c.text, lines);
         EXPECT_EQ(lines, c.lines) << c.text;
+    }
+}
+
+// A whole file's bytes, whatever its size against the pieces it is read in,
+// from the disk and from the memory folder; a missing file is not opened.
+TEST(QVTextLines, ReadsAWholeFileOfAnySize) {
+    for (const bool memory : {false, true}) {
+        const std::string dir = std::string(QV_TEST_BINARY_DIR) + "/h2-ini-test";
+        plat::fs::makeDirectory(dir);
+        if (memory) plat::fs::setMemoryFolder(dir);
+        for (const size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536},
+                                  size_t{65537}, size_t{200001}}) {
+            std::string contents(size, '\0');
+            for (size_t i = 0; i < size; ++i) contents[i] = static_cast<char>(i * 7 + i / 251);
+            const std::string path = dir + "/whole-" + std::to_string(size) + ".bin";
+            ASSERT_TRUE(plat::fs::writeFileAtomic(path, contents));
+            std::string bytes = "old";
+            bool opened = false;
+            EXPECT_TRUE(QVTextLines::readAll(path.c_str(), bytes, opened)) << size;
+            EXPECT_TRUE(opened);
+            EXPECT_EQ(bytes.size(), size) << memory;
+            EXPECT_TRUE(bytes == contents) << size << (memory ? " in memory" : " on disk");
+        }
+        std::string bytes = "old";
+        bool opened = true;
+        EXPECT_FALSE(QVTextLines::readAll((dir + "/none.bin").c_str(), bytes, opened));
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(bytes.empty());
+        if (memory) plat::fs::setMemoryFolder("");
     }
 }
 

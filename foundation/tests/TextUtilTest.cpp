@@ -277,14 +277,17 @@ TEST(TextUtilValues, XorBuffer) {
 }
 
 // Byte i meets key byte i mod the key's length across every length of key and
-// data: short and long keys, data ending inside, at and past a run of keys.
+// data: short and long keys, data ending inside, at and past a run of keys,
+// and rests of whole words and of words and a few bytes.
 TEST(TextUtilValues, XorBufferMeetsEveryByteWithItsKeyByte) {
     struct Case {
         int keyLength, length;
     };
     for (const Case& c : {Case{1, 9}, Case{3, 4031}, Case{14, 1}, Case{14, 4031}, Case{14, 4032},
                           Case{14, 4033}, Case{14, 100000}, Case{511, 8191}, Case{512, 5000},
-                          Case{513, 5000}, Case{4097, 9000}}) {
+                          Case{513, 5000}, Case{4097, 9000}, Case{7, 8}, Case{7, 15},
+                          Case{3, 16}, Case{14, 1207}, Case{14, 4032 + 4032 + 17},
+                          Case{510, 4095}}) {
         std::vector<uint8_t> key(static_cast<size_t>(c.keyLength));
         for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(i * 37 + 11);
         std::vector<uint8_t> data(static_cast<size_t>(c.length));
