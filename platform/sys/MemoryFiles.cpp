@@ -145,18 +145,35 @@ int streamClose(void* cookie) {
     return 0;
 }
 
-// A path spelled the plain way ("/" separators only, single, none at the end,
-// no "." or ".." and no name that begins with "."), which is most paths, is
-// placed without splitting it. A "\\" may be a trail byte, so a path with one
-// takes the long way, and so does any other.
+// A path spelled the plain way ("/" separators only, single, no "." or ".."
+// and no name that begins with "."), which is most paths, is placed without
+// splitting it; one "/" at its end (a folder named as a folder, as the game
+// folder mostly is) is left out first. A "\\" may be a trail byte, so a path
+// with one and a double-byte character takes the long way, and so does any
+// other.
 enum class Place { Inside, Outside, Unsure };
 
-bool isPlain(std::string_view path) {
+// A path without a byte of a double-byte character has no trail byte: its
+// "\\" are separators, spelled "/" in spare (a game's names mostly are, and
+// its folders are joined with "\\"); path otherwise.
+std::string_view withSlashes(std::string_view path, std::string& spare) {
+    if (path.find('\\') == std::string_view::npos) return path;
+    for (const char c : path)
+        if (static_cast<unsigned char>(c) >= 0x80) return path;
+    spare.assign(path);
+    std::replace(spare.begin(), spare.end(), '\\', '/');
+    return spare;
+}
+
+bool isPlain(std::string_view& path) {
+    if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
     return path.find('\\') == std::string_view::npos && path.find("//") == std::string_view::npos &&
            path.find("/.") == std::string_view::npos && path.back() != '/';
 }
 
-Place placePlain(const Store& s, std::string_view path, std::string& key) {
+Place placePlain(const Store& s, std::string_view given, std::string& key) {
+    std::string spare;
+    std::string_view path = withSlashes(given, spare);
     if (!isPlain(path)) return Place::Unsure;
     const size_t n = s.folderPath.size();
     // Paths are mostly made from the folder as it was given: bytes first.
@@ -194,7 +211,9 @@ bool keyOf(std::string_view path, std::string& key) {
 }
 
 std::string nativeOf(std::string_view path) {
-    return text::toUtf8(isPlain(path) ? std::string(path) : "/" + join(resolved(path), 0));
+    std::string spare;
+    std::string_view plain = withSlashes(path, spare);
+    return text::toUtf8(isPlain(plain) ? std::string(plain) : "/" + join(resolved(path), 0));
 }
 
 bool isFile(const std::string& key) {

@@ -186,3 +186,35 @@ TEST(SysMemoryFiles, AnotherFolderOrNoneDropsTheFiles) {
     fs::setMemoryFolder("");
     EXPECT_FALSE(fs::isDirectory(dir.file("b")));
 }
+
+// A folder named with a separator at its end is the folder: the game folder
+// and the folders in it, spelled either way, on disk as in memory.
+TEST(SysMemoryFiles, AFolderNamedWithASeparatorAtItsEndIsTheFolder) {
+    ScratchDir dir;
+    MemoryFolder folder(dir.file("game"));
+    ASSERT_TRUE(fs::makeDirectory(dir.file("game/Music")));
+    ASSERT_TRUE(fs::writeFileAtomic(dir.file("game/Music/a.wav"), "x"));
+    for (const std::string name : {"game", "game/Music", "game/Music/a.wav"}) {
+        SCOPED_TRACE(name);
+        const std::string plain = dir.file(name);
+        EXPECT_EQ(fs::toNative(plain + "/"), fs::toNative(plain));
+        EXPECT_EQ(fs::toNative(plain + "\\"), fs::toNative(plain));
+        EXPECT_EQ(fs::isDirectory(plain + "/"), fs::isDirectory(plain));
+        EXPECT_EQ(fs::exists(plain + "/"), fs::exists(plain));
+    }
+    EXPECT_TRUE(fs::isDirectory(dir.file("game/music/")));
+    EXPECT_EQ(fs::toNative(dir.file("game/Music/")), fs::toNative(dir.file("game")) + "/Music");
+    std::vector<fs::DirEntry> entries;
+    ASSERT_TRUE(fs::listDirectory(dir.file("game/Music/"), entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "a.wav");
+    // "\\" between plain names is a separator; the trail byte of 表 is not.
+    EXPECT_EQ(fs::toNative(dir.file("game\\Music\\a.wav")), fs::toNative(dir.file("game/Music/a.wav")));
+    std::string bytes;
+    EXPECT_TRUE(fs::readFile(dir.file("game\\music\\A.WAV"), bytes));
+    EXPECT_EQ(bytes, "x");
+    ASSERT_TRUE(fs::writeFileAtomic(dir.file("game/表"), "y"));
+    EXPECT_TRUE(fs::isFile(dir.file("game\\表")));
+    EXPECT_FALSE(fs::isDirectory(dir.file("game/表")));
+    EXPECT_EQ(fs::toNative(dir.file("game/表")), fs::toNative(dir.file("game")) + "/" + "\xE8\xA1\xA8");
+}
