@@ -23,17 +23,16 @@ const char* const kMarker = "▼";
 struct BuiltInBalloon {
     QVDib picture;
     std::unique_ptr<plat::Region> shape;
+    BuiltInBalloon() {
+        if (loadResourceId(&picture, kBalloonBitmapId, balloonResources()))
+            shape = QVDib::createRegion(&picture, picture.getPixelColor(0, 0));
+    }
 };
 
-// Never destroyed: balloons may be made until the library is unloaded.
+// Kept until the library is unloaded.
 const BuiltInBalloon& builtInBalloon() {
-    static const BuiltInBalloon* made = [] {
-        auto* b = new BuiltInBalloon;
-        if (loadResourceId(&b->picture, kBalloonBitmapId, balloonResources()))
-            b->shape = QVDib::createRegion(&b->picture, b->picture.getPixelColor(0, 0));
-        return b;
-    }();
-    return *made;
+    static const BuiltInBalloon made;
+    return made;
 }
 
 }  // namespace
