@@ -339,10 +339,13 @@ std::string modulePath() {
 }
 
 std::string moduleFolder() {
-    const std::string& exe = nativeModulePath();
-    const size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) return {};
-    return fromNative(slash == 0 ? std::string("/") : exe.substr(0, slash));
+    static const std::string folder = [] {
+        const std::string& exe = nativeModulePath();
+        const size_t slash = exe.rfind('/');
+        if (slash == std::string::npos) return std::string();
+        return fromNative(slash == 0 ? std::string("/") : exe.substr(0, slash));
+    }();
+    return folder;
 }
 
 std::string tempFolder() {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
 
 #include "platform/sys/File.h"
@@ -37,11 +38,9 @@ bool isRooted(std::string_view name) {
 }
 
 std::string realPath(const std::string& native) {
-    char* real = realpath(native.empty() ? "." : native.c_str(), nullptr);
-    if (!real) return {};
-    std::string out = real;
-    std::free(real);
-    return out;
+    char real[PATH_MAX];
+    if (!realpath(native.empty() ? "." : native.c_str(), real)) return {};
+    return real;
 }
 
 bool isUnder(const std::string& path, const std::string& root) {
