@@ -184,6 +184,40 @@ TEST(TextCp932, FindsOnlySingleByteCharacters) {
     EXPECT_EQ(findChar("\x83", '\x83'), 0u);  // an unpaired lead byte is a character
 }
 
+// Against looking at every byte: one stop byte in a run of plain ones, with
+// near misses of the stops (a byte one above or below, the same with its top
+// bit, a zero) around it, at every place a word can hold them.
+TEST(TextCp932, FindHighOrFindsTheFirstHighOrSetByte) {
+    auto byByte = [](std::string_view s, std::string_view set, size_t from) {
+        for (size_t i = from; i < s.size(); ++i)
+            if (static_cast<unsigned char>(s[i]) >= 0x80 || set.find(s[i]) != std::string_view::npos)
+                return i;
+        return std::string_view::npos;
+    };
+    for (const std::string_view set : {";\"", "\t", ""}) {
+        std::string marks = "\x80\xFF\x7F" + std::string(1, '\0') + "\x01x";
+        for (const char c : set) {
+            marks += c;
+            for (const int near : {c - 1, c + 1, c | 0x80}) marks += static_cast<char>(near);
+        }
+        for (size_t length = 0; length <= 19; ++length) {
+            for (size_t at = 0; at < length; ++at) {
+                for (const char first : marks) {
+                    for (const char second : marks) {
+                        std::string s(length, 'x');
+                        s[at] = first;
+                        if (at + 1 < length) s[at + 1] = second;
+                        if (at > 0) s[at - 1] = second;
+                        for (size_t from = 0; from <= length + 1; ++from)
+                            ASSERT_EQ(findHighOr(s, set, from), byByte(s, set, from))
+                                << testing::PrintToString(s) << " from " << from;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(TextCp932, EveryByteAndPairSurvives) {
     int normalised = 0;
     for (int lead = 0; lead < 256; ++lead) {
@@ -225,15 +259,21 @@ TEST(TextCp932, ReaderAndCanonicalFormAgreeWithTheConversions) {
     for (int lead = 0; lead < 256; ++lead)
         for (int trail = -1; trail < 256; ++trail) check(trail < 0 ? bytes({lead}) : bytes({lead, trail}));
     // Longer texts: lead bytes, trail bytes that are ASCII, raw bytes and
-    // duplicates in every order.
+    // duplicates in every order, between runs of plain letters.
     const int alphabet[] = {'a', '\\', '|', '@', ' ', 0x81, 0x83, 0x85, 0x87, 0x90, 0xED, 0x40,
                             0x5C, 0x7C, 0x80, 0xA0, 0xB1, 0xFA, 0xFC, 0xFF};
     uint32_t seed = 7;
     for (int i = 0; i < 50000; ++i) {
         std::string s;
         const int n = 3 + static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % 6;
-        for (int k = 0; k < n; ++k)
-            s += static_cast<char>(alphabet[((seed = seed * 1103515245u + 12345u) >> 16) % 20]);
+        for (int k = 0; k < n; ++k) {
+            const uint32_t pick = ((seed = seed * 1103515245u + 12345u) >> 16) % 24;
+            // Runs of plain letters too, long enough to be passed over a word at a time.
+            if (pick >= 20)
+                s.append(pick * 3 - 55, 'x');
+            else
+                s += static_cast<char>(alphabet[pick]);
+        }
         check(s);
     }
     // Appending goes on behind what the string holds.

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -270,8 +271,9 @@ void appendCanonical(std::string& out, std::string_view s) {
     const Tables& t = tables();
     const size_t start = out.size();
     out.append(s);
-    // Only a defined pair can change, and only to another pair.
-    for (; i < s.size(); ++i) {
+    // Only a defined pair can change, and only to another pair; the ASCII
+    // between pairs is passed over a word at a time.
+    for (; i < s.size(); i = std::min(findHighOr(s, {}, i + 1), s.size())) {
         if (charLength(s, i) != 2) continue;
         const unsigned code = (static_cast<unsigned char>(s[i]) << 8) | static_cast<unsigned char>(s[i + 1]);
         const uint16_t u = t.decode(code);
@@ -414,6 +416,28 @@ bool endsWithChar(std::string_view s, char c) {
     size_t last = std::string_view::npos;
     for (size_t i = 0; i < s.size(); i += charLength(s, i)) last = i;
     return last != std::string_view::npos && charLength(s, last) == 1 && s[last] == c;
+}
+
+size_t findHighOr(std::string_view s, std::string_view set, size_t from) {
+    size_t at = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+        for (uint64_t word; at + 8 <= s.size(); at += 8) {
+            std::memcpy(&word, s.data() + at, 8);
+            uint64_t found = word & kHighs;
+            for (const char c : set) {
+                const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+                found |= (x - kOnes) & ~x & kHighs;  // the zero bytes of x, and some above one
+            }
+            // The lowest mark is exact: a false one only ever lies above a true one.
+            if (found) return at + static_cast<size_t>(std::countr_zero(found)) / 8;
+        }
+    }
+    for (; at < s.size(); ++at) {
+        const unsigned char c = static_cast<unsigned char>(s[at]);
+        if (c >= 0x80 || set.find(static_cast<char>(c)) != std::string_view::npos) return at;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace plat::text

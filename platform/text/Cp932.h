@@ -97,5 +97,9 @@ PLAT_API size_t findChar(std::string_view s, char c, size_t from = 0);
 PLAT_API size_t findLastChar(std::string_view s, char c);
 // True when the last character of s is the single-byte character c.
 PLAT_API bool endsWithChar(std::string_view s, char c);
+// Position of the first byte at or after from that is 0x80 or above or one of
+// the bytes of set (each below 0x80), or npos: where a scan for those ASCII
+// characters must look closer, found eight bytes at a time.
+PLAT_API size_t findHighOr(std::string_view s, std::string_view set, size_t from = 0);
 
 }  // namespace plat::text
