@@ -9,6 +9,7 @@
 #include "engine/debug/QVDbgScript.h"
 #include "engine/debug/QVDbgState.h"
 #include "engine/run/QVEngineEvent.h"
+#include "platform/text/Cp932.h"
 #include "script/QVStatementTypes.h"
 
 namespace {
@@ -63,6 +64,81 @@ TEST(DbgScript, TabsStopEveryFourColumns) {
     // A double-byte character is two columns wide.
     EXPECT_EQ(QVDbgScript::expandTabs("あ\tx"), "あ  x");
     EXPECT_EQ(QVDbgScript::expandTabs("abcd\t"), "abcd    ");
+}
+
+// The reading of a line through its wide text, and tab expansion one byte at
+// a time: what the listing must keep giving, whatever the bytes.
+struct WideShape {
+    bool blank, statement, continues;
+};
+WideShape wideShape(const std::string& line) {
+    const std::wstring w = plat::text::toWide(line.c_str());
+    if (w.empty()) return {line.empty(), false, false};
+    const size_t first = w.find_first_not_of(L" \t");
+    if (first == std::wstring::npos) return {true, false, false};
+    std::wstring t = w.substr(first, w.find_last_not_of(L" \t") - first + 1);
+    WideShape shape{t[0] == L'#', t[0] == L'@', false};
+    if (!shape.blank) {
+        size_t cut = t.rfind(L'#');
+        if (cut != std::wstring::npos) {
+            while (cut > 0 && t[cut - 1] == L'#') --cut;
+            t.resize(cut);
+        }
+        shape.continues = !t.empty() && t.back() == L'\\';
+    }
+    return shape;
+}
+std::string expandByBytes(const std::string& line) {
+    std::string out;
+    int column = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c == '\t') {
+            out.append(static_cast<size_t>(4 - column % 4), ' ');
+            column += 4 - column % 4;
+        } else if (plat::text::isLeadByte(c) && i + 1 < line.size()) {
+            out += line[i];
+            out += line[++i];
+            column += 2;
+        } else {
+            out += line[i];
+            ++column;
+        }
+    }
+    return out;
+}
+
+// Every pair of bytes (a zero byte too) alone, before a "\", after a blank and
+// around a tab and a comment: each line reads as its wide text says, and each
+// probe's blankness shows in whether the line after it joins the statement
+// above it.
+TEST(DbgScript, AnyBytesReadAsTheirWideText) {
+    std::vector<std::string> probes;
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            if (a == '\n' || b == '\n') continue;
+            const std::string pair{static_cast<char>(a), static_cast<char>(b)};
+            for (const std::string& p : {pair, pair + "\\", " " + pair + "\\ #x", "\t" + pair + "\t#",
+                                         "\\" + pair + "\\", "@" + pair, "#" + pair + "\t"})
+                probes.push_back(p);
+        }
+    }
+    std::string text;
+    for (const std::string& p : probes) text += "@S\\\n" + p + "\nx\n";
+    const QVDbgScript script(text);
+    ASSERT_EQ(script.count(), static_cast<int>(probes.size() * 3));
+    for (size_t n = 0; n < probes.size(); ++n) {
+        const int at = static_cast<int>(n * 3) + 1;
+        const std::string& line = script.lines()[static_cast<size_t>(at)];
+        const WideShape want = wideShape(line);
+        const int next = want.blank ? at - 1 : (want.continues ? at - 1 : at + 1);
+        if (script.beginsStatement(at) != want.statement || script.continues(at) != want.continues ||
+            script.statementStart(at + 1) != next ||
+            QVDbgScript::expandTabs(line) != expandByBytes(line)) {
+            ADD_FAILURE() << "line " << at << " reads otherwise than its wide text";
+            break;
+        }
+    }
 }
 
 QVDbgCheck check(int line, int type = QVStatementType::kVar, bool show = false) {
