@@ -1,6 +1,7 @@
 #include "foundation/QVIniFile.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "foundation/QVTextLines.h"
@@ -11,20 +12,55 @@
 
 namespace {
 
+// The text without its leading and trailing blanks, handed back through the
+// codec when any were taken off (as trimLeftChar and trimRightChar do). A
+// blank is low ASCII, so each blank byte is a blank wherever it stands.
 std::string trimmed(std::string text) {
-    trimLeftChar(text, L' ');
-    trimRightChar(text, L' ');
-    return text;
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    const size_t last = text.find_last_not_of(' ');
+    if (first == 0 && last + 1 == text.size()) return text;
+    return plat::text::canonical(std::string_view(text).substr(first, last + 1 - first));
 }
 
 // What load reads of a line: empty for a comment or blank line; end gets the
-// length before the line's comment.
+// length before the line's comment. As cutAtLast and trimmed give it: the
+// text goes through the codec once when anything was taken off.
 std::string lineContent(const std::string& line, char commentChar, size_t* end = nullptr) {
     if (!line.empty() && line[0] == commentChar) return {};
-    std::string cut = line;
-    cutAtLast(cut, static_cast<wchar_t>(static_cast<unsigned char>(commentChar)));
-    if (end) *end = cut.size();
-    return trimmed(std::move(cut));
+    if (static_cast<unsigned char>(commentChar) >= 0x40) {
+        std::string cut = line;
+        cutAtLast(cut, static_cast<wchar_t>(static_cast<unsigned char>(commentChar)));
+        if (end) *end = cut.size();
+        return trimmed(std::move(cut));
+    }
+    // A low ASCII comment character or blank is that character wherever its
+    // byte stands.
+    std::string_view kept(line);
+    bool changed = false;
+    if (const void* last = memrchr(kept.data(), commentChar, kept.size())) {
+        size_t cut = static_cast<size_t>(static_cast<const char*>(last) - kept.data());
+        while (cut > 0 && kept[cut - 1] == commentChar) --cut;
+        kept = kept.substr(0, cut);
+        changed = true;
+    }
+    if (end) *end = kept.size();
+    const size_t first = kept.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const size_t last = kept.find_last_not_of(' ');
+    if (first > 0 || last + 1 < kept.size()) {
+        kept = kept.substr(first, last + 1 - first);
+        changed = true;
+    }
+    return changed ? plat::text::canonical(kept) : line;
+}
+
+// A part of a pair: without blanks and line breaks at either end, through the
+// codec (as splitAtFirst gives it; those are low ASCII too).
+std::string pairPart(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \r\n");
+    if (first == std::string_view::npos) return {};
+    return plat::text::canonical(text.substr(first, text.find_last_not_of(" \r\n") + 1 - first));
 }
 
 // A text with a line break would inject lines into the file.
@@ -58,9 +94,11 @@ bool QVIniFile::load(const char* path, char commentChar) {
 }
 
 void QVIniFile::addLine(size_t section, const char* line, Pairs& pairs) const {
-    std::string key, value;
-    if (!splitAtFirst(line, "=", key, value)) return;
-    pairs.emplace_back(trimmed(std::move(key)), trimmed(std::move(value)));
+    // Split at the first "=", whose byte is that character wherever it stands.
+    const std::string_view text = line ? line : "";
+    const size_t eq = text.find('=');
+    if (eq == std::string_view::npos) return;
+    pairs.emplace_back(pairPart(text.substr(0, eq)), pairPart(text.substr(eq + 1)));
 }
 
 bool QVIniFile::save(const char* path) const {
@@ -77,16 +115,18 @@ bool QVIniFile::save(const char* path) const {
 
 int QVIniFile::findSection(const char* section) const {
     if (!section) return -1;
+    const std::string_view name(section);
     for (size_t i = 0; i < sections_.size(); ++i)
-        if (sections_[i] == section) return static_cast<int>(i);
+        if (sections_[i] == name) return static_cast<int>(i);
     return -1;
 }
 
 bool QVIniFile::getString(const char* section, const char* key, std::string& out) const {
     int index = findSection(section);
     if (index < 0 || !key || static_cast<size_t>(index) >= pairs_.size()) return false;
+    const std::string_view name(key);
     for (const Pair& pair : pairs_[static_cast<size_t>(index)]) {
-        if (pair.first == key) {
+        if (pair.first == name) {
             out = pair.second;
             return true;
         }
@@ -155,6 +195,9 @@ struct RawLine {
 
 std::vector<RawLine> splitRawLines(const std::string& bytes) {
     std::vector<RawLine> lines;
+    size_t breaks = 0;
+    for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) ++breaks;
+    lines.reserve(breaks + 1);
     size_t pos = 0;
     while (pos < bytes.size()) {
         size_t brk = bytes.find('\n', pos);
@@ -162,8 +205,10 @@ std::vector<RawLine> splitRawLines(const std::string& bytes) {
         size_t from = pos, to = stop;
         while (from < to && bytes[from] == '\r') ++from;
         while (to > from && bytes[to - 1] == '\r') --to;
-        lines.push_back({bytes.substr(pos, from - pos), bytes.substr(from, to - from),
-                         bytes.substr(to, stop - to) + (brk == std::string::npos ? "" : "\n")});
+        RawLine& line = lines.emplace_back();
+        line.lead.assign(bytes, pos, from - pos);
+        line.text.assign(bytes, from, to - from);
+        line.end.assign(bytes, to, (brk == std::string::npos ? stop : brk + 1) - to);
         if (brk == std::string::npos) break;
         pos = brk + 1;
     }
@@ -203,7 +248,8 @@ bool QVIniFile::updateFile(const char* path, char commentChar, const char* secti
         }
         if (!inSection) continue;
         insertAt = i + 1;
-        const size_t eq = plat::text::findChar(text.substr(0, end), '=');
+        // "=" is low ASCII too.
+        const size_t eq = std::string_view(text).substr(0, end).find('=');
         if (eq == std::string::npos || !plat::text::equalsNoCase(trimmed(text.substr(0, eq)), key))
             continue;
         size_t from = eq + 1;
@@ -221,11 +267,17 @@ bool QVIniFile::updateFile(const char* path, char commentChar, const char* secti
         } else if (insertAt > 0 && !lines[insertAt - 1].ended()) {
             lines[insertAt - 1].end += eol;
         }
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                     RawLine{"", plat::format("%s=%s", key, value), eol});
     }
+    // The new pair's line, when there is one, goes in before line insertAt.
+    const std::string added = done ? std::string() : plat::format("%s=%s", key, value) + eol;
     std::string out;
-    out.reserve(bytes.size() + 64);
-    for (const RawLine& line : lines) out += line.lead + line.text + line.end;
+    out.reserve(bytes.size() + added.size() + 2);
+    for (size_t i = 0; i <= lines.size(); ++i) {
+        if (i == insertAt) out += added;
+        if (i == lines.size()) break;
+        out += lines[i].lead;
+        out += lines[i].text;
+        out += lines[i].end;
+    }
     return plat::fs::writeFileAtomic(path, out);
 }

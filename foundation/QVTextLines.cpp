@@ -75,12 +75,13 @@ void splitLines(const char* text, std::vector<std::string>& lines) {
         return std::string(begin, end);
     };
     if (!text) text = "";
-    const char* start = text;
-    for (const char* p = text;; ++p) {
-        if (*p == '\n' || *p == '\0') {
-            lines.push_back(trimmed(start, p));
-            if (*p == '\0') break;
-            start = p + 1;
-        }
+    size_t breaks = 0;
+    for (const char* p = std::strchr(text, '\n'); p; p = std::strchr(p + 1, '\n')) ++breaks;
+    lines.reserve(lines.size() + breaks + 1);
+    for (const char* start = text;;) {
+        const char* const brk = std::strchr(start, '\n');
+        lines.push_back(trimmed(start, brk ? brk : start + std::strlen(start)));
+        if (!brk) break;
+        start = brk + 1;
     }
 }

@@ -125,12 +125,20 @@ bool splitInTwo(const char* text, std::wstring_view set, bool last, std::string&
     const std::string_view t = view(text);
     if (t.empty() || set.empty()) return false;
     size_t at = std::string_view::npos, after = 0;
-    for (CharReader r(t); !r.atEnd();) {
-        const size_t pos = r.pos();
-        if (!inSet(r.next(), set)) continue;
-        at = pos;
-        after = r.pos();
-        if (!last) break;
+    if (set.size() == 1 && isLowAscii(set[0])) {
+        // The one byte is that character wherever it stands.
+        const char c = static_cast<char>(set[0]);
+        const void* found = last ? memrchr(t.data(), c, t.size()) : std::memchr(t.data(), c, t.size());
+        if (found) at = static_cast<size_t>(static_cast<const char*>(found) - t.data());
+        after = at + 1;
+    } else {
+        for (CharReader r(t); !r.atEnd();) {
+            const size_t pos = r.pos();
+            if (!inSet(r.next(), set)) continue;
+            at = pos;
+            after = r.pos();
+            if (!last) break;
+        }
     }
     if (at == std::string_view::npos) return false;
     left = plat::text::canonical(trimmed(t.substr(0, at), kTrimSet, true, true));
@@ -159,6 +167,16 @@ bool cutAtLast(std::string& text, wchar_t c) {
     // Where the run of c that holds the last c begins.
     size_t cut = std::string::npos, runStart = 0;
     bool inRun = false;
+    if (isLowAscii(c)) {
+        // Such a byte is that character wherever it stands.
+        const char b = static_cast<char>(c);
+        const void* last = memrchr(text.data(), b, text.size());
+        if (!last) return false;
+        cut = static_cast<size_t>(static_cast<const char*>(last) - text.data());
+        while (cut > 0 && text[cut - 1] == b) --cut;
+        text = plat::text::canonical(std::string_view(text).substr(0, cut));
+        return true;
+    }
     for (CharReader r(text); !r.atEnd();) {
         const size_t at = r.pos();
         if (r.next() != c) {
@@ -229,11 +247,9 @@ bool endsWithChar(const char* text, wchar_t c) {
 bool isNumber(const char* text) {
     const std::string_view t = view(text);
     if (t.empty()) return false;
-    bool first = true;
-    for (CharReader r(t); !r.atEnd(); first = false) {
-        const wchar_t c = r.next();
-        if (!plat::text::isDigitWide(c) && !(first && c == L'-')) return false;
-    }
+    // Digits and "-" are low ASCII, so byte by byte is character by character.
+    for (size_t i = 0; i < t.size(); ++i)
+        if ((t[i] < '0' || t[i] > '9') && !(i == 0 && t[i] == '-')) return false;
     return true;
 }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/QVIniFile.h"
 #include "foundation/QVTextLines.h"
 #include "platform/sys/File.h"
 #include "platform/sys/MemoryFiles.h"
+#include "platform/text/Cp932.h"
 
 namespace {
 
@@ -119,6 +123,91 @@ TEST(QVIniFile, LoadKeepsSectionsAndPairs) {
     ini.setString("[S]", "n", "42");
     EXPECT_TRUE(ini.getInt("[S]", "n", n));
     EXPECT_EQ(n, 42);
+}
+
+// What load makes of a file, read through the wide text: each line split at
+// line feeds and cut at its last run of comment characters, blanks taken off
+// both ends (through the codec when anything was taken off), then a section
+// header or a pair split at its first "=" with blanks and line breaks taken off.
+struct IniModel {
+    std::vector<std::string> sections;
+    std::vector<QVIniFile::Pairs> pairs;
+};
+IniModel modelLoad(const std::string& bytes, char comment) {
+    auto trim = [](std::wstring& w, const std::wstring& set) {
+        const size_t size = w.size();
+        while (!w.empty() && set.find(w.back()) != std::wstring::npos) w.pop_back();
+        size_t n = 0;
+        while (n < w.size() && set.find(w[n]) != std::wstring::npos) ++n;
+        w.erase(0, n);
+        return w.size() != size;
+    };
+    IniModel m;
+    size_t from = 0;
+    for (bool more = true; more;) {
+        size_t end = bytes.find('\n', from);
+        more = end != std::string::npos;
+        if (!more) end = bytes.size();
+        std::string raw = bytes.substr(from, end - from);
+        from = end + 1;
+        while (!raw.empty() && (raw.back() == '\r')) raw.pop_back();
+        while (!raw.empty() && (raw.front() == '\r')) raw.erase(0, 1);
+        if (!raw.empty() && raw[0] == comment) continue;
+        std::wstring w = plat::text::toWide(raw);
+        bool changed = false;
+        const size_t cut = w.rfind(static_cast<wchar_t>(comment));
+        if (cut != std::wstring::npos) {
+            size_t at = cut;
+            while (at > 0 && w[at - 1] == static_cast<wchar_t>(comment)) --at;
+            w.resize(at);
+            changed = true;
+        }
+        changed = trim(w, L" ") || changed;
+        const std::string line = changed ? plat::text::fromWide(w) : raw;
+        if (line.empty()) continue;
+        if (line[0] == '[') {
+            m.sections.push_back(line);
+            m.pairs.emplace_back();
+            continue;
+        }
+        const size_t eq = w.find(L'=');
+        if (m.sections.empty() || eq == std::wstring::npos) continue;
+        std::wstring key = w.substr(0, eq), value = w.substr(eq + 1);
+        trim(key, L" \r\n");
+        trim(value, L" \r\n");
+        m.pairs.back().emplace_back(plat::text::fromWide(key), plat::text::fromWide(value));
+    }
+    return m;
+}
+
+// Files of blanks, comments, "=", brackets, line breaks, trail bytes that
+// equal "\\" and ";"-like bytes, pairs that cp932 encodes twice and lone lead
+// bytes: the reader gives what the wide reading gives.
+TEST(QVIniFile, LoadReadsAsTheWideText) {
+    const char* const pieces[] = {" ",  ";",  ";;",       "=",        "[",        "]",        "[S]", "k",
+                                  "v",  "\r", "\n",      "\n",      "\t",       "\x95\x5c", "\x81\x40",
+                                  "\xED\x40", "\x87\x90", "\x81", "\x85\x3B", "\x80", "\xB1", "#"};
+    const size_t count = sizeof pieces / sizeof pieces[0];
+    uint32_t seed = 5;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < 2000; ++i) {
+        std::string text = next() % 2 ? "[S]\n" : "";
+        const uint32_t n = 1 + next() % 40;
+        for (uint32_t k = 0; k < n; ++k) text += pieces[next() % count];
+        QVIniFile ini;
+        const bool loaded = ini.load(tempFile("model.ini", text).c_str(), ';');
+        const IniModel m = modelLoad(text, ';');
+        ASSERT_EQ(loaded, !m.sections.empty()) << testing::PrintToString(text);
+        ASSERT_EQ(ini.sections(), m.sections) << testing::PrintToString(text);
+        for (size_t j = 0; j < m.sections.size(); ++j) {
+            QVIniFile::Pairs pairs;
+            ini.getSection(m.sections[j].c_str(), pairs);
+            // Only the first section of a name is found.
+            const size_t first = static_cast<size_t>(
+                std::find(m.sections.begin(), m.sections.end(), m.sections[j]) - m.sections.begin());
+            ASSERT_EQ(pairs, m.pairs[first]) << testing::PrintToString(text);
+        }
+    }
 }
 
 TEST(QVIniFile, LoadFailures) {
