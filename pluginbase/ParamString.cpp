@@ -1,8 +1,8 @@
 #include "pluginbase/ParamString.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -16,7 +16,8 @@ std::unique_ptr<QVParamValue> makeValue(std::string&& token) {
     // Both tests look at whole characters, so a trail byte such as the 0x7C
     // of a double-byte character is never taken for a "|".
     if (isNumber(token.c_str())) return std::make_unique<QVParamInt>("", toInt(token));
-    if (containsChar(token.c_str(), L'|')) {
+    // No "|" byte at all is the common case, found without stepping by character.
+    if (token.find('|') != std::string::npos && containsChar(token.c_str(), L'|')) {
         auto list = std::make_unique<QVParamList>();
         int count = 1;
         tokenizeQuoted(token.c_str(), "|", count, list->values);
@@ -44,10 +45,16 @@ namespace {
 // a high byte, and a double-byte character is stepped over whole, so that its
 // trail byte is never taken for one.
 void splitAscii(std::string_view s, std::string_view separators, std::vector<std::string>& out) {
-    std::array<bool, 256> stop{};
-    stop['"'] = true;
-    for (const char c : separators) stop[static_cast<unsigned char>(c)] = true;
-    for (size_t c = 0x80; c < stop.size(); ++c) stop[c] = true;
+    const std::string stops = "\"" + std::string(separators);
+    // Room for a token after every separator at once: a long list would
+    // otherwise be moved as it grows.
+    size_t most = 1;
+    for (const char c : separators)
+        for (const char* p = s.data(); (p = static_cast<const char*>(
+                                            std::memchr(p, c, static_cast<size_t>(s.data() + s.size() - p))));
+             ++p)
+            ++most;
+    out.reserve(out.size() + most);
     std::string token;
     size_t run = 0;  // where the part of the token not yet appended starts
     bool quoted = false;
@@ -59,19 +66,15 @@ void splitAscii(std::string_view s, std::string_view separators, std::vector<std
             plat::text::appendCanonical(token, s.substr(run, at - run));
         plain = true;
     };
-    for (size_t at = 0; at < s.size();) {
+    for (size_t at = plat::text::findHighOr(s, stops); at < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[at]);
-        if (!stop[c]) {
-            ++at;
-            continue;
-        }
         if (c >= 0x80) {
             plain = false;
-            at += plat::text::charLength(s, at);
+            at = plat::text::findHighOr(s, stops, at + plat::text::charLength(s, at));
             continue;
         }
         if (c != '"' && quoted) {  // a quoted separator stays in the token
-            ++at;
+            at = plat::text::findHighOr(s, stops, at + 1);
             continue;
         }
         flush(at);
@@ -82,7 +85,7 @@ void splitAscii(std::string_view s, std::string_view separators, std::vector<std
             out.push_back(std::move(token));
             token.clear();
         }
-        ++at;
+        at = plat::text::findHighOr(s, stops, at + 1);
     }
     flush(s.size());
     out.push_back(std::move(token));

@@ -145,7 +145,8 @@ TEST(TokenizeQuoted, TokensAreTheCharactersConvertedBack) {
 }
 
 // Against splitting the wide form and converting each token back, over short
-// texts of separators, quotes, lead, trail, raw and duplicate bytes.
+// texts of separators, quotes, lead, trail, raw and duplicate bytes between
+// runs of plain letters.
 TEST(TokenizeQuoted, AgreesWithSplittingTheWideText) {
     auto wideSplit = [](const std::string& text, const std::wstring& seps) {
         std::vector<std::string> out;
@@ -171,8 +172,14 @@ TEST(TokenizeQuoted, AgreesWithSplittingTheWideText) {
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
     for (int i = 0; i < 20000; ++i) {
         std::string text;
-        const int n = 1 + static_cast<int>(next() % 9);
-        for (int k = 0; k < n; ++k) text += static_cast<char>(alphabet[next() % letters]);
+        const int n = 1 + static_cast<int>(next() % 12);
+        for (int k = 0; k < n; ++k) {
+            // Runs of plain letters too, long enough to be passed over a word at a time.
+            if (next() % 3 == 0)
+                text.append(1 + next() % 19, 'x');
+            else
+                text += static_cast<char>(alphabet[next() % letters]);
+        }
         // "、" (0x81 0x41) as a separator too: a double-byte one.
         for (const char* separators : {";|", "\x81\x41"}) {
             int count = 1;
