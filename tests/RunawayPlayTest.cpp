@@ -209,9 +209,17 @@ TEST_P(RunawayWindow, TheDebuggersStopBreaksInAndClosingTheWindowEndsIt) {
         << display_.shot(game_.file("step.png"));
     EXPECT_TRUE(lastLineIs("debug out."));
 
+    // Going on, the trace grows, or is full and begun anew, which takes megabytes
+    // of lines: the two files together never pass twice the bound, so growth
+    // alone cannot be waited for when the stop came near it.
     const size_t stopped = traceBytes();
     clickAt(debugWindow, 54, 10);
-    EXPECT_TRUE(pollFor([&] { return traceBytes() > stopped + 256 * 1024; }, 30))
+    EXPECT_TRUE(pollFor(
+        [&] {
+            const size_t now = traceBytes();
+            return now > stopped + 256 * 1024 || now < stopped;
+        },
+        30))
         << "Run did not go on";
     display_.x("windowactivate --sync " + window_);
     display_.x("key alt+F4");
