@@ -190,7 +190,10 @@ bool QVDataNode::isAncestorOrSelf(QVDataNode* node) {
 }
 
 void QVDataNode::addChild(QVDataNode* child) {
-    if (!child || isAncestorOrSelf(child)) return;
+    if (!child || child == this) return;
+    // Only a node with children, or a root (whose top is not among them), is
+    // above another: a new leaf is not looked for up the whole branch.
+    if ((!child->children_.empty() || isRootTag(child->tag_)) && isAncestorOrSelf(child)) return;
     if (child->getParent()) child->detach();
     appendChild(child);
 }
@@ -204,13 +207,14 @@ constexpr size_t kCountedFrom = 32;
 
 void QVDataNode::appendChild(QVDataNode* child) {
     if (!children_.empty()) children_.back()->setNext(child);
-    child->index_ = countSameName(child);
+    if (nameCounts_)
+        child->index_ = (*nameCounts_)[QVNodePath::foldName(child->wideName_)]++;  // one look-up
+    else
+        child->index_ = countSameName(child);
     child->setNext(nullptr);
     child->setParent(this);
     children_.push_back(child);
-    if (nameCounts_) {
-        ++(*nameCounts_)[QVNodePath::foldName(child->wideName_)];
-    } else if (children_.size() >= kCountedFrom) {
+    if (!nameCounts_ && children_.size() >= kCountedFrom) {
         nameCounts_ = std::make_unique<std::unordered_map<std::wstring, int>>();
         for (const QVDataNode* c : children_) ++(*nameCounts_)[QVNodePath::foldName(c->wideName_)];
     }

@@ -88,10 +88,10 @@ bool buildLevel(QVDataNode* parent, Source& in, int depth) {
     std::string_view name, value;
     int count = 0;
     if (!in.text(name)) return false;
-    std::string nameText(name);
     if (!in.text(value) || !in.count(count) || count < 0) return false;
-    auto* node = new QVDataNode(nameText.c_str());
-    node->setValue(std::string(value).c_str());
+    // Each text ends at its zero byte inside the bytes.
+    auto* node = new QVDataNode(name.data());
+    node->setValue(value.data());
     parent->addChild(node);
     if (node->getParent() != parent) {  // refused (a linked root)
         delete node;

@@ -182,6 +182,15 @@ TEST(DataNode, AddChildMovesAnAttachedChildAndRefusesCycles) {
     EXPECT_EQ(x->getChildCount(), 0);
     EXPECT_EQ(top.getChildCount(), 2);
     EXPECT_TRUE(linksConsistent(&top, &top));
+
+    // A root holds its top node outside its children, and is above it still.
+    QVDataRoot root;
+    root.addChild(new QVDataNode("T"));
+    QVDataNode* t = root.getFirstChild();
+    t->addChild(&root);
+    add(t, "Leaf")->addChild(&root);
+    EXPECT_EQ(root.getParent(), nullptr);
+    EXPECT_EQ(t->getChildCount(), 1);
 }
 
 TEST(DataNode, PositionsBeyondSixteenBitsKeepWorkingPaths) {
