@@ -38,8 +38,7 @@ std::string lineContent(const std::string& line, char commentChar, size_t* end =
     // byte stands.
     std::string_view kept(line);
     bool changed = false;
-    if (const void* last = memrchr(kept.data(), commentChar, kept.size())) {
-        size_t cut = static_cast<size_t>(static_cast<const char*>(last) - kept.data());
+    if (size_t cut = plat::text::findLastByte(kept, commentChar); cut != std::string_view::npos) {
         while (cut > 0 && kept[cut - 1] == commentChar) --cut;
         kept = kept.substr(0, cut);
         changed = true;

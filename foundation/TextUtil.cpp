@@ -128,8 +128,7 @@ bool splitInTwo(const char* text, std::wstring_view set, bool last, std::string&
     if (set.size() == 1 && isLowAscii(set[0])) {
         // The one byte is that character wherever it stands.
         const char c = static_cast<char>(set[0]);
-        const void* found = last ? memrchr(t.data(), c, t.size()) : std::memchr(t.data(), c, t.size());
-        if (found) at = static_cast<size_t>(static_cast<const char*>(found) - t.data());
+        at = last ? plat::text::findLastByte(t, c) : t.find(c);
         after = at + 1;
     } else {
         for (CharReader r(t); !r.atEnd();) {
@@ -170,9 +169,8 @@ bool cutAtLast(std::string& text, wchar_t c) {
     if (isLowAscii(c)) {
         // Such a byte is that character wherever it stands.
         const char b = static_cast<char>(c);
-        const void* last = memrchr(text.data(), b, text.size());
-        if (!last) return false;
-        cut = static_cast<size_t>(static_cast<const char*>(last) - text.data());
+        cut = plat::text::findLastByte(text, b);
+        if (cut == std::string::npos) return false;
         while (cut > 0 && text[cut - 1] == b) --cut;
         text = plat::text::canonical(std::string_view(text).substr(0, cut));
         return true;

@@ -1,7 +1,6 @@
 #include "engine/debug/QVDbgScript.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "platform/text/Cp932.h"
@@ -26,8 +25,7 @@ QVDbgScript::Shape QVDbgScript::shapeOf(const std::string& line) {
     std::string_view t = s.substr(first, s.find_last_not_of(kBlankTab) - first + 1);
     Shape shape{t[0] == '#', t[0] == '@', false};
     if (!shape.blank) {
-        if (const void* hash = memrchr(t.data(), '#', t.size())) {
-            size_t cut = static_cast<size_t>(static_cast<const char*>(hash) - t.data());
+        if (size_t cut = plat::text::findLastByte(t, '#'); cut != std::string_view::npos) {
             while (cut > 0 && t[cut - 1] == '#') --cut;
             t = t.substr(0, cut);
         }

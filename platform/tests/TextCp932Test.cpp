@@ -182,6 +182,11 @@ TEST(TextCp932, FindsOnlySingleByteCharacters) {
     EXPECT_TRUE(endsWithChar("a\\", '\\'));
     EXPECT_FALSE(endsWithChar("", '\\'));
     EXPECT_EQ(findChar("\x83", '\x83'), 0u);  // an unpaired lead byte is a character
+    // The last byte, whatever character it belongs to.
+    EXPECT_EQ(findLastByte("a#b##", '#'), 4u);
+    EXPECT_EQ(findLastByte("\x83\x5C", '\\'), 1u);
+    EXPECT_EQ(findLastByte("", '#'), std::string::npos);
+    EXPECT_EQ(findLastByte("abc", '#'), std::string::npos);
 }
 
 // Against looking at every byte: one stop byte in a run of plain ones, with

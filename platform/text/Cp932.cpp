@@ -440,4 +440,9 @@ size_t findHighOr(std::string_view s, std::string_view set, size_t from) {
     return std::string_view::npos;
 }
 
+size_t findLastByte(std::string_view s, char b) {
+    const void* last = s.empty() ? nullptr : memrchr(s.data(), b, s.size());
+    return last ? static_cast<size_t>(static_cast<const char*>(last) - s.data()) : std::string_view::npos;
+}
+
 }  // namespace plat::text

@@ -101,5 +101,8 @@ PLAT_API bool endsWithChar(std::string_view s, char c);
 // the bytes of set (each below 0x80), or npos: where a scan for those ASCII
 // characters must look closer, found eight bytes at a time.
 PLAT_API size_t findHighOr(std::string_view s, std::string_view set, size_t from = 0);
+// Position of the last byte b in s, or npos; for b below 0x40, which is no lead
+// or trail byte, that is the last such character.
+PLAT_API size_t findLastByte(std::string_view s, char b);
 
 }  // namespace plat::text
