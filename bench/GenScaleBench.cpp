@@ -145,7 +145,10 @@ bool generateInChild(const std::string& folder, const QVGenSettings& settings, R
         RunResult r;
         std::string error;
         const double start = cpuSeconds();
-        const bool ok = QVGameGenerator::generate(folder, "qvs_msg.txt", settings, nullptr, error, false);
+        // As "quavel -gen" does, the tree is left to the process's end.
+        QVGenResult written;
+        const bool ok = QVGameGenerator::generate(folder, "qvs_msg.txt", settings, nullptr, error,
+                                                  false, &written);
         r.cpuSeconds = cpuSeconds() - start;
         r.peakBytes = peakResidentBytes();
         if (!ok) std::snprintf(r.error, sizeof r.error, "%s", error.empty() ? "failed" : error.c_str());

@@ -32,7 +32,7 @@ bool QVGameGenerator::generate(const std::string& folder, const std::string& scr
     std::string outName = scriptFile;
     cutAtLast(outName, L'.');
     const std::string outPath = folder + outName + ".dat";
-    if (result) *result = {outPath, 0, {}};
+    if (result) *result = {outPath, 0, {}, nullptr};
     const std::string path = folder + scriptFile;
     QVGameScript source("MSG");
     source.setMessageLineLimit(settings.maxLine);
@@ -78,6 +78,9 @@ bool QVGameGenerator::generate(const std::string& folder, const std::string& scr
         if (result) result->writeError = plat::fs::lastError();
         return false;
     }
-    if (result) result->statements = countStatements(tree);
+    if (result) {
+        result->statements = countStatements(tree);
+        result->tree = std::move(root);
+    }
     return true;
 }

@@ -2,9 +2,11 @@
 // Generation: compiles the script text, stores the game's identity and
 // settings in the root, checks the script, embeds its data trees and writes
 // the compiled game file beside the script.
+#include <memory>
 #include <string>
 
 #include "engine/gen/QVGenSettings.h"
+#include "script/QVStatement.h"
 
 class QVIniFile;
 
@@ -14,6 +16,10 @@ struct QVGenResult {
     std::string path;
     int statements = 0;
     std::string writeError;  // why the game file could not be written, when it could not
+    // The compiled tree once the file is written, handed over so that a
+    // process that ends next can leave its many small blocks to the system
+    // instead of freeing them one by one.
+    std::unique_ptr<QVStatement> tree;
 };
 
 class QVGameGenerator {

@@ -55,6 +55,29 @@ TEST_F(GenerateTest, TheGeneratedFileLoadsWithTheSettingsAndTheKeySetting) {
     EXPECT_EQ(text, "はじめ\nおわり\n");
 }
 
+// The result hands over the tree it wrote, with its identity and its
+// statements; a script the checker refuses leaves neither.
+TEST_F(GenerateTest, TheResultHoldsTheWrittenTreeOnlyWhenTheFileIsWritten) {
+    writeFolder("はじめ\n@LABEL LabelID=a\nおわり\n", "[Definition]\nGSName=game\n");
+    std::string error;
+    QVGenResult written;
+    ASSERT_TRUE(QVGameGenerator::generate(folder(), "game.txt", settings, &definition, error, false,
+                                          &written))
+        << error;
+    ASSERT_TRUE(written.tree);
+    std::string id;
+    EXPECT_TRUE(written.tree->getString(QVGameParamRoot::kAppId, id));
+    EXPECT_EQ(id, "GID");
+    EXPECT_EQ(written.statements, 3) << "two messages and a label";
+
+    writeFolder("@JUMP JumpID=nowhere\n", "[Definition]\nGSName=game\n");
+    QVGenResult refused;
+    EXPECT_FALSE(QVGameGenerator::generate(folder(), "game.txt", settings, &definition, error,
+                                           false, &refused));
+    EXPECT_FALSE(refused.tree);
+    EXPECT_EQ(refused.statements, 0);
+}
+
 TEST_F(GenerateTest, WithoutDebuggingAndAZeroWaitUnitNeitherIsStored) {
     writeFolder("はじめ\n", "[Definition]\nGSName=game\nWaitMilliUnit=0\n");
     std::string error;
