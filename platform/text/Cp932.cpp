@@ -197,14 +197,7 @@ std::string mapAscii(std::string_view s, Fold fold) {
 // to themselves: a text of them alone needs no tables (their building loads
 // the system's converter, a large part of a small tool's start-up).
 size_t asciiPrefix(std::string_view s) {
-    // Eight bytes at a time while none has its top bit, then byte by byte.
-    size_t i = 0;
-    for (uint64_t word; i + 8 <= s.size(); i += 8) {
-        std::memcpy(&word, s.data() + i, 8);
-        if (word & 0x8080808080808080u) break;
-    }
-    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
-    return i;
+    return std::min(findHighOr(s, {}), s.size());
 }
 
 }  // namespace
