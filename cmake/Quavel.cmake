@@ -26,6 +26,9 @@ function(qv_add_tests prefix)
   if(support)
     set(supportlib ${prefix}_support)
     add_library(${supportlib} STATIC ${support})
+    if(QV_AFL)
+      set_target_properties(${supportlib} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
     target_link_libraries(${supportlib} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock)
     target_compile_definitions(${supportlib} PUBLIC
       QV_TEST_SOURCE_DIR="${base}" QV_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -38,6 +41,13 @@ function(qv_add_tests prefix)
                           GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
       QV_TEST_SOURCE_DIR="${base}" QV_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # The fuzzer's coverage build runs no tests: they are built there only
+    # when asked for by name (gcc's warnings at its -O1 with the coverage
+    # hooks are not those of the builds the tests run in).
+    if(QV_AFL)
+      set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+      continue()
+    endif()
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT "QV_BACKEND=headless"
