@@ -1,6 +1,9 @@
 #include "shell/QVScriptEncoding.h"
 
+#include <algorithm>
 #include <cstdint>
+
+#include "platform/text/Cp932.h"
 
 namespace {
 
@@ -46,13 +49,17 @@ bool isUtf8BeyondAscii(std::string_view s) {
 
 int firstUtf8Line(std::string_view script) {
     if (script.substr(0, 3) == "\xEF\xBB\xBF") return 1;
-    int line = 1;
-    for (size_t start = 0; start < script.size(); ++line) {
-        size_t end = script.find('\n', start);
+    // Only bytes from 0x80 up can tell, and the ASCII before them on their
+    // line changes nothing: the scan goes from the first such byte of a line
+    // to the line's end, passing over ASCII eight bytes at a time, and counts
+    // lines only for the answer.
+    for (size_t high = plat::text::findHighOr(script, {}); high != std::string_view::npos;) {
+        size_t end = script.find('\n', high);
         if (end == std::string_view::npos) end = script.size();
-        const std::string_view text = script.substr(start, end - start);
-        if (isUtf8BeyondAscii(text)) return line;
-        start = end + 1;
+        if (isUtf8BeyondAscii(script.substr(high, end - high)))
+            return 1 + static_cast<int>(std::count(script.begin(), script.begin() + high, '\n'));
+        if (end == script.size()) break;
+        high = plat::text::findHighOr(script, {}, end + 1);
     }
     return 0;
 }
