@@ -20,6 +20,8 @@ public:
     // Takes the value over. A null value still takes a slot, so that the
     // positions of the values after it stay as the builder meant them.
     void append(std::unique_ptr<QVParamValue> value);
+    // Room for count values in all, so that appending them moves nothing.
+    void reserve(size_t count) { values_.reserve(count); }
 
     size_t size() const { return values_.size(); }
     bool empty() const { return values_.empty(); }

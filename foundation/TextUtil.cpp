@@ -213,8 +213,9 @@ bool removeChar(const char* text, wchar_t c, std::string& out) {
     return true;
 }
 
-bool containsChar(const char* text, wchar_t c) {
-    const std::string_view t = view(text);
+bool containsChar(const char* text, wchar_t c) { return containsChar(view(text), c); }
+
+bool containsChar(std::string_view t, wchar_t c) {
     if (isLowAscii(c)) return t.find(static_cast<char>(c)) != std::string_view::npos;
     for (CharReader r(t); !r.atEnd();)
         if (r.next() == c) return true;
@@ -242,8 +243,9 @@ bool endsWithChar(const char* text, wchar_t c) {
     return lastChar == c;
 }
 
-bool isNumber(const char* text) {
-    const std::string_view t = view(text);
+bool isNumber(const char* text) { return isNumber(view(text)); }
+
+bool isNumber(std::string_view t) {
     if (t.empty()) return false;
     // Digits and "-" are low ASCII, so byte by byte is character by character.
     for (size_t i = 0; i < t.size(); ++i)

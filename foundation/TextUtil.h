@@ -26,11 +26,13 @@ bool cutAtLast(std::string& text, wchar_t c);
 int countChar(const char* text, wchar_t c);
 bool removeChar(const char* text, wchar_t c, std::string& out);
 bool containsChar(const char* text, wchar_t c);
+bool containsChar(std::string_view text, wchar_t c);
 // c outside double quotes; a quote only toggles the quoted state.
 bool containsCharUnquoted(const char* text, wchar_t c);
 bool endsWithChar(const char* text, wchar_t c);
 // Not empty, digits only, the first character may be '-' ('-' alone counts).
 bool isNumber(const char* text);
+bool isNumber(std::string_view text);
 // Same length (not 0); after upper-casing, every character equals the
 // pattern's or the pattern has '?' there.
 bool equalsNoCaseWild(const char* pattern, const char* text);

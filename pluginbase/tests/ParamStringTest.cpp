@@ -67,6 +67,34 @@ TEST(ParseParamString, TurnsEachTokenIntoOneTypedValue) {
     }
 }
 
+// A value is told by its bytes once the quotes are gone: parts that quotes
+// kept apart are judged together, and the bytes are the canonical ones.
+TEST(ParseParamString, JudgesTheTokenAsItsQuotesLeaveIt) {
+    const std::vector<ParseCase> cases = {
+        {"\"NULL\";N\"UL\"L;\"\"", {"null", "null", "str ''"}},
+        {"1\"2\";\"-\"3;\"\"7", {"int 12", "int -3", "int 7"}},
+        {"a\"|\"b;\"|\"", {"list 'a' 'b'", "list '' ''"}},
+        {"|;||", {"list '' ''", "list '' '' ''"}},
+        // A lead byte and "|" joined once the quotes are dropped read as ポ.
+        {"\x83\"\"|;x", {"str '\x83|'", "str 'x'"}},
+        // A duplicate pair becomes the preferred one, in a string and in a list item.
+        {"\xED\x40;\xED\x40|\"\xED\x40\"", {"str '\xFA\x5C'", "list '\xFA\x5C' '\xFA\x5C'"}},
+        {"\x81\"\"\x40;\x81", {"str '\x81\x40'", "str '\x81'"}},
+        {"a long text of more than fifteen bytes;another one, also longer than that",
+         {"str 'a long text of more than fifteen bytes'",
+          "str 'another one, also longer than that'"}},
+        {"\"a long quoted text; with its separator\"|and a long second item here",
+         {"list 'a long quoted text; with its separator' 'and a long second item here'"}},
+        {"0123456789012345678901234567890;-0", {"int 2147483647", "int 0"}},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        std::unique_ptr<QVParamSet> set = parseParamString(c.text);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(describe(*set), c.values);
+    }
+}
+
 TEST(ParseParamString, NullTextGivesOneEmptyString) {
     std::unique_ptr<QVParamSet> set = parseParamString(nullptr);
     ASSERT_NE(set, nullptr);
