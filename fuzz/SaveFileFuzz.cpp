@@ -1,7 +1,8 @@
 // The save file as the engine reads it: the slot labels, each slot with its
 // screen and variables, and the common record. The input is the file before
 // scrambling; it is scrambled with the save key first, so mutations reach the
-// records.
+// records. The file is read once, and every load takes its record from that
+// reading as the engine's own loads do from theirs.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "engine/save/QVSaveFile.h"
 #include "engine/vars/QVVarEntry.h"
 #include "engine/vars/QVVarTable.h"
+#include "foundation/QVObjectList.h"
 #include "foundation/TextUtil.h"
 #include "script/QVGameParamVar.h"
 #include "support/FuzzFiles.h"
@@ -58,16 +60,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool zoned = setenv("TZ", "UTC0", 1) == 0;
     (void)zoned;
     static const std::string key = QVSaveFile::buildKey(QVGameDefinition());
+    // Variables are defined only for a file that reads: what the first ones
+    // of a process set up once is set up here, so that it shows in no input's
+    // coverage.
+    static const bool defined = [] {
+        QVVarTable scope(nullptr, nullptr);
+        defineStored(scope);
+        return true;
+    }();
+    (void)defined;
     std::vector<uint8_t> bytes(data, data + size);
     xorBuffer(bytes.data(), static_cast<int>(bytes.size()),
               reinterpret_cast<const uint8_t*>(key.data()), static_cast<int>(key.size()));
     startFuzzFiles();
     const std::string path = putFuzzFile("qvs_usr.dat", bytes.data(), bytes.size());
 
-    QVSaveFile file(path, key);
+    QVObjectList records;
+    if (!QVSaveFile(path, key).readRecords(records)) return 0;
     std::array<QVSlotTime, 3> times;
     std::array<std::string, 3> titles;
-    file.readSlotInfo(times, titles);
+    QVSaveFile::listSlots(records, times, titles);
     QVVarTable global(nullptr, nullptr);
     defineStored(global);
     QVSaveFile::VarMap slotVars;
@@ -75,11 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int slot = 1; slot <= QVSaveFile::kSlots; ++slot) {
         QVSlotTime time;
         QVSlotInfo info;
-        file.saveLoadSlot(false, slot, time, info, slotVars);
+        QVSaveFile::loadSlot(records, slot, time, info, slotVars);
     }
     QVSaveFile::VarMap common;
     global.collectStored(common, QVVarEntry::kStorageCommon);
-    file.saveLoadGlobals(false, common);
+    QVSaveFile::loadGlobals(records, common);
     std::string text;
     for (const auto& [name, entry] : slotVars) text = entry->valueText();
     for (const auto& [name, entry] : common) text = entry->valueText();

@@ -77,7 +77,7 @@ std::string QVSaveFile::buildKey(const QVGameDefinition& definition) {
     return key;
 }
 
-bool QVSaveFile::read(QVObjectList& list) const {
+bool QVSaveFile::readRecords(QVObjectList& list) const {
     QVFileHeader header;
     if (!list.serializePath(false, path_.c_str(), QVSaveData::create, &header,
                             reinterpret_cast<const uint8_t*>(key_.data()),
@@ -87,7 +87,7 @@ bool QVSaveFile::read(QVObjectList& list) const {
 }
 
 void QVSaveFile::readOrFresh(QVObjectList& list) const {
-    if (read(list) && list.items().size() == static_cast<size_t>(kRecords)) {
+    if (readRecords(list) && list.items().size() == static_cast<size_t>(kRecords)) {
         bool all = true;
         for (int i = 0; i < kRecords; ++i) all = all && recordAt(list, i);
         if (all) return;
@@ -134,7 +134,12 @@ bool QVSaveFile::saveLoadSlot(bool save, int slot, QVSlotTime& time, QVSlotInfo&
         serializeVariables(true, *record, variables);
         return write(list);
     }
-    if (!read(list)) return false;
+    return readRecords(list) && loadSlot(list, slot, time, info, variables);
+}
+
+bool QVSaveFile::loadSlot(QVObjectList& list, int slot, QVSlotTime& time, QVSlotInfo& info,
+                          const VarMap& variables) {
+    if (slot < 1 || slot > kSlots) return false;
     QVSaveData* record = recordAt(list, slot);
     if (!record) return false;
     getTime(*record, time);
@@ -165,7 +170,10 @@ bool QVSaveFile::saveLoadGlobals(bool save, const VarMap& variables) {
         serializeVariables(true, *record, variables);
         return write(list);
     }
-    if (!read(list)) return false;
+    return readRecords(list) && loadGlobals(list, variables);
+}
+
+bool QVSaveFile::loadGlobals(QVObjectList& list, const VarMap& variables) {
     QVSaveData* record = recordAt(list, 0);
     if (!record) return false;
     serializeVariables(false, *record, variables);
@@ -175,14 +183,19 @@ bool QVSaveFile::saveLoadGlobals(bool save, const VarMap& variables) {
 bool QVSaveFile::readSlotInfo(std::array<QVSlotTime, 3>& times,
                               std::array<std::string, 3>& titles) {
     QVObjectList list;
-    if (!read(list)) return false;
+    if (!readRecords(list)) return false;
+    listSlots(list, times, titles);
+    return true;
+}
+
+void QVSaveFile::listSlots(QVObjectList& list, std::array<QVSlotTime, 3>& times,
+                           std::array<std::string, 3>& titles) {
     for (int slot = 1; slot <= kSlots; ++slot) {
         QVSaveData* record = recordAt(list, slot);
         if (!record) continue;
         getTime(*record, times[static_cast<size_t>(slot - 1)]);
         record->getString(QVSaveData::kTitle, titles[static_cast<size_t>(slot - 1)]);
     }
-    return true;
 }
 
 std::string QVSaveFile::listToBinary(const std::vector<std::string>& items) {

@@ -55,6 +55,18 @@ public:
     bool saveLoadGlobals(bool save, const VarMap& variables);
     bool readSlotInfo(std::array<QVSlotTime, 3>& times, std::array<std::string, 3>& titles);
 
+    // A load is a reading of the file's records and then the taking of one
+    // record's values; these are the two halves, so that one reading can serve
+    // several loads. False when the file does not read.
+    bool readRecords(QVObjectList& records) const;
+    // The loads of saveLoadSlot, saveLoadGlobals and readSlotInfo from records
+    // that readRecords gave, which they leave as they are.
+    static bool loadSlot(QVObjectList& records, int slot, QVSlotTime& time, QVSlotInfo& info,
+                         const VarMap& variables);
+    static bool loadGlobals(QVObjectList& records, const VarMap& variables);
+    static void listSlots(QVObjectList& records, std::array<QVSlotTime, 3>& times,
+                          std::array<std::string, 3>& titles);
+
     static bool serializeVariables(bool write, QVSaveData& record, const VarMap& variables);
     static std::string slotLabel(const QVSlotTime& time, const std::string& title);
     static std::string listToBinary(const std::vector<std::string>& items);
@@ -67,7 +79,6 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    bool read(QVObjectList& list) const;
     // The file's records, or four fresh ones when it does not read.
     void readOrFresh(QVObjectList& list) const;
     bool write(QVObjectList& list) const;

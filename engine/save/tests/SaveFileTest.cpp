@@ -327,6 +327,91 @@ TEST_F(SaveFileTest, SlotsOutsideOneToThreeAreRefused) {
     EXPECT_FALSE(plat::fs::exists(dir.file("qvs_usr.dat")));
 }
 
+// Loads from one reading of the records give what a reading per load gives,
+// and leave the records for the loads after them.
+TEST_F(SaveFileTest, OneReadingServesEveryLoad) {
+    ASSERT_TRUE(runVar(global, "DefStrage", "$num", "0"));
+    ASSERT_TRUE(runVar(global, "DefStrage", "$text", "none"));
+    ASSERT_TRUE(runVar(global, "CommonDefStrage", "$common", "0"));
+    for (int slot : {1, 3}) {
+        ASSERT_TRUE(runVar(global, "Set", "$num", fromInt(10 * slot).c_str()));
+        ASSERT_TRUE(runVar(global, "Set", "$text", slot == 1 ? "first" : "third"));
+        QVSlotTime time{1, 0};
+        QVSlotInfo info;
+        info.label = "label" + fromInt(slot);
+        info.picture = {"bg" + fromInt(slot) + ".bmp", "", "c.bmp"};
+        info.x = {0, 0, slot};
+        ASSERT_TRUE(file().saveLoadSlot(true, slot, time, info, stored(QVVarEntry::kStorageSlot)));
+    }
+    ASSERT_TRUE(runVar(global, "Set", "$common", "7"));
+    ASSERT_TRUE(file().saveLoadGlobals(true, stored(QVVarEntry::kStorageCommon)));
+
+    // Every load, what it answered and what it gave, as one line each.
+    auto loadAll = [&](auto&& slotInfo, auto&& loadSlot, auto&& loadGlobals) {
+        std::vector<std::string> out;
+        std::array<QVSlotTime, 3> times;
+        std::array<std::string, 3> titles;
+        out.push_back(slotInfo(times, titles) ? "listed" : "not listed");
+        for (size_t i = 0; i < 3; ++i)
+            out.push_back(fromInt(static_cast<int>(times[i].used)) + " " + titles[i]);
+        for (int slot = 0; slot <= 4; ++slot) {
+            EXPECT_TRUE(runVar(global, "Set", "$num", "-1"));
+            EXPECT_TRUE(runVar(global, "Set", "$text", "none"));
+            QVSlotTime time;
+            QVSlotInfo info;
+            const bool ok = loadSlot(slot, time, info);
+            out.push_back(fromInt(slot) + (ok ? " loaded " : " refused ") +
+                          fromInt(static_cast<int>(time.used)) + " " + info.label + " " +
+                          info.picture[0] + " " + fromInt(info.x[2]) + " " + show("$num") + " " +
+                          show("$text"));
+        }
+        EXPECT_TRUE(runVar(global, "Set", "$common", "-1"));
+        const bool common = loadGlobals();
+        out.push_back((common ? "common " : "no common ") + show("$common"));
+        return out;
+    };
+    auto fromFile = [&]() {
+        return loadAll(
+            [&](auto& times, auto& titles) { return file().readSlotInfo(times, titles); },
+            [&](int slot, QVSlotTime& time, QVSlotInfo& info) {
+                return file().saveLoadSlot(false, slot, time, info,
+                                           stored(QVVarEntry::kStorageSlot));
+            },
+            [&] { return file().saveLoadGlobals(false, stored(QVVarEntry::kStorageCommon)); });
+    };
+    auto fromOneReading = [&](bool& read) {
+        QVObjectList records;
+        read = file().readRecords(records);
+        return loadAll(
+            [&](auto& times, auto& titles) {
+                QVSaveFile::listSlots(records, times, titles);
+                return read;
+            },
+            [&](int slot, QVSlotTime& time, QVSlotInfo& info) {
+                return QVSaveFile::loadSlot(records, slot, time, info,
+                                            stored(QVVarEntry::kStorageSlot));
+            },
+            [&] { return QVSaveFile::loadGlobals(records, stored(QVVarEntry::kStorageCommon)); });
+    };
+    const std::vector<std::string> separate = fromFile();
+    EXPECT_EQ(separate,
+              (std::vector<std::string>{
+                  "listed", "1 ", "0 ", "1 ", "0 refused 0   0 -1 none",
+                  "1 loaded 1 label1 bg1.bmp 1 10 first", "2 loaded 0   0 -1 none",
+                  "3 loaded 1 label3 bg3.bmp 3 30 third", "4 refused 0   0 -1 none", "common 7"}));
+    bool read = false;
+    EXPECT_EQ(fromOneReading(read), separate);
+    EXPECT_TRUE(read);
+
+    // No file: nothing reads, and nothing loads from the empty records.
+    ASSERT_TRUE(plat::fs::removeFile(dir.file("qvs_usr.dat")));
+    const std::vector<std::string> none = fromFile();
+    EXPECT_EQ(none.front(), "not listed");
+    EXPECT_EQ(none.back(), "no common -1");
+    EXPECT_EQ(fromOneReading(read), none);
+    EXPECT_FALSE(read);
+}
+
 TEST_F(SaveFileTest, RecordsWithBadCountsOrUnknownNamesLoadWhatTheyCan) {
     ASSERT_TRUE(runVar(global, "CommonDefStrage", "$known", "old"));
     struct Case {
