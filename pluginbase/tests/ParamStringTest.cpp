@@ -75,6 +75,8 @@ TEST(ParseParamString, JudgesTheTokenAsItsQuotesLeaveIt) {
         {"1\"2\";\"-\"3;\"\"7", {"int 12", "int -3", "int 7"}},
         {"a\"|\"b;\"|\"", {"list 'a' 'b'", "list '' ''"}},
         {"|;||", {"list '' ''", "list '' '' ''"}},
+        // A "|" before a double-byte character, and none beside one.
+        {"x|ポ;xポ;ポx|", {"list 'x' 'ポ'", "str 'xポ'", "list 'ポx' ''"}},
         // A lead byte and "|" joined once the quotes are dropped read as ポ.
         {"\x83\"\"|;x", {"str '\x83|'", "str 'x'"}},
         // A duplicate pair becomes the preferred one, in a string and in a list item.
