@@ -14,21 +14,79 @@
 
 namespace {
 
-TEST(DbgScript, SplitsAtLineFeedsWithoutTheCarriageReturnsOfCrlf) {
+// A string of every byte of a literal, zero bytes too.
+template <size_t N>
+std::string bytes(const char (&s)[N]) {
+    return std::string(s, N - 1);
+}
+
+// What the listing shows of a script: each line as drawn (tabs expanded), the
+// line where its statement begins and whether it begins one. A carriage return
+// before a line feed is the break's; one inside a line is the line's...
+TEST(DbgScript, ListsEachLineAsTheWindowShowsIt) {
+    struct Line {
+        std::string shown;
+        int start;
+        bool statement;
+    };
     struct Case {
-        const char* text;
-        std::vector<std::string> lines;
+        const char* name;
+        std::string text;
+        std::vector<Line> lines;
     } cases[] = {
-        {"@LABEL LabelID=a\r\nHello\r\n", {"@LABEL LabelID=a", "Hello"}},
-        {"@LABEL LabelID=a\nHello", {"@LABEL LabelID=a", "Hello"}},
-        {"a\r\n\r\nb", {"a", "", "b"}},
-        // A carriage return inside a line is the line's.
-        {"a\rb\n", {"a\rb"}},
-        {"", {""}},
+        {"line feeds", "@LABEL LabelID=a\nHello\n", {{"@LABEL LabelID=a", 0, true}, {"Hello", 1, false}}},
+        {"crlf and an empty line", "a\r\n\r\nb", {{"a", 0, false}, {"", 1, false}, {"b", 2, false}}},
+        {"a lone carriage return", "a\rb\n", {{"a\rb", 0, false}}},
+        // ... and so is one that ends the text.
+        {"a carriage return last", "a\r", {{"a", 0, false}}},
+        {"a carriage return before a lone one", "a\r\r\nb", {{"a\r", 0, false}, {"b", 1, false}}},
+        {"nothing", "", {{"", 0, false}}},
+        {"one line feed", "\n", {{"", 0, false}}},
+        {"one crlf", "\r\n", {{"", 0, false}}},
+        {"two line feeds", "\n\n", {{"", 0, false}, {"", 1, false}}},
+        {"a last line without its end", "x\ny", {{"x", 0, false}, {"y", 1, false}}},
+        {"blanks and tabs at both ends",
+         " \t@SEL SelCount=2,\\ \t\r\n\t \r\n  # note\n\tSel01Caption=a\t\n@X \\ # c\nnext\n",
+         {{"    @SEL SelCount=2,\\   ", 0, true},
+          {"     ", 0, false},
+          {"  # note", 0, false},
+          {"    Sel01Caption=a  ", 0, false},
+          // A blank between the "\\" and its comment ends the statement.
+          {"@X \\ # c", 4, true},
+          {"next", 5, false}}},
+        {"continued through a comment", "@A \\## c\nb\n", {{"@A \\## c", 0, true}, {"b", 0, false}}},
+        {"cp932 lines",
+         "\x82\xA0\t\x82\xA2\r\n\x83\x5C\n@\x83\x5C\\\n\t\x83\x5C\n\x82\xA0\x82\xA0\t#\\",
+         {{"\x82\xA0  \x82\xA2", 0, false},
+          // The trail byte of the kana is no continuation.
+          {"\x83\x5C", 1, false},
+          {"@\x83\x5C\\", 2, true},
+          {"    \x83\x5C", 2, false},
+          {"\x82\xA0\x82\xA0    #\\", 4, false}}},
+        {"invalid bytes",
+         bytes("\x82\tx\n\xFF\t\x80\n\x82\na\0b\t\n\0\n \0@\\\nz\x82"),
+         {// A lead byte takes the byte after it, a tab too, as its pair.
+          {"\x82\tx", 0, false},
+          {"\xFF   \x80", 1, false},
+          {"\x82", 2, false},
+          // The text of a line ends at a zero byte; the line is drawn whole.
+          {bytes("a\0b "), 3, false},
+          {bytes("\0"), 4, false},
+          // Blank: what follows its zero byte is no statement and no continuation.
+          {bytes(" \0@\\"), 5, false},
+          {"z\x82", 6, false}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(QVDbgScript(c.text).lines(), c.lines);
+        SCOPED_TRACE(c.name);
+        const QVDbgScript script(c.text);
+        ASSERT_EQ(script.count(), static_cast<int>(c.lines.size()));
+        for (int i = 0; i < script.count(); ++i) {
+            SCOPED_TRACE(i);
+            const Line& want = c.lines[static_cast<size_t>(i)];
+            EXPECT_EQ(QVDbgScript::expandTabs(script.lines()[static_cast<size_t>(i)]), want.shown);
+            EXPECT_EQ(script.statementStart(i), want.start);
+            EXPECT_EQ(script.beginsStatement(i), want.statement);
+        }
     }
 }
 
