@@ -199,7 +199,8 @@ TEST(TextCp932, FindHighOrFindsTheFirstHighOrSetByte) {
                 return i;
         return std::string_view::npos;
     };
-    for (const std::string_view set : {";\"", "\t", ""}) {
+    for (const std::string_view set : {std::string_view(";\""), std::string_view("\t"),
+                                       std::string_view(), std::string_view("\0;", 2)}) {
         std::string marks = "\x80\xFF\x7F" + std::string(1, '\0') + "\x01x";
         for (const char c : set) {
             marks += c;
