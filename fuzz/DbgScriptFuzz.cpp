@@ -9,12 +9,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) return 0;
     const QVDbgScript script(std::string(reinterpret_cast<const char*>(data), size));
+    std::string room;
     for (int i = 0; i < script.count(); ++i) {
         const int start = script.statementStart(i);
         if (start < 0 || start > i) __builtin_trap();
         script.beginsStatement(start);
         script.breakLineOf(i + 1);
-        QVDbgScript::expandTabs(script.lines()[static_cast<size_t>(i)]);
+        QVDbgScript::expandTabs(script.line(i), room);
     }
     return 0;
 }

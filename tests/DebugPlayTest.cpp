@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/debug/QVGameDbgThread.h"
@@ -140,9 +141,11 @@ TEST_F(DebugSessionTest, TheDebuggerShowsTheScriptStopsAtABreakpointAndSteps) {
           "  $A=1\r\n"                 // 3
           "@VAR VarMode=Def,$B=2\r\n"  // 4
           "Second page.\r\n");         // 5
-    const std::vector<std::string> lines = {"First page.", "@VAR VarMode=Def,\\", "  $A=1",
-                                            "@VAR VarMode=Def,$B=2", "Second page."};
-    EXPECT_EQ(dbg().script().lines(), lines);
+    const std::vector<std::string_view> lines = {"First page.", "@VAR VarMode=Def,\\", "  $A=1",
+                                                 "@VAR VarMode=Def,$B=2", "Second page."};
+    std::vector<std::string_view> listed;
+    for (int i = 0; i < dbg().script().count(); ++i) listed.push_back(dbg().script().line(i));
+    EXPECT_EQ(listed, lines);
     EXPECT_EQ(plat::getWindowText(dbg().handle()), "Quavel Debug Window");
     EXPECT_TRUE(plat::isWindowVisible(dbg().handle()));
     EXPECT_EQ(page(), "First page.");

@@ -1,28 +1,37 @@
 #include "engine/debug/QVDbgScript.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "platform/text/Cp932.h"
 
 namespace {
 
-constexpr const char* kBlankTab = " \t";
+constexpr bool isBlankOrTab(char c) {
+    return (c == ' ') | (c == '\t');
+}
 
-}  // namespace
+struct Shape {
+    bool blank;      // empty, blanks and tabs, or a comment
+    bool statement;  // begins with "@"
+    bool continues;  // ends with "\" before its comment
+};
 
-// What the script reader makes of a line: the line trimmed of blanks and tabs,
-// and with its comment cut at the last run of "#". Worked on the bytes, as a
-// conversion to wide text would give it: blanks, tabs and "#" lie below every
-// trail byte and "@" is no lead byte, so each such byte is that character; the
-// final "\" is looked at as a character, since it can be a trail byte.
-QVDbgScript::Shape QVDbgScript::shapeOf(const std::string& line) {
-    // Text ends at a zero byte, as it does for the reader.
-    const std::string_view s(line.c_str());
-    if (s.empty()) return {line.empty(), false, false};
-    const size_t first = s.find_first_not_of(kBlankTab);
-    if (first == std::string_view::npos) return {true, false, false};
-    std::string_view t = s.substr(first, s.find_last_not_of(kBlankTab) - first + 1);
+// What the script reader makes of a line whose text (up to its first zero
+// byte, where text ends for the reader) is text: the text trimmed of blanks
+// and tabs, and with its comment cut at the last run of "#". Worked on the
+// bytes, as a conversion to wide text would give it: blanks, tabs and "#" lie
+// below every trail byte and "@" is no lead byte, so each such byte is that
+// character; the final "\" is looked at as a character, since it can be a
+// trail byte.
+Shape shapeOf(std::string_view text) {
+    size_t first = 0;
+    while (first < text.size() && isBlankOrTab(text[first])) ++first;
+    if (first == text.size()) return {true, false, false};
+    size_t end = text.size();
+    while (isBlankOrTab(text[end - 1])) --end;
+    std::string_view t = text.substr(first, end - first);
     Shape shape{t[0] == '#', t[0] == '@', false};
     if (!shape.blank) {
         if (size_t cut = plat::text::findLastByte(t, '#'); cut != std::string_view::npos) {
@@ -34,86 +43,83 @@ QVDbgScript::Shape QVDbgScript::shapeOf(const std::string& line) {
     return shape;
 }
 
-QVDbgScript::QVDbgScript(const std::string& text) {
-    size_t breaks = 0;
-    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) ++breaks;
-    lines_.reserve(breaks + 1);
-    shapes_.reserve(breaks + 1);
-    starts_.reserve(breaks + 1);
-    int above = -1;  // the nearest line above that is neither blank nor a comment
-    for (size_t start = 0; start <= text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const size_t stop = end > start && text[end - 1] == '\r' ? end - 1 : end;
-        lines_.emplace_back(text, start, stop - start);
-        const Shape shape = shapeOf(lines_.back());
-        const int i = static_cast<int>(shapes_.size());
-        const bool joined = above >= 0 && shapes_[static_cast<size_t>(above)].continues;
-        starts_.push_back(joined ? starts_[static_cast<size_t>(above)] : i);
-        shapes_.push_back(shape);
-        if (!shape.blank) above = i;
-        start = end + 1;
+// The line expanded from at, its first tab or high byte, on, in room. Kept
+// apart from the look for that byte, which is all that most lines need.
+[[gnu::noinline]] std::string_view expandFrom(std::string_view line, size_t at, std::string& room,
+                                              size_t width) {
+    // No byte takes more columns than a tab: room is made that large, written
+    // through and cut to what was written.
+    room.resize(at + (line.size() - at) * width);
+    char* const begin = room.data();
+    std::copy_n(line.data(), at, begin);
+    char* out = begin + at;
+    size_t column = at;
+    for (size_t i = at; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c == '\t') {
+            const size_t pad = width - column % width;
+            std::memset(out, ' ', pad);
+            out += pad;
+            column += pad;
+        } else if (plat::text::isLeadByte(c) && i + 1 < line.size()) {
+            out[0] = line[i];
+            out[1] = line[++i];
+            out += 2;
+            column += 2;
+        } else {
+            *out++ = line[i];
+            ++column;
+        }
     }
-    // The final line feed ends the last line; it does not start another.
-    if (lines_.size() > 1 && lines_.back().empty()) {
-        lines_.pop_back();
-        shapes_.pop_back();
-        starts_.pop_back();
-    }
-}
-
-bool QVDbgScript::continues(int index) const {
-    return index >= 0 && index < count() && shapes_[static_cast<size_t>(index)].continues;
-}
-
-bool QVDbgScript::beginsStatement(int index) const {
-    return index >= 0 && index < count() && shapes_[static_cast<size_t>(index)].statement;
-}
-
-int QVDbgScript::statementStart(int index) const {
-    return index >= 0 && index < count() ? starts_[static_cast<size_t>(index)] : -1;
-}
-
-int QVDbgScript::breakLineOf(int line) const {
-    const int start = statementStart(line - 1);
-    return start < 0 ? line : start + 1;
-}
-
-namespace {
-
-// Where the next tab or high byte lies, or the end.
-size_t nextTabOrHigh(const std::string& line, size_t from) {
-    return std::min(plat::text::findHighOr(line, "\t", from), line.size());
+    room.resize(static_cast<size_t>(out - begin));
+    return room;
 }
 
 }  // namespace
 
-std::string QVDbgScript::expandTabs(const std::string& line, int width) {
-    size_t i = nextTabOrHigh(line, 0);
-    if (i == line.size()) return line;  // most lines: nothing to expand
-    std::string out(line, 0, i);
-    int column = static_cast<int>(i);
-    while (i < line.size()) {
-        const unsigned char c = static_cast<unsigned char>(line[i]);
-        if (c == '\t') {
-            const int pad = width - column % width;
-            out.append(static_cast<size_t>(pad), ' ');
-            column += pad;
-            ++i;
-        } else if (plat::text::isLeadByte(c) && i + 1 < line.size()) {
-            out.append(line, i, 2);
-            column += 2;
-            i += 2;
-        } else {
-            out += line[i++];
-            ++column;
+// Each line is a view into the text, read as it is found.
+QVDbgScript::QVDbgScript(std::string text) : text_(std::move(text)) {
+    const char* const all = text_.data();
+    const size_t size = text_.size();
+    // The line feeds are counted first, so that one block takes all the lines
+    // without growing: cheaper than the copies and fresh memory of growing it.
+    const char* const past = all + size;
+    size_t feeds = 0;
+    for (const char* at = all;
+         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(past - at))));
+         ++at)
+        ++feeds;
+    lines_.reserve(feeds + 1);
+    // The first zero byte at or after the line in hand: looked for again only
+    // once a line has passed it.
+    size_t zero = text_.find('\0');
+    // The nearest line above that is neither blank nor a comment: where its
+    // statement begins and whether the next one joins it.
+    int aboveStart = 0;
+    bool aboveContinues = false;
+    for (size_t start = 0; start <= size;) {
+        const void* feed = std::memchr(all + start, '\n', size - start);
+        const size_t end = feed ? static_cast<size_t>(static_cast<const char*>(feed) - all) : size;
+        const size_t stop = end > start && all[end - 1] == '\r' ? end - 1 : end;
+        if (zero < start) zero = text_.find('\0', start);
+        // An empty line is blank; one whose text ends at its first byte, a
+        // zero byte, is not.
+        Shape shape{stop == start, false, false};
+        if (zero > start) shape = shapeOf({all + start, std::min(zero, stop) - start});
+        const int first = aboveContinues ? aboveStart : count();
+        lines_.push_back({{all + start, stop - start}, first, shape.statement, shape.continues});
+        if (!shape.blank) {
+            aboveStart = first;
+            aboveContinues = shape.continues;
         }
-        // The run of single-byte characters other than the tab up to the next
-        // tab or high byte, copied whole.
-        const size_t run = nextTabOrHigh(line, i);
-        out.append(line, i, run - i);
-        column += static_cast<int>(run - i);
-        i = run;
+        start = end + 1;
     }
-    return out;
+    // The final line feed ends the last line; it does not start another.
+    if (lines_.size() > 1 && lines_.back().text.empty()) lines_.pop_back();
+}
+
+std::string_view QVDbgScript::expandTabs(std::string_view line, std::string& room, int width) {
+    const size_t at = plat::text::findHighOr(line, "\t");
+    if (at >= line.size()) return line;  // most lines: nothing to expand
+    return expandFrom(line, at, room, width > 1 ? static_cast<size_t>(width) : 1);
 }

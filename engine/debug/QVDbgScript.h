@@ -2,43 +2,58 @@
 // The script text a game compiled for debugging carries, as the debug window
 // lists it: one entry per physical line, and where each statement begins.
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QVDbgScript {
 public:
-    // Splits at line feeds. A carriage return before a line feed belongs to
-    // the line break, not to the line, so a CRLF script lists as it reads.
-    explicit QVDbgScript(const std::string& text);
+    // Keeps the text and splits it at line feeds. A carriage return before a
+    // line feed (or at the end of the text) belongs to the line break, not to
+    // the line, so a CRLF script lists as it reads.
+    explicit QVDbgScript(std::string text);
+    // The lines are views into the text it keeps.
+    QVDbgScript(const QVDbgScript&) = delete;
+    QVDbgScript& operator=(const QVDbgScript&) = delete;
 
-    const std::vector<std::string>& lines() const { return lines_; }
     int count() const { return static_cast<int>(lines_.size()); }
-    // The 0-based line where the statement that index belongs to begins:
-    // the reader joins a line that ends with "\" to the next one (blank and
-    // comment lines between them are passed over), so from index up while
-    // the line before ends with "\".
-    int statementStart(int index) const;
+    // The line at index (0-based), a view into the text; empty for no line.
+    std::string_view line(int index) const {
+        return has(index) ? at(index).text : std::string_view();
+    }
+    // The 0-based line where the statement that index belongs to begins (-1
+    // for no line): the reader joins a line that ends with "\" to the next
+    // one (blank and comment lines between them are passed over), so from
+    // index up while the line before ends with "\".
+    int statementStart(int index) const { return has(index) ? at(index).start : -1; }
     // True when the line, trimmed of blanks and tabs, begins with "@".
-    bool beginsStatement(int index) const;
+    bool beginsStatement(int index) const { return has(index) && at(index).statement; }
     // True when the line (comments cut off) ends with the continuation "\".
-    bool continues(int index) const;
+    bool continues(int index) const { return has(index) && at(index).continues; }
     // The 1-based line number a breakpoint of the statement whose last line
     // is line (1-based, as the engine reports it) is kept under: the number
     // of its first line.
-    int breakLineOf(int line) const;
-    // Tabs expanded to the next multiple of width columns; a double-byte
-    // character takes two columns.
-    static std::string expandTabs(const std::string& line, int width = 4);
+    int breakLineOf(int line) const {
+        const int start = statementStart(line - 1);
+        return start < 0 ? line : start + 1;
+    }
+    // The line with its tabs expanded to the next multiple of width columns
+    // (1 at least); a double-byte character takes two columns. Most lines
+    // have nothing to expand and are given back as they are; any other is
+    // written into room (what it held is replaced), which a caller keeps for
+    // line after line.
+    static std::string_view expandTabs(std::string_view line, std::string& room, int width = 4);
 
 private:
-    struct Shape {
-        bool blank;      // empty, blanks and tabs, or a comment
+    // Each line as read once: a breakpoint check runs before every statement.
+    struct Line {
+        std::string_view text;
+        int start;       // the line its statement begins at
         bool statement;  // begins with "@"
         bool continues;  // ends with "\" before its comment
     };
-    static Shape shapeOf(const std::string& line);
+    bool has(int index) const { return index >= 0 && index < count(); }
+    const Line& at(int index) const { return lines_[static_cast<size_t>(index)]; }
 
-    std::vector<std::string> lines_;
-    // Worked out once: a breakpoint check runs before every statement.
-    std::vector<int> starts_;
-    std::vector<Shape> shapes_;
+    std::string text_;
+    std::vector<Line> lines_;  // one block for all of them
 };

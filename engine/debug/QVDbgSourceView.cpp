@@ -14,6 +14,14 @@ constexpr int kLinesAbove = 5;
 
 }  // namespace
 
+int QVDbgSourceView::lineCount() const {
+    return script_.count();
+}
+
+std::string_view QVDbgSourceView::lineText(int index) const {
+    return script_.line(index);
+}
+
 int QVDbgSourceView::maxTopLine() const {
     return QVTextView::maxTopLine() + kLinesAbove;
 }
@@ -26,7 +34,7 @@ void QVDbgSourceView::setCurrentLine(int line) {
 void QVDbgSourceView::paint(plat::DeviceContext& dc) {
     QVTextView::paint(dc);
     const int spacing = lineSpacing();
-    const int count = std::min(lineCount(), script_.count());
+    const int count = lineCount();
     if (currentLine_ > 0 && currentLine_ <= count) {
         // A continued statement is red over all its lines.
         int index = currentLine_ - 1;

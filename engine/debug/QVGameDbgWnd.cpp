@@ -60,7 +60,7 @@ int QVGameDbgWnd::onCreate(const plat::WindowParams& params) {
     hide_.setCaption("Hide");
 
     QVTextView::FontSpec font;
-    if (!listing_.create(handle(), {2, 30, 480, 450}, kListingId, &script_.lines(), font))
+    if (!listing_.create(handle(), {2, 30, 480, 450}, kListingId, font))
         return -1;
 
     plat::WindowParams lp;

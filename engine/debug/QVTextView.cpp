@@ -26,8 +26,7 @@ QVTextView::~QVTextView() {
 }
 
 bool QVTextView::create(plat::HWND parent, const plat::Rect& rect, uint32_t id,
-                        const std::vector<std::string>* lines, const FontSpec& font) {
-    lines_ = lines;
+                        const FontSpec& font) {
     showNumbers_ = font.showNumbers;
     fontSize_ = font.size > 0 ? font.size : 10;
     font_ = plat::Font::create(fontSize_, 400, font.face);
@@ -107,7 +106,7 @@ void QVTextView::paintLine(plat::DeviceContext& dc, int index, int y, plat::Colo
         dc.drawText(plat::format("%d", index + 1), number, plat::DT_RIGHT | plat::DT_SINGLELINE);
     }
     dc.selectFont(textFont_);
-    dc.drawText(QVDbgScript::expandTabs((*lines_)[static_cast<size_t>(index)]), text,
+    dc.drawText(QVDbgScript::expandTabs(lineText(index), room_), text,
                 plat::DT_LEFT | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
     dc.selectFont(font_);
 }
@@ -116,7 +115,6 @@ void QVTextView::paint(plat::DeviceContext& dc) {
     const plat::Rect client = clientRect();
     dc.fillSolidRect(client, kWhite);
     dc.fillSolidRect({0, 0, kGreyColumn, client.bottom}, kGrey);
-    if (!lines_) return;
     dc.selectFont(font_);
     dc.setBkMode(plat::TRANSPARENT);
     for (int i = topLine_; i < lineCount(); ++i) {

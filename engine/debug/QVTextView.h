@@ -1,12 +1,12 @@
 #pragma once
 // A scrolling, read-only listing of text lines with optional line numbers in
-// a grey column at the left. The lines are the caller's and must outlive the
-// view. A click on a line tells the parent WM_QV_LINECLICK (wParam 1 in the
-// number column, 2 on the text; lParam the 0-based line).
+// a grey column at the left; a subclass gives the lines. A click on a line
+// tells the parent WM_QV_LINECLICK (wParam 1 in the number column, 2 on the
+// text; lParam the 0-based line).
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Font.h"
@@ -31,8 +31,11 @@ public:
     QVTextView() = default;
     ~QVTextView() override;
 
-    bool create(plat::HWND parent, const plat::Rect& rect, uint32_t id,
-                const std::vector<std::string>* lines, const FontSpec& font);
+    bool create(plat::HWND parent, const plat::Rect& rect, uint32_t id, const FontSpec& font);
+
+    // The lines listed: how many, and each (0-based) as its bytes stand.
+    virtual int lineCount() const = 0;
+    virtual std::string_view lineText(int index) const = 0;
 
     // Sets the scroll bar for the lines and repaints.
     virtual void draw();
@@ -46,7 +49,6 @@ public:
 
     int topLine() const { return topLine_; }
     void setTopLine(int line);
-    int lineCount() const { return lines_ ? static_cast<int>(lines_->size()) : 0; }
     // The top of a visible line's row in client coordinates; -1 when it is
     // not shown.
     int rowTop(int index) const;
@@ -62,12 +64,11 @@ protected:
     virtual void paint(plat::DeviceContext& dc);
     // One line's number and text at row top y in colour.
     void paintLine(plat::DeviceContext& dc, int index, int y, plat::ColorRef colour, bool clearRow);
-    const std::vector<std::string>& lines() const { return *lines_; }
     int fontSize() const { return fontSize_; }
     bool showsNumbers() const { return showNumbers_; }
 
 private:
-    const std::vector<std::string>* lines_ = nullptr;
+    std::string room_;                      // a line with its tabs expanded, as drawn
     std::shared_ptr<plat::Font> font_;      // numbers and marks
     std::shared_ptr<plat::Font> textFont_;  // the script's text
     int topLine_ = 0;

@@ -20,9 +20,16 @@ std::string bytes(const char (&s)[N]) {
     return std::string(s, N - 1);
 }
 
+// A line as the listing draws it.
+std::string shown(std::string_view line) {
+    std::string room;
+    return std::string(QVDbgScript::expandTabs(line, room));
+}
+
 // What the listing shows of a script: each line as drawn (tabs expanded), the
 // line where its statement begins and whether it begins one. A carriage return
-// before a line feed is the break's; one inside a line is the line's...
+// before a line feed or at the end of the text is the break's; one inside a
+// line is the line's.
 TEST(DbgScript, ListsEachLineAsTheWindowShowsIt) {
     struct Line {
         std::string shown;
@@ -34,11 +41,15 @@ TEST(DbgScript, ListsEachLineAsTheWindowShowsIt) {
         std::string text;
         std::vector<Line> lines;
     } cases[] = {
-        {"line feeds", "@LABEL LabelID=a\nHello\n", {{"@LABEL LabelID=a", 0, true}, {"Hello", 1, false}}},
-        {"crlf and an empty line", "a\r\n\r\nb", {{"a", 0, false}, {"", 1, false}, {"b", 2, false}}},
+        {"line feeds",
+         "@LABEL LabelID=a\nHello\n",
+         {{"@LABEL LabelID=a", 0, true}, {"Hello", 1, false}}},
+        {"crlf and an empty line",
+         "a\r\n\r\nb",
+         {{"a", 0, false}, {"", 1, false}, {"b", 2, false}}},
         {"a lone carriage return", "a\rb\n", {{"a\rb", 0, false}}},
-        // ... and so is one that ends the text.
         {"a carriage return last", "a\r", {{"a", 0, false}}},
+        {"a carriage return after the last line feed", "a\n\r", {{"a", 0, false}}},
         {"a carriage return before a lone one", "a\r\r\nb", {{"a\r", 0, false}, {"b", 1, false}}},
         {"nothing", "", {{"", 0, false}}},
         {"one line feed", "\n", {{"", 0, false}}},
@@ -54,7 +65,9 @@ TEST(DbgScript, ListsEachLineAsTheWindowShowsIt) {
           // A blank between the "\\" and its comment ends the statement.
           {"@X \\ # c", 4, true},
           {"next", 5, false}}},
-        {"continued through a comment", "@A \\## c\nb\n", {{"@A \\## c", 0, true}, {"b", 0, false}}},
+        {"continued through a comment",
+         "@A \\## c\nb\n",
+         {{"@A \\## c", 0, true}, {"b", 0, false}}},
         {"cp932 lines",
          "\x82\xA0\t\x82\xA2\r\n\x83\x5C\n@\x83\x5C\\\n\t\x83\x5C\n\x82\xA0\x82\xA0\t#\\",
          {{"\x82\xA0  \x82\xA2", 0, false},
@@ -83,7 +96,7 @@ TEST(DbgScript, ListsEachLineAsTheWindowShowsIt) {
         for (int i = 0; i < script.count(); ++i) {
             SCOPED_TRACE(i);
             const Line& want = c.lines[static_cast<size_t>(i)];
-            EXPECT_EQ(QVDbgScript::expandTabs(script.lines()[static_cast<size_t>(i)]), want.shown);
+            EXPECT_EQ(shown(script.line(i)), want.shown);
             EXPECT_EQ(script.statementStart(i), want.start);
             EXPECT_EQ(script.beginsStatement(i), want.statement);
         }
@@ -117,11 +130,15 @@ TEST(DbgScript, EveryLineOfAContinuedStatementBelongsToItsAtLine) {
 }
 
 TEST(DbgScript, TabsStopEveryFourColumns) {
-    EXPECT_EQ(QVDbgScript::expandTabs("\tx"), "    x");
-    EXPECT_EQ(QVDbgScript::expandTabs("ab\tx"), "ab  x");
+    EXPECT_EQ(shown("\tx"), "    x");
+    EXPECT_EQ(shown("ab\tx"), "ab  x");
     // A double-byte character is two columns wide.
-    EXPECT_EQ(QVDbgScript::expandTabs("あ\tx"), "あ  x");
-    EXPECT_EQ(QVDbgScript::expandTabs("abcd\t"), "abcd    ");
+    EXPECT_EQ(shown("あ\tx"), "あ  x");
+    EXPECT_EQ(shown("abcd\t"), "abcd    ");
+    // One room for line after line, a long one first: each is drawn as alone.
+    std::string room;
+    for (const char* line : {"\tlong line\twith\ttabs\tand \x82\xA0", "\tx", "plain", "\t"})
+        EXPECT_EQ(QVDbgScript::expandTabs(line, room), shown(line));
 }
 
 // The reading of a line through its wide text, and tab expansion one byte at
@@ -187,12 +204,12 @@ TEST(DbgScript, AnyBytesReadAsTheirWideText) {
     ASSERT_EQ(script.count(), static_cast<int>(probes.size() * 3));
     for (size_t n = 0; n < probes.size(); ++n) {
         const int at = static_cast<int>(n * 3) + 1;
-        const std::string& line = script.lines()[static_cast<size_t>(at)];
+        const std::string line(script.line(at));
         const WideShape want = wideShape(line);
         const int next = want.blank ? at - 1 : (want.continues ? at - 1 : at + 1);
         if (script.beginsStatement(at) != want.statement || script.continues(at) != want.continues ||
             script.statementStart(at + 1) != next ||
-            QVDbgScript::expandTabs(line) != expandByBytes(line)) {
+            shown(line) != expandByBytes(line)) {
             ADD_FAILURE() << "line " << at << " reads otherwise than its wide text";
             break;
         }
