@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (start < 0 || start > i) __builtin_trap();
         script.beginsStatement(start);
         script.breakLineOf(i + 1);
-        QVDbgScript::expandTabs(script.line(i), room);
+        script.shown(i, room);
     }
     return 0;
 }

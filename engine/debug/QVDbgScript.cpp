@@ -1,6 +1,7 @@
 #include "engine/debug/QVDbgScript.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -43,6 +44,24 @@ Shape shapeOf(std::string_view text) {
     return shape;
 }
 
+// How many line feeds the text holds, counted eight bytes at a time: a line
+// takes a few bytes, and a look for each feed would cost more than its line.
+size_t countFeeds(std::string_view text) {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kLows = 0x7F7F7F7F7F7F7F7Fu;
+    size_t feeds = 0;
+    for (size_t at = 0; at < text.size(); at += 8) {
+        // The last bytes, fewer than eight, filled up with zero bytes.
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, std::min<size_t>(8, text.size() - at));
+        const uint64_t x = word ^ (kOnes * '\n');
+        // The top bit of each byte of x that is zero, and no other (no carry
+        // crosses a byte); summed over the bytes by the multiplication.
+        const uint64_t zeros = ~(((x & kLows) + kLows) | x | kLows);
+        feeds += static_cast<size_t>(((zeros >> 7) * kOnes) >> 56);
+    }
+    return feeds;
+}
+
 // The line expanded from at, its first tab or high byte, on, in room. Kept
 // apart from the look for that byte, which is all that most lines need.
 [[gnu::noinline]] std::string_view expandFrom(std::string_view line, size_t at, std::string& room,
@@ -83,31 +102,34 @@ QVDbgScript::QVDbgScript(std::string text) : text_(std::move(text)) {
     const size_t size = text_.size();
     // The line feeds are counted first, so that one block takes all the lines
     // without growing: cheaper than the copies and fresh memory of growing it.
-    const char* const past = all + size;
-    size_t feeds = 0;
-    for (const char* at = all;
-         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(past - at))));
-         ++at)
-        ++feeds;
-    lines_.reserve(feeds + 1);
+    lines_.reserve(countFeeds(text_) + 1);
     // The first zero byte at or after the line in hand: looked for again only
     // once a line has passed it.
     size_t zero = text_.find('\0');
+    // The same for the first tab or high byte: a line before it is plain.
+    size_t special = plat::text::findHighOr(text_, "\t");
     // The nearest line above that is neither blank nor a comment: where its
     // statement begins and whether the next one joins it.
     int aboveStart = 0;
     bool aboveContinues = false;
-    for (size_t start = 0; start <= size;) {
+    for (size_t start = 0, index = 0; start <= size; ++index) {
         const void* feed = std::memchr(all + start, '\n', size - start);
         const size_t end = feed ? static_cast<size_t>(static_cast<const char*>(feed) - all) : size;
         const size_t stop = end > start && all[end - 1] == '\r' ? end - 1 : end;
-        if (zero < start) zero = text_.find('\0', start);
-        // An empty line is blank; one whose text ends at its first byte, a
-        // zero byte, is not.
-        Shape shape{stop == start, false, false};
-        if (zero > start) shape = shapeOf({all + start, std::min(zero, stop) - start});
-        const int first = aboveContinues ? aboveStart : count();
-        lines_.push_back({{all + start, stop - start}, first, shape.statement, shape.continues});
+        // An empty line (many are) is blank and plain.
+        Shape shape{true, false, false};
+        bool plain = true;
+        if (stop > start) {
+            if (zero < start) zero = text_.find('\0', start);
+            if (special < start) special = plat::text::findHighOr(text_, "\t", start);
+            // A line whose text ends at its first byte, a zero byte, is not blank.
+            shape = zero > start ? shapeOf({all + start, std::min(zero, stop) - start})
+                                 : Shape{false, false, false};
+            plain = special >= stop;
+        }
+        const int first = aboveContinues ? aboveStart : static_cast<int>(index);
+        lines_.push_back(
+            {{all + start, stop - start}, first, shape.statement, shape.continues, plain});
         if (!shape.blank) {
             aboveStart = first;
             aboveContinues = shape.continues;

@@ -36,6 +36,11 @@ public:
         const int start = statementStart(line - 1);
         return start < 0 ? line : start + 1;
     }
+    // The line at index as the listing draws it: expandTabs of it, known at
+    // once for a line with no tab and no double-byte text.
+    std::string_view shown(int index, std::string& room) const {
+        return has(index) && at(index).plain ? at(index).text : expandTabs(line(index), room);
+    }
     // The line with its tabs expanded to the next multiple of width columns
     // (1 at least); a double-byte character takes two columns. Most lines
     // have nothing to expand and are given back as they are; any other is
@@ -50,8 +55,10 @@ private:
         int start;       // the line its statement begins at
         bool statement;  // begins with "@"
         bool continues;  // ends with "\" before its comment
+        bool plain;      // no tab and no high byte: drawn as it is
     };
-    bool has(int index) const { return index >= 0 && index < count(); }
+    // One comparison: a negative index is a large unsigned one.
+    bool has(int index) const { return static_cast<size_t>(index) < lines_.size(); }
     const Line& at(int index) const { return lines_[static_cast<size_t>(index)]; }
 
     std::string text_;

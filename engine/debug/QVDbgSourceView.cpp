@@ -18,8 +18,8 @@ int QVDbgSourceView::lineCount() const {
     return script_.count();
 }
 
-std::string_view QVDbgSourceView::lineText(int index) const {
-    return script_.line(index);
+std::string_view QVDbgSourceView::lineText(int index, std::string& room) const {
+    return script_.shown(index, room);
 }
 
 int QVDbgSourceView::maxTopLine() const {

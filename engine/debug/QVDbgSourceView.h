@@ -12,7 +12,7 @@ public:
         : script_(script), state_(state) {}
 
     int lineCount() const override;
-    std::string_view lineText(int index) const override;
+    std::string_view lineText(int index, std::string& room) const override;
     int maxTopLine() const override;
     // line: 1-based, 0 for none; the listing scrolls to show it.
     void setCurrentLine(int line);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/debug/QVDbgScript.h"
 #include "foundation/QVMessages.h"
 #include "platform/gfx/TextFlags.h"
 #include "platform/text/Format.h"
@@ -106,7 +105,7 @@ void QVTextView::paintLine(plat::DeviceContext& dc, int index, int y, plat::Colo
         dc.drawText(plat::format("%d", index + 1), number, plat::DT_RIGHT | plat::DT_SINGLELINE);
     }
     dc.selectFont(textFont_);
-    dc.drawText(QVDbgScript::expandTabs(lineText(index), room_), text,
+    dc.drawText(lineText(index, room_), text,
                 plat::DT_LEFT | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
     dc.selectFont(font_);
 }

@@ -33,9 +33,10 @@ public:
 
     bool create(plat::HWND parent, const plat::Rect& rect, uint32_t id, const FontSpec& font);
 
-    // The lines listed: how many, and each (0-based) as its bytes stand.
+    // The lines listed: how many, and each (0-based) as drawn, its tabs
+    // expanded (into room, when it has any).
     virtual int lineCount() const = 0;
-    virtual std::string_view lineText(int index) const = 0;
+    virtual std::string_view lineText(int index, std::string& room) const = 0;
 
     // Sets the scroll bar for the lines and repaints.
     virtual void draw();

@@ -93,10 +93,11 @@ TEST(DbgScript, ListsEachLineAsTheWindowShowsIt) {
         SCOPED_TRACE(c.name);
         const QVDbgScript script(c.text);
         ASSERT_EQ(script.count(), static_cast<int>(c.lines.size()));
+        std::string room;
         for (int i = 0; i < script.count(); ++i) {
             SCOPED_TRACE(i);
             const Line& want = c.lines[static_cast<size_t>(i)];
-            EXPECT_EQ(shown(script.line(i)), want.shown);
+            EXPECT_EQ(script.shown(i, room), want.shown);
             EXPECT_EQ(script.statementStart(i), want.start);
             EXPECT_EQ(script.beginsStatement(i), want.statement);
         }
@@ -193,8 +194,9 @@ TEST(DbgScript, AnyBytesReadAsTheirWideText) {
         for (int b = 0; b < 256; ++b) {
             if (a == '\n' || b == '\n') continue;
             const std::string pair{static_cast<char>(a), static_cast<char>(b)};
-            for (const std::string& p : {pair, pair + "\\", " " + pair + "\\ #x", "\t" + pair + "\t#",
-                                         "\\" + pair + "\\", "@" + pair, "#" + pair + "\t"})
+            for (const std::string& p :
+                 {pair, pair + "\\", " " + pair + "\\ #x", "\t" + pair + "\t#", "\\" + pair + "\\",
+                  "@" + pair, "#" + pair + "\t"})
                 probes.push_back(p);
         }
     }
@@ -202,14 +204,15 @@ TEST(DbgScript, AnyBytesReadAsTheirWideText) {
     for (const std::string& p : probes) text += "@S\\\n" + p + "\nx\n";
     const QVDbgScript script(text);
     ASSERT_EQ(script.count(), static_cast<int>(probes.size() * 3));
+    std::string room;
     for (size_t n = 0; n < probes.size(); ++n) {
         const int at = static_cast<int>(n * 3) + 1;
         const std::string line(script.line(at));
         const WideShape want = wideShape(line);
         const int next = want.blank ? at - 1 : (want.continues ? at - 1 : at + 1);
-        if (script.beginsStatement(at) != want.statement || script.continues(at) != want.continues ||
-            script.statementStart(at + 1) != next ||
-            shown(line) != expandByBytes(line)) {
+        if (script.beginsStatement(at) != want.statement ||
+            script.continues(at) != want.continues || script.statementStart(at + 1) != next ||
+            shown(line) != expandByBytes(line) || script.shown(at, room) != expandByBytes(line)) {
             ADD_FAILURE() << "line " << at << " reads otherwise than its wide text";
             break;
         }
