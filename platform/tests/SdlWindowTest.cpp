@@ -470,10 +470,17 @@ TEST(SdlWindow, AShapedPopupShownWithoutActivationShowsTheFrameAtItsCornersAndLe
         EXPECT_EQ(screen.keys, (std::vector<uint32_t>{VK_SPACE})) << "the pop-up took the keys";
 
         const Rect r = getWindowRect(popup.handle());
-        const std::vector<uint32_t> px = screenPixels({{r.left + 2, r.top + 2},
-                                                       {r.right - 3, r.bottom - 3},
-                                                       {r.left + 60, r.top + 40},
-                                                       {r.left + 2, r.top + 40}});
+        // Looked at until it shows: a loaded display may take the shape a
+        // little after the pop-up's first picture.
+        const std::vector<uint32_t> px =
+            settledPixels(frame,
+                          [&] {
+                              return std::vector<Point>{{r.left + 2, r.top + 2},
+                                                        {r.right - 3, r.bottom - 3},
+                                                        {r.left + 60, r.top + 40},
+                                                        {r.left + 2, r.top + 40}};
+                          },
+                          {kTeal, kTeal, kRed, kRed});
         if (px.empty()) GTEST_SKIP() << "ImageMagick's import could not read the display";
         EXPECT_EQ(px[0], kTeal) << "the top-left corner shows the frame below";
         EXPECT_EQ(px[1], kTeal) << "the bottom-right corner shows the frame below";
