@@ -33,7 +33,8 @@ size_t mostTokens(std::string_view s, std::string_view separators) {
 // token reuses, so emit must copy what it keeps.
 template <class Emit>
 void splitAscii(std::string_view s, std::string_view separators, Emit&& emit) {
-    const std::string stops = "\"" + std::string(separators);
+    const std::string stopBytes = "\"" + std::string(separators);
+    const plat::text::HighOrBytes stops(stopBytes);
     std::string built;  // the token so far, once a quote or a high byte has been met
     size_t run = 0;     // where the part of the token not yet in built starts
     bool quoted = false;
@@ -56,15 +57,15 @@ void splitAscii(std::string_view s, std::string_view separators, Emit&& emit) {
         built.clear();
         joined = false;
     };
-    for (size_t at = plat::text::findHighOr(s, stops); at < s.size();) {
+    for (size_t at = stops.find(s, 0); at < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[at]);
         if (c >= 0x80) {
             plain = false;
-            at = plat::text::findHighOr(s, stops, at + plat::text::charLength(s, at));
+            at = stops.find(s, at + plat::text::charLength(s, at));
             continue;
         }
         if (c != '"' && quoted) {  // a quoted separator stays in the token
-            at = plat::text::findHighOr(s, stops, at + 1);
+            at = stops.find(s, at + 1);
             continue;
         }
         if (c == '"') {
@@ -75,7 +76,7 @@ void splitAscii(std::string_view s, std::string_view separators, Emit&& emit) {
             finish(at);
         }
         run = at + 1;
-        at = plat::text::findHighOr(s, stops, at + 1);
+        at = stops.find(s, at + 1);
     }
     finish(s.size());
 }

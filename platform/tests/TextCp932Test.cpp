@@ -199,8 +199,13 @@ TEST(TextCp932, FindHighOrFindsTheFirstHighOrSetByte) {
                 return i;
         return std::string_view::npos;
     };
-    for (const std::string_view set : {std::string_view(";\""), std::string_view("\t"),
-                                       std::string_view(), std::string_view("\0;", 2)}) {
+    // Up to three bytes the set given once looks for without findHighOr; more,
+    // with it.
+    for (const std::string_view set :
+         {std::string_view(";\""), std::string_view("\t"), std::string_view(),
+          std::string_view("\0;", 2), std::string_view("\",;"), std::string_view("\0\t\"", 3),
+          std::string_view("\t\"|;")}) {
+        const HighOrBytes given(set);
         std::string marks = "\x80\xFF\x7F" + std::string(1, '\0') + "\x01x";
         for (const char c : set) {
             marks += c;
@@ -214,9 +219,13 @@ TEST(TextCp932, FindHighOrFindsTheFirstHighOrSetByte) {
                         s[at] = first;
                         if (at + 1 < length) s[at + 1] = second;
                         if (at > 0) s[at - 1] = second;
-                        for (size_t from = 0; from <= length + 1; ++from)
+                        for (size_t from = 0; from <= length + 1; ++from) {
                             ASSERT_EQ(findHighOr(s, set, from), byByte(s, set, from))
                                 << testing::PrintToString(s) << " from " << from;
+                            ASSERT_EQ(given.find(s, from), byByte(s, set, from))
+                                << testing::PrintToString(s) << " from " << from
+                                << ", set given once";
+                        }
                     }
                 }
             }

@@ -9,7 +9,10 @@
 // twice (NEC and IBM extensions) come back in cp932's preferred form.
 // Wide characters cp932 lacks become '?'; invalid UTF-8 bytes b >= 0x80 become
 // rawByteBase + b, so they reach cp932 as the same bytes.
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -101,6 +104,57 @@ PLAT_API bool endsWithChar(std::string_view s, char c);
 // the bytes of set (each below 0x80), or npos: where a scan for those ASCII
 // characters must look closer, found eight bytes at a time.
 PLAT_API size_t findHighOr(std::string_view s, std::string_view set, size_t from = 0);
+
+// findHighOr with its set given once, for a splitter that looks for its next
+// stop once a token: a set of up to three bytes is made into words here, and
+// each look is inline, without a loop over the set; a larger set is passed on
+// to findHighOr. The set's bytes must outlive the object.
+class HighOrBytes {
+public:
+    explicit HighOrBytes(std::string_view set)
+        : set_(set), a_(wordOf(set, 0)), b_(wordOf(set, 1)), c_(wordOf(set, 2)) {}
+
+    size_t find(std::string_view s, size_t from) const {
+        if constexpr (std::endian::native != std::endian::little) return findHighOr(s, set_, from);
+        if (set_.size() > 3) return findHighOr(s, set_, from);
+        size_t at = from;
+        for (; at + 8 <= s.size(); at += 8) {
+            uint64_t word;
+            std::memcpy(&word, s.data() + at, 8);
+            // The lowest mark is exact: a false one only ever lies above a true one.
+            if (const uint64_t found = marks(word)) return at + std::countr_zero(found) / 8;
+        }
+        if (at >= s.size()) return std::string_view::npos;
+        // Fewer than eight bytes left: a word filled up with zero bytes, its
+        // marks cut to those bytes.
+        const size_t left = s.size() - at;
+        uint64_t word = 0;
+        std::memcpy(&word, s.data() + at, left);
+        const uint64_t found = marks(word) & ((uint64_t{1} << (8 * left)) - 1);
+        return found ? at + std::countr_zero(found) / 8 : std::string_view::npos;
+    }
+
+private:
+    static constexpr uint64_t kOnes = 0x0101010101010101u;
+    static constexpr uint64_t kHighs = 0x8080808080808080u;
+
+    // Byte i of the set in every byte of a word; a shorter set repeats its
+    // last byte, and an empty one stands for 0x80, a high byte found anyway.
+    static uint64_t wordOf(std::string_view set, size_t i) {
+        if (set.empty()) return kOnes * 0x80u;
+        return kOnes * static_cast<unsigned char>(set[i < set.size() ? i : set.size() - 1]);
+    }
+    // The zero bytes of x, and some above one.
+    static uint64_t zeros(uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+    uint64_t marks(uint64_t word) const {
+        return (word & kHighs) | zeros(word ^ a_) | zeros(word ^ b_) | zeros(word ^ c_);
+    }
+
+    std::string_view set_;
+    uint64_t a_;
+    uint64_t b_;
+    uint64_t c_;
+};
 // Position of the last byte b in s, or npos; for b below 0x40, which is no lead
 // or trail byte, that is the last such character.
 PLAT_API size_t findLastByte(std::string_view s, char b);
