@@ -74,6 +74,9 @@ bool RealDisplay::start(const std::string& folder, const std::string& screen, bo
         return false;
     number.pop_back();
     name_ = ":" + number;
+    // Ready once it answers a client: a game that cannot connect ends at once
+    // without a window, which would read as the game's fault.
+    if (!pollFor([&] { return !x("getdisplaygeometry").empty(); }, 20)) return false;
     if (!windowManager) return true;
     manager_ = spawn("DISPLAY=" + name_ + " exec timeout " + std::to_string(kLifetime) +
                      " openbox >/dev/null 2>&1");
