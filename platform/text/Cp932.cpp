@@ -412,32 +412,18 @@ bool endsWithChar(std::string_view s, char c) {
 }
 
 size_t findHighOr(std::string_view s, std::string_view set, size_t from) {
-    size_t at = from;
     if constexpr (std::endian::native == std::endian::little) {
         constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-        auto marks = [set](uint64_t word) {
+        return firstMarkedByte(s, from, [set](uint64_t word) {
             uint64_t found = word & kHighs;
             for (const char c : set) {
                 const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
                 found |= (x - kOnes) & ~x & kHighs;  // the zero bytes of x, and some above one
             }
             return found;
-        };
-        // The lowest mark is exact: a false one only ever lies above a true one.
-        for (uint64_t word; at + 8 <= s.size(); at += 8) {
-            std::memcpy(&word, s.data() + at, 8);
-            if (const uint64_t found = marks(word)) return at + static_cast<size_t>(std::countr_zero(found)) / 8;
-        }
-        // The last bytes, fewer than eight, as one word filled up with zero
-        // bytes, whose marks are cut to those bytes: no look at each byte.
-        if (at >= s.size()) return std::string_view::npos;
-        const size_t left = s.size() - at;
-        uint64_t word = 0;
-        std::memcpy(&word, s.data() + at, left);
-        const uint64_t found = marks(word) & ((uint64_t{1} << (8 * left)) - 1);
-        return found ? at + static_cast<size_t>(std::countr_zero(found)) / 8 : std::string_view::npos;
+        });
     }
-    for (; at < s.size(); ++at) {
+    for (size_t at = from; at < s.size(); ++at) {
         const unsigned char c = static_cast<unsigned char>(s[at]);
         if (c >= 0x80 || set.find(static_cast<char>(c)) != std::string_view::npos) return at;
     }

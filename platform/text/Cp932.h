@@ -105,6 +105,27 @@ PLAT_API bool endsWithChar(std::string_view s, char c);
 // characters must look closer, found eight bytes at a time.
 PLAT_API size_t findHighOr(std::string_view s, std::string_view set, size_t from = 0);
 
+// The byte searches' common step, on little-endian words: the position of
+// the first byte at or after from that marks(word) marks (the top bit of
+// its byte; a false mark only ever lying above a true one), eight bytes at
+// a time, or npos. The last bytes, fewer than eight, are one word filled up
+// with zero bytes whose marks are cut to them.
+template <class Marks>
+size_t firstMarkedByte(std::string_view s, size_t from, Marks marks) {
+    size_t at = from;
+    for (; at + 8 <= s.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, s.data() + at, 8);
+        if (const uint64_t found = marks(word)) return at + std::countr_zero(found) / 8;
+    }
+    if (at >= s.size()) return std::string_view::npos;
+    const size_t left = s.size() - at;
+    uint64_t word = 0;
+    std::memcpy(&word, s.data() + at, left);
+    const uint64_t found = marks(word) & ((uint64_t{1} << (8 * left)) - 1);
+    return found ? at + std::countr_zero(found) / 8 : std::string_view::npos;
+}
+
 // findHighOr with its set given once, for a splitter that looks for its next
 // stop once a token: a set of up to three bytes is made into words here, and
 // each look is inline, without a loop over the set; a larger set is passed on
@@ -117,21 +138,7 @@ public:
     size_t find(std::string_view s, size_t from) const {
         if constexpr (std::endian::native != std::endian::little) return findHighOr(s, set_, from);
         if (set_.size() > 3) return findHighOr(s, set_, from);
-        size_t at = from;
-        for (; at + 8 <= s.size(); at += 8) {
-            uint64_t word;
-            std::memcpy(&word, s.data() + at, 8);
-            // The lowest mark is exact: a false one only ever lies above a true one.
-            if (const uint64_t found = marks(word)) return at + std::countr_zero(found) / 8;
-        }
-        if (at >= s.size()) return std::string_view::npos;
-        // Fewer than eight bytes left: a word filled up with zero bytes, its
-        // marks cut to those bytes.
-        const size_t left = s.size() - at;
-        uint64_t word = 0;
-        std::memcpy(&word, s.data() + at, left);
-        const uint64_t found = marks(word) & ((uint64_t{1} << (8 * left)) - 1);
-        return found ? at + std::countr_zero(found) / 8 : std::string_view::npos;
+        return firstMarkedByte(s, from, [this](uint64_t word) { return marks(word); });
     }
 
 private:
