@@ -194,9 +194,7 @@ struct RawLine {
 
 std::vector<RawLine> splitRawLines(const std::string& bytes) {
     std::vector<RawLine> lines;
-    size_t breaks = 0;
-    for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) ++breaks;
-    lines.reserve(breaks + 1);
+    lines.reserve(plat::text::countByte(bytes, '\n') + 1);
     size_t pos = 0;
     while (pos < bytes.size()) {
         size_t brk = bytes.find('\n', pos);

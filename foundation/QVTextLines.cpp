@@ -5,6 +5,7 @@
 
 #include "foundation/TextUtil.h"
 #include "platform/sys/File.h"
+#include "platform/text/Cp932.h"
 
 QVTextLines::QVTextLines(const char* path, const char* key) : key_(key ? key : "") {
     load(path, key);
@@ -75,9 +76,7 @@ void splitLines(const char* text, std::vector<std::string>& lines) {
         return std::string(begin, end);
     };
     if (!text) text = "";
-    size_t breaks = 0;
-    for (const char* p = std::strchr(text, '\n'); p; p = std::strchr(p + 1, '\n')) ++breaks;
-    lines.reserve(lines.size() + breaks + 1);
+    lines.reserve(lines.size() + plat::text::countByte(text, '\n') + 1);
     for (const char* start = text;;) {
         const char* const brk = std::strchr(start, '\n');
         lines.push_back(trimmed(start, brk ? brk : start + std::strlen(start)));

@@ -44,24 +44,6 @@ Shape shapeOf(std::string_view text) {
     return shape;
 }
 
-// How many line feeds the text holds, counted eight bytes at a time: a line
-// takes a few bytes, and a look for each feed would cost more than its line.
-size_t countFeeds(std::string_view text) {
-    constexpr uint64_t kOnes = 0x0101010101010101u, kLows = 0x7F7F7F7F7F7F7F7Fu;
-    size_t feeds = 0;
-    for (size_t at = 0; at < text.size(); at += 8) {
-        // The last bytes, fewer than eight, filled up with zero bytes.
-        uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, std::min<size_t>(8, text.size() - at));
-        const uint64_t x = word ^ (kOnes * '\n');
-        // The top bit of each byte of x that is zero, and no other (no carry
-        // crosses a byte); summed over the bytes by the multiplication.
-        const uint64_t zeros = ~(((x & kLows) + kLows) | x | kLows);
-        feeds += static_cast<size_t>(((zeros >> 7) * kOnes) >> 56);
-    }
-    return feeds;
-}
-
 // The line expanded from at, its first tab or high byte, on, in room. Kept
 // apart from the look for that byte, which is all that most lines need.
 [[gnu::noinline]] std::string_view expandFrom(std::string_view line, size_t at, std::string& room,
@@ -102,7 +84,7 @@ QVDbgScript::QVDbgScript(std::string text) : text_(std::move(text)) {
     const size_t size = text_.size();
     // The line feeds are counted first, so that one block takes all the lines
     // without growing: cheaper than the copies and fresh memory of growing it.
-    lines_.reserve(countFeeds(text_) + 1);
+    lines_.reserve(plat::text::countByte(text_, '\n') + 1);
     // The first zero byte at or after the line in hand: looked for again only
     // once a line has passed it.
     size_t zero = text_.find('\0');

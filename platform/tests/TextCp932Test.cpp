@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/text/Cp932.h"
@@ -228,6 +229,23 @@ TEST(TextCp932, FindHighOrFindsTheFirstHighOrSetByte) {
                         }
                     }
                 }
+            }
+        }
+    }
+}
+
+// Counted a word at a time: every byte value counts at any place, and the
+// bytes filling up the last word never count.
+TEST(TextCp932, CountByteCountsEveryOccurrence) {
+    for (const char b : {'\n', '\0', '\x01', '|', '\xFF', '\x80'}) {
+        for (size_t length = 0; length <= 19; ++length) {
+            for (size_t mask = 0; mask < 64; ++mask) {
+                std::string s(length, static_cast<char>(b ^ 0x20));
+                // b at a changing choice of places, spread over the text.
+                for (size_t i = 0; i < length; ++i)
+                    if (mask >> (i % 6) & 1) s[i] = b;
+                ASSERT_EQ(countByte(s, b), static_cast<size_t>(std::count(s.begin(), s.end(), b)))
+                    << testing::PrintToString(s);
             }
         }
     }

@@ -430,6 +430,22 @@ size_t findHighOr(std::string_view s, std::string_view set, size_t from) {
     return std::string_view::npos;
 }
 
+size_t countByte(std::string_view s, char b) {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kLows = 0x7F7F7F7F7F7F7F7Fu;
+    size_t count = 0;
+    for (size_t at = 0; at < s.size(); at += 8) {
+        // The last bytes, fewer than eight, filled up with bytes other than b.
+        uint64_t word = kOnes * static_cast<unsigned char>(b ^ 1);
+        std::memcpy(&word, s.data() + at, std::min<size_t>(8, s.size() - at));
+        const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(b));
+        // The top bit of each byte of x that is zero, and no other (no carry
+        // crosses a byte); summed over the bytes by the multiplication.
+        const uint64_t zeros = ~(((x & kLows) + kLows) | x | kLows);
+        count += static_cast<size_t>(((zeros >> 7) * kOnes) >> 56);
+    }
+    return count;
+}
+
 size_t findLastByte(std::string_view s, char b) {
     const void* last = s.empty() ? nullptr : memrchr(s.data(), b, s.size());
     return last ? static_cast<size_t>(static_cast<const char*>(last) - s.data()) : std::string_view::npos;

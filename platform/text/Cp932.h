@@ -162,6 +162,10 @@ private:
     uint64_t b_;
     uint64_t c_;
 };
+// How many bytes b s holds, counted eight bytes at a time: for the readers
+// that size their lists before splitting, where a search for each byte would
+// cost more than the short pieces between them.
+PLAT_API size_t countByte(std::string_view s, char b);
 // Position of the last byte b in s, or npos; for b below 0x40, which is no lead
 // or trail byte, that is the last such character.
 PLAT_API size_t findLastByte(std::string_view s, char b);
