@@ -303,14 +303,17 @@ TEST(SdlWindow, MessageBoxIsDrawnWholeInARealWindow) {
     std::vector<uint32_t> pixels;
     bool looked = false;
     ModalLoop::setIdleHook([&](HWND dialog) {
-        if (looked) return;
-        looked = true;
-        box = getWindowRect(dialog);
-        // Corners of the box, inside it: a box drawn only in part leaves the
-        // display's black there.
-        pixels = screenPixels({{box.right - 4, box.top + 4},
-                               {box.right - 4, box.bottom - 4},
-                               {box.left + 4, box.bottom - 4}});
+        if (!looked) {
+            looked = true;
+            box = getWindowRect(dialog);
+            // Corners of the box, inside it: a box drawn only in part leaves
+            // the display's black there.
+            pixels = screenPixels({{box.right - 4, box.top + 4},
+                                   {box.right - 4, box.bottom - 4},
+                                   {box.left + 4, box.bottom - 4}});
+        }
+        // Enter again at each idle pass until the box ends, so that one key
+        // lost does not leave the box, and the test, waiting for ever.
         InputEvent enter;
         enter.type = InputType::KeyDown;
         enter.window = dialog;
